@@ -1,0 +1,87 @@
+#include "frontend/assets.h"
+
+#include "platform/platform.h"
+
+int creditImage = -1;
+
+int titleMusic = -1;
+int titleBack1Image = -1;
+int titleCommandImage = -1;
+int titleMugenImage = -1;
+int titleQuestionImage = -1;
+int titleRankingImage = -1;
+int titleTimeImage = -1;
+int titleLogoImage = -1;
+int titleRedImage = -1;
+int titleGreen1Image = -1;
+int titleGreen2Image = -1;
+int titleBlueImage = -1;
+int titleWhiteImage = -1;
+int townDarkImage = -1;
+int select1Sound = -1;
+int select2Sound = -1;
+int playerImage = -1;
+int particleImage = -1;
+int mapImage = -1;
+int mapDarkImage = -1;
+int hintImage = -1;
+int townImage = -1;
+int footSound = -1;
+int blockClashSound = -1;
+int jump1Sound = -1;
+int jump2Sound = -1;
+int missSound = -1;
+int ouchSound = -1;
+int windSound = -1;
+int mugenMasterMusic = -1;
+int mugenDarkMusic = -1;
+int timeMasterMusic = -1;
+int timeDarkMusic = -1;
+int darkDarkMusic = -1;
+int darkMasterMusic = -1;
+
+const AssetEntry assetCatalogue[AssetCount] = {
+    {"data/bgm/TitleSong.mp3", true, &titleMusic},
+    {"data/image/title/t_back1.png", false, &titleBack1Image},
+    {"data/image/title/t_Command.png", false, &titleCommandImage},
+    {"data/image/title/t_Mugen.png", false, &titleMugenImage},
+    {"data/image/title/t_Question.png", false, &titleQuestionImage},
+    {"data/image/title/t_Ranking.png", false, &titleRankingImage},
+    {"data/image/title/t_Time.png", false, &titleTimeImage},
+    {"data/image/title/t_Title.png", false, &titleLogoImage},
+    {"data/image/title/t_Red.png", false, &titleRedImage},
+    {"data/image/title/t_Green1.png", false, &titleGreen1Image},
+    {"data/image/title/t_Green2.png", false, &titleGreen2Image},
+    {"data/image/title/t_Blue.png", false, &titleBlueImage},
+    {"data/image/title/t_White.png", false, &titleWhiteImage},
+    {"data/image/back_town_d.png", false, &townDarkImage},
+    {"data/se/select1.wav", true, &select1Sound},
+    {"data/se/select2.wav", true, &select2Sound},
+    {"data/image/player.png", false, &playerImage},
+    {"data/image/Particle_Small.png", false, &particleImage},
+    {"data/image/map.png", false, &mapImage},
+    {"data/image/map_d.png", false, &mapDarkImage},
+    {"data/image/hint.png", false, &hintImage},
+    {"data/image/back_town.png", false, &townImage},
+    {"data/se/foot.wav", true, &footSound},
+    {"data/se/block_clash.wav", true, &blockClashSound},
+    {"data/se/jump1.wav", true, &jump1Sound},
+    {"data/se/jump2.wav", true, &jump2Sound},
+    {"data/se/miss.wav", true, &missSound},
+    {"data/se/ouch.wav", true, &ouchSound},
+    {"data/se/wind.wav", true, &windSound},
+    {"data/bgm/Fastlane_Master.mp3", true, &mugenMasterMusic},
+    {"data/bgm/Fastlane_Dark.mp3", true, &mugenDarkMusic},
+    {"data/bgm/Time_Master.mp3", true, &timeMasterMusic},
+    {"data/bgm/Time_Dark.mp3", true, &timeDarkMusic},
+    {"data/bgm/Dark_Dark.mp3", true, &darkDarkMusic},
+    {"data/bgm/Dark_Master.mp3", true, &darkMasterMusic},
+};
+
+void loadCreditImage() { creditImage = loadImage(CreditImagePath); }
+
+void loadAllAssets() {
+    for (const AssetEntry& entry : assetCatalogue) {
+        *entry.handle = entry.isSound ? loadSound(entry.path) : loadImage(entry.path);
+    }
+}

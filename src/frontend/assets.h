@@ -1,0 +1,54 @@
+// One global handle per data file; -1 until loaded (an invalid handle draws and plays nothing).
+#pragma once
+
+extern int creditImage;
+
+extern int titleMusic;
+extern int titleBack1Image;
+extern int titleCommandImage;
+extern int titleMugenImage;
+extern int titleQuestionImage;
+extern int titleRankingImage;
+extern int titleTimeImage;
+extern int titleLogoImage;
+extern int titleRedImage;
+extern int titleGreen1Image;
+extern int titleGreen2Image;
+extern int titleBlueImage;
+extern int titleWhiteImage;
+extern int townDarkImage;
+extern int select1Sound;
+extern int select2Sound;
+extern int playerImage;
+extern int particleImage;
+extern int mapImage;
+extern int mapDarkImage;
+extern int hintImage;
+extern int townImage;
+extern int footSound;
+extern int blockClashSound;
+extern int jump1Sound;
+extern int jump2Sound;
+extern int missSound;
+extern int ouchSound;
+extern int windSound;
+extern int mugenMasterMusic;
+extern int mugenDarkMusic;
+extern int timeMasterMusic;
+extern int timeDarkMusic;
+extern int darkDarkMusic;
+extern int darkMasterMusic;
+
+constexpr const char* CreditImagePath = "data/image/title/credit.png";
+
+void loadCreditImage();
+// The 35 loads of the catalogue, in its order; run once per process by the credits fade.
+void loadAllAssets();
+
+struct AssetEntry {
+    const char* path;
+    bool isSound;
+    int* handle;
+};
+constexpr int AssetCount = 35;
+extern const AssetEntry assetCatalogue[AssetCount];

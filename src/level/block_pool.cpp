@@ -1,0 +1,3 @@
+#include "level/block.h"
+
+Block blocks[BlockCount];

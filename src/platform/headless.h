@@ -1,0 +1,64 @@
+// Control of the headless platform: what a test or the headless player sets
+// before a frame (keys, pad, clock, seed) and what it reads after it
+// (framebuffer, the log of draw and sound calls). Only linked with
+// platform_headless.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 720;
+
+// Puts the platform back into its state at program start (no assets, keys up,
+// clock 0, seed 1, empty log). Call between tests.
+void reset();
+
+// Input for the following frames.
+void setKeyboard(const std::uint8_t keys[256]);    // entry k: key with DirectInput code k is down
+void setKey(int dikCode, bool down);
+void setPadBits(std::uint32_t bits);                // pad-side bits (0x1 down, 0x2 left, ... 0x10 button 1)
+void setMouseButton(bool down);
+
+// Clock and random numbers.
+void setMillis(int ms);
+void seedRandom(std::uint64_t seed);
+
+// Failures and quits, for the shell's tests.
+void failStart(bool fail);                          // startPlatform returns -1
+void failDrawTarget(bool fail);                     // setDrawTarget returns nonzero
+void requestQuit(bool quit);                        // processMessages returns nonzero
+
+// Rasterising can be switched off (draw calls are still logged).
+void setDrawingEnabled(bool enabled);
+
+// The back buffer as 0xAARRGGBB pixels, row by row, ScreenWidth x ScreenHeight.
+const std::uint32_t* framebuffer();
+std::uint32_t pixel(int x, int y);
+bool writePng(const char* path);
+
+// The log of draw and sound calls since the last clearLog().
+enum class Call {
+    ClearScreen, Present, SetBlend, DrawImage, DrawImagePart, DrawBox, DrawLine, DrawText,
+    SetFontSize, PlaySound, StopSound, SetSoundVolume, LoadImage, LoadSound
+};
+struct LogEntry {
+    Call call;
+    int handle;        // image or sound handle, -1 where none
+    int a, b, c, d;    // coordinates, or mode/volume for sound calls
+    std::uint32_t colour;
+    std::string text;  // drawn text, or the loaded file's path
+};
+const std::vector<LogEntry>& log();
+void clearLog();
+
+// The path a handle was loaded from ("" for an invalid handle).
+std::string assetPath(int handle);
+
+// Number of presentFrame calls since reset().
+long framesPresented();
+
+}  // namespace headless

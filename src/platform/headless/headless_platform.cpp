@@ -1,0 +1,212 @@
+// The headless platform: no window and no audio device. Input, clock and
+// random seed come from the caller; draw and sound calls are logged.
+// (Rasterising into the framebuffer is still to come.)
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/common/keymap.h"
+#include "platform/common/random.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct SoundState {
+    std::string path;
+    bool playing = false;
+    bool looping = false;
+    int volume = 255;
+};
+
+struct State {
+    std::uint8_t keys[256] = {};
+    std::uint32_t padBits = 0;
+    bool mouseDown = false;
+    int millis = 0;
+    bool startFails = false;
+    bool drawTargetFails = false;
+    bool quitRequested = false;
+    bool drawing = true;
+    int fontSize = DefaultFontSize;
+    int blendMode = BlendNone;
+    int blendAlpha = 0;
+    long presented = 0;
+    std::vector<std::string> images;   // handle - 1 -> path
+    std::vector<SoundState> sounds;    // handle - 1 -> state
+    std::vector<headless::LogEntry> log;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(headless::ScreenWidth * headless::ScreenHeight, 0xFF000000u);
+};
+
+State state;
+
+bool fileExists(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0,
+             std::uint32_t colour = 0, std::string text = {}) {
+    state.log.push_back({call, handle, a, b, c, d, colour, std::move(text)});
+}
+
+SoundState* soundFor(int handle) {
+    if (handle < 1 || handle > static_cast<int>(state.sounds.size())) return nullptr;
+    return &state.sounds[handle - 1];
+}
+
+}  // namespace
+
+namespace headless {
+
+void reset() {
+    state = State{};
+    seedRandomGenerator(1);
+}
+void setKeyboard(const std::uint8_t keys[256]) { std::memcpy(state.keys, keys, 256); }
+void setKey(int dikCode, bool down) { state.keys[dikCode & 0xFF] = down ? 1 : 0; }
+void setPadBits(std::uint32_t bits) { state.padBits = bits; }
+void setMouseButton(bool down) { state.mouseDown = down; }
+void setMillis(int ms) { state.millis = ms; }
+void seedRandom(std::uint64_t seed) { seedRandomGenerator(seed); }
+void failStart(bool fail) { state.startFails = fail; }
+void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
+void requestQuit(bool quit) { state.quitRequested = quit; }
+void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
+const std::uint32_t* framebuffer() { return state.pixels.data(); }
+std::uint32_t pixel(int x, int y) { return state.pixels[static_cast<std::size_t>(y) * ScreenWidth + x]; }
+bool writePng(const char*) { return false; }
+const std::vector<LogEntry>& log() { return state.log; }
+void clearLog() { state.log.clear(); }
+std::string assetPath(int handle) {
+    if (handle >= 1 && handle <= static_cast<int>(state.images.size())) return state.images[handle - 1];
+    if (handle >= 1001 && handle - 1000 <= static_cast<int>(state.sounds.size())) return state.sounds[handle - 1001].path;
+    return {};
+}
+long framesPresented() { return state.presented; }
+
+}  // namespace headless
+
+int setWindowed(int) { return 0; }
+int setGraphicsMode(int, int, int, int) { return 0; }
+int setArchiveExtension(const char*) { return 0; }
+int setWindowIcon(int) { return 0; }
+int setWindowTitle(const char*) { return 0; }
+int setLogFile(int) { return 0; }
+int startPlatform() { return state.startFails ? -1 : 0; }
+int stopPlatform() { return 0; }
+int setDrawTarget(int) { return state.drawTargetFails ? -1 : 0; }
+int clearScreen() {
+    logCall(headless::Call::ClearScreen, -1);
+    return 0;
+}
+int presentFrame() {
+    ++state.presented;
+    logCall(headless::Call::Present, -1);
+    return 0;
+}
+int processMessages() { return state.quitRequested ? -1 : 0; }
+
+int readKeyboard(char table[256]) {
+    for (int k = 0; k < 256; ++k) table[k] = state.keys[k] ? 1 : 0;
+    return 0;
+}
+int readPad(int) { return static_cast<int>(padBitsFromKeyboard(state.keys) | state.padBits); }
+int anyInputDown() {
+    for (int k = 0; k < 256; ++k) {
+        if (state.keys[k] && !ignoredByAnyInput(k)) return 1;
+    }
+    return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
+}
+int nowMillis() { return state.millis; }
+int randomUpTo(int n) { return randomUpToImpl(n); }
+
+int loadImage(const char* path) {
+    if (!fileExists(path)) return -1;
+    state.images.emplace_back(path);
+    const int handle = static_cast<int>(state.images.size());
+    logCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
+    return handle;
+}
+int loadSound(const char* path) {
+    if (!fileExists(path)) return -1;
+    state.sounds.push_back(SoundState{path});
+    const int handle = 1000 + static_cast<int>(state.sounds.size());
+    logCall(headless::Call::LoadSound, handle, 0, 0, 0, 0, 0, path);
+    return handle;
+}
+
+int playSound(int handle, int mode, int fromStart) {
+    SoundState* sound = soundFor(handle - 1000);
+    if (sound == nullptr) return -1;
+    sound->playing = (mode == PlayLoop);
+    sound->looping = (mode == PlayLoop);
+    logCall(headless::Call::PlaySound, handle, mode, fromStart);
+    return 0;
+}
+int isSoundPlaying(int handle) {
+    SoundState* sound = soundFor(handle - 1000);
+    return (sound != nullptr && sound->playing) ? 1 : 0;
+}
+int stopSound(int handle) {
+    SoundState* sound = soundFor(handle - 1000);
+    if (sound == nullptr) return -1;
+    sound->playing = false;
+    logCall(headless::Call::StopSound, handle);
+    return 0;
+}
+int setSoundVolume(int volume, int handle) {
+    SoundState* sound = soundFor(handle - 1000);
+    if (sound == nullptr) return -1;
+    sound->volume = volume;
+    logCall(headless::Call::SetSoundVolume, handle, volume);
+    return 0;
+}
+
+int setBlend(int mode, int alpha) {
+    state.blendMode = mode;
+    state.blendAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    logCall(headless::Call::SetBlend, -1, mode, state.blendAlpha);
+    return 0;
+}
+std::uint32_t makeColor(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
+           static_cast<std::uint32_t>(b & 0xFF);
+}
+int drawImage(int x, int y, int image, int) {
+    logCall(headless::Call::DrawImage, image, x, y);
+    return 0;
+}
+int drawImagePart(int dx, int dy, int sx, int sy, int, int, int image, int, int) {
+    logCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy);
+    return 0;
+}
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int) {
+    logCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour);
+    return 0;
+}
+int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int) {
+    logCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour);
+    return 0;
+}
+int setFontSize(int size) {
+    state.fontSize = size;
+    logCall(headless::Call::SetFontSize, -1, size);
+    return 0;
+}
+int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t) {
+    logCall(headless::Call::DrawText, -1, x, y, state.fontSize, 0, colour, text);
+    return 0;
+}
+int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return drawText(x, y, buffer, colour, 0);
+}

@@ -1,0 +1,69 @@
+// The platform operations the game is written against: window, 2D drawing,
+// text, sound, input, clock and random numbers. Two implementations exist,
+// chosen at link time: platform_sdl (a real window) and platform_headless
+// (an in-memory framebuffer driven by tests and tools). No game file
+// includes anything but this header to reach the machine.
+#pragma once
+
+#include <cstdint>
+
+// --- start-up settings, made before startPlatform ---------------------------
+int setWindowed(int flag);                         // 0 full-screen, 1 windowed
+int setGraphicsMode(int width, int height, int depth, int hz);
+int setArchiveExtension(const char* ext);          // packed archives: not used, kept for the call order
+int setWindowIcon(int resourceId);
+int setWindowTitle(const char* text);
+int setLogFile(int flag);                          // the platform never writes a log file
+
+// --- life cycle --------------------------------------------------------------
+int startPlatform();                               // 0 on success, -1 on failure
+int stopPlatform();
+
+// --- frame ---------------------------------------------------------------------
+constexpr int BackBuffer = -2;
+int setDrawTarget(int target);                     // 0 on success
+int clearScreen();                                 // 0 on success
+int presentFrame();                                // shows the back buffer, paced to 60 frames per second
+int processMessages();                             // nonzero when the program must quit
+
+// --- input -------------------------------------------------------------------
+// table[k] is 1 while the key with DirectInput scan code k is down.
+int readKeyboard(char table[256]);
+constexpr int PadKey1 = 0x1001;                    // pad 1 OR-ed with the keyboard's default map
+int readPad(int which);
+int anyInputDown();                                // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
+
+// --- clock and random numbers ------------------------------------------------------
+int nowMillis();
+int randomUpTo(int n);                             // uniform over 0..n inclusive
+
+// --- assets ------------------------------------------------------------------
+// Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.
+int loadImage(const char* path);                   // PNG; its alpha channel is the transparency
+int loadSound(const char* path);                   // WAV or MP3, three voices per handle
+
+// --- sound -------------------------------------------------------------------
+constexpr int PlayBackground = 1;                  // play once, do not wait
+constexpr int PlayLoop = 3;
+int playSound(int handle, int mode, int fromStart);
+int isSoundPlaying(int handle);                    // 1 while any voice of the handle sounds
+int stopSound(int handle);                         // stops every voice of the handle
+int setSoundVolume(int volume, int handle);        // 0..255, linear amplitude volume / 255
+
+// --- drawing -----------------------------------------------------------------
+constexpr int BlendNone = 0;
+constexpr int BlendAlpha = 1;
+int setBlend(int mode, int alpha);                 // alpha is clamped to 0..255
+std::uint32_t makeColor(int r, int g, int b);      // packed 0x00RRGGBB
+int drawImage(int x, int y, int image, int transparent);
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip);
+// drawBox covers x1..x2-1, y1..y2-1 (the second corner is exclusive).
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled);
+int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
+
+// --- text --------------------------------------------------------------------
+constexpr int DefaultFontSize = 16;
+int setFontSize(int size);
+int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
+int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));

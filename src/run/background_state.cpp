@@ -1,0 +1,3 @@
+#include "run/background.h"
+
+BackgroundPanel backgroundPanels[BackgroundPanelCount];

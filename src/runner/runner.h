@@ -1,0 +1,57 @@
+// The player character: its one record, controls and physics.
+#pragma once
+
+#include <cstdint>
+
+enum Pose : int {
+    PoseRun = 0,
+    PoseDash = 1,
+    PoseUnused = 2,
+    PoseFall = 3,
+    PoseFirstJump = 4,
+    PoseSecondJump = 5,
+    PoseSlide = 6,
+    PoseRunOver = 7,
+};
+
+struct Runner {
+    float x;
+    float y;
+    float vx;
+    float vy;
+    float scrollSpeed;
+    float pendingScroll;
+    float duckDepth;
+    std::uint8_t lightOn;
+    std::uint8_t lightEmpty;
+    std::uint8_t airborne;
+    std::uint8_t diving;
+    std::uint8_t fallen;
+    std::uint8_t slowed;
+    std::uint8_t sliding;
+    std::uint8_t firstJumpPose;
+    std::uint8_t secondJumpPose;
+    std::int32_t jumpCount;
+    std::int32_t airFrames;
+    float light;
+    float red;
+    float green;
+    float blue;
+    std::int32_t lastStepTime;
+    std::uint8_t jumpLatch;
+    std::uint8_t lightLatch;
+    std::uint8_t downLatch;
+    std::int32_t pose;
+    std::int32_t animFrame;
+    float animTime;
+    float poseStart;
+};
+
+// The one Runner record; created zero-filled by gameInit and never freed.
+extern Runner* runnerPtr;
+void createRunner();
+
+void runnerControls();
+void releaseRunnerLatches();
+void updateRunner();
+void runnerPhysics();
