@@ -6,3 +6,12 @@
 int programMain(int windowed);
 
 void gameInit();
+
+// The program in pieces, so that the headless player runs the same code path.
+constexpr int StartFailed = -1;        // the platform or its back buffer could not be set up
+constexpr int StartRunning = 0;        // enter the frame loop
+constexpr int StartQuitAtOnce = 1;     // the platform asked to quit before the first frame
+
+int startUp(int windowed);             // configure and start the platform, then gameInit
+bool runOneFrame();                    // one iteration of the frame loop; false: leave the loop
+void shutDown();                       // write the save file and stop the platform

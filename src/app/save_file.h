@@ -29,5 +29,13 @@ constexpr int SaveFileSize = 104;
 
 extern SaveData saveData;
 
-void loadSaveFile();
-void writeSaveFile();
+void loadSaveFile();    // "save.ini" in the working directory, or the defaults when there is none
+void writeSaveFile();   // replaces "save.ini" as a whole; on any failure the old file stays
+
+// The file's byte layout, little-endian whatever the machine.
+void encodeSaveData(const SaveData& data, std::uint8_t bytes[SaveFileSize]);
+void decodeSaveData(const std::uint8_t bytes[SaveFileSize], SaveData& data);
+void setDefaultSaveData(SaveData& data);
+
+constexpr const char* SaveFileName = "save.ini";
+constexpr const char* SaveTempFileName = "save.ini.tmp";   // the new file before it replaces the old

@@ -1,0 +1,71 @@
+#include "app/app.h"
+#include "app/input.h"
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "platform/platform.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 720;
+constexpr int ColourDepth = 16;
+constexpr int RefreshRate = 60;
+constexpr int WindowIconId = 103;
+
+void configurePlatform(int windowed) {
+    setLogFile(0);
+    setGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth, RefreshRate);
+    setWindowed(windowed);
+    setArchiveExtension("dat");
+    setWindowIcon(WindowIconId);
+    setWindowTitle("Prism_Dash");
+}
+
+// A scene may ask for a new scroll speed mid-frame; it takes effect before the next one.
+void applyPendingScroll() {
+    Runner& runner = *runnerPtr;
+    if (runner.pendingScroll != 0.0f) {
+        runner.scrollSpeed = runner.pendingScroll;
+        runner.pendingScroll = 0.0f;
+    }
+}
+
+}  // namespace
+
+int startUp(int windowed) {
+    configurePlatform(windowed);
+    if (startPlatform() == -1) return StartFailed;
+    if (setDrawTarget(BackBuffer) != 0) return StartFailed;
+    gameInit();
+    return processMessages() != 0 ? StartQuitAtOnce : StartRunning;
+}
+
+bool runOneFrame() {
+    if (clearScreen() != 0) return false;
+    updateKeyCounters();
+    // Escape ends the program in the very frame it goes down, before anything is drawn.
+    if (keyHeldFrames[DikEscape] != 0) return false;
+    clearScreen();
+    setDrawTarget(BackBuffer);
+    dispatchScene();
+    applyPendingScroll();
+    presentFrame();
+    return processMessages() == 0;
+}
+
+void shutDown() {
+    writeSaveFile();
+    stopPlatform();
+}
+
+int programMain(int windowed) {
+    const int started = startUp(windowed);
+    if (started == StartFailed) return -1;
+    if (started == StartRunning) {
+        while (runOneFrame()) {
+        }
+    }
+    shutDown();
+    return 0;
+}

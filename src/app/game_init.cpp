@@ -1,0 +1,15 @@
+#include "app/app.h"
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "runner/runner.h"
+
+void gameInit() {
+    loadCreditImage();
+    titleReset();
+    sceneNext = SceneTitle;
+    sceneCurrent = SceneTitle;
+    darkMode = false;
+    createRunner();
+    loadSaveFile();
+}

@@ -1,0 +1,43 @@
+#include "app/scene.h"
+
+int sceneCurrent = SceneTitle;
+int sceneNext = SceneTitle;
+bool darkMode = false;
+
+namespace {
+
+void runSceneRoutine() {
+    switch (sceneCurrent) {
+    case SceneTitle:
+        break;
+    case SceneMugen:
+    case SceneTimeAttack:
+        break;
+    default:
+        break;
+    }
+}
+
+// Runs behind the closed curtain, before the first frame of the new scene.
+void resetForScene(int scene) {
+    if (scene == SceneMugen || scene == SceneTimeAttack) {
+        titleReset();
+        stopAllMusic();
+    } else if (scene == SceneTitle) {
+        stopAllMusic();
+    }
+}
+
+}  // namespace
+
+// The old scene keeps running under the closing curtain; the switch happens in
+// the frame the curtain is shut, and the curtain opens over the new scene.
+void dispatchScene() {
+    runSceneRoutine();
+    if (sceneNext != sceneCurrent) {
+        if (!closeCurtain()) return;
+        resetForScene(sceneNext);
+    }
+    sceneCurrent = sceneNext;
+    if (curtainOpening) openCurtain();
+}

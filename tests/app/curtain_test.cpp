@@ -1,0 +1,172 @@
+#include <string>
+#include <vector>
+
+#include "app/shell_fixture.h"
+#include "frontend/assets.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;
+    std::uint32_t colour;
+    bool operator==(const Box&) const = default;
+};
+
+struct FrameDraws {
+    std::vector<Box> boxes;
+    std::vector<std::string> texts;
+    std::vector<int> blendAlphas;   // alphas of the blend-on calls
+};
+
+constexpr int BarX[][2] = {{0, 182},    {182, 364},  {364, 546},   {546, 728},  {728, 910},   {910, 1092},
+                           {1092, 2372}, {0, 256},   {256, 512},   {512, 768},  {768, 1024},  {1024, 1280}};
+const std::uint32_t BarColour[] = {0x969696, 0xFAFA32, 0x9696FA, 0x32FA32, 0xFA32BE, 0xFA1E1E,
+                                   0x1E1EFF, 0x0A1E69, 0xC8C8C8, 0x8C0096, 0x141414, 0x282828};
+
+std::vector<Box> expectedBoxes(int p, bool closing) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < 12; ++i) {
+        const bool upper = i < 7;
+        const int y1 = upper ? p - 600 : (closing ? 1160 : 1200) - p;
+        const int y2 = upper ? p - (closing ? 10 : 50) : 1320 - p;
+        boxes.push_back({BarX[i][0], y1, BarX[i][1], y2, BarColour[i]});
+    }
+    boxes.push_back(closing ? Box{0, 560, 2 * p + 120, 600, 0x323232} : Box{0, 550, 2 * p + 80, 600, 0x323232});
+    return boxes;
+}
+
+class CurtainTest : public ShellTest {
+protected:
+    FrameDraws dispatchOneFrame() {
+        headless::clearLog();
+        dispatchScene();
+        FrameDraws draws;
+        for (const headless::LogEntry& entry : headless::log()) {
+            if (entry.call == headless::Call::DrawBox) draws.boxes.push_back({entry.a, entry.b, entry.c, entry.d, entry.colour});
+            if (entry.call == headless::Call::DrawText) draws.texts.push_back(entry.text);
+            if (entry.call == headless::Call::SetBlend && entry.a == BlendAlpha) draws.blendAlphas.push_back(entry.b);
+        }
+        return draws;
+    }
+};
+
+TEST_F(CurtainTest, ClosesIn30FramesWithNowLoadingInTheLastSix) {
+    sceneNext = SceneMugen;
+    for (int frame = 1; frame <= 30; ++frame) {
+        const FrameDraws draws = dispatchOneFrame();
+        const int p = 20 * frame;
+        EXPECT_EQ(curtainPos, frame < 30 ? p : 580) << "the opening starts in the switch frame";
+        EXPECT_EQ(sceneCurrent, frame < 30 ? SceneTitle : SceneMugen) << "frame " << frame;
+        const int alpha = frame < 25 ? 10 * frame : 255;
+        EXPECT_EQ(curtainAlpha, frame < 30 ? alpha : 245) << "frame " << frame;
+
+        std::vector<Box> expected = expectedBoxes(p, true);
+        if (frame == 30) {
+            const std::vector<Box> opening = expectedBoxes(580, false);
+            expected.insert(expected.end(), opening.begin(), opening.end());
+        }
+        EXPECT_EQ(draws.boxes, expected) << "frame " << frame;
+        ASSERT_FALSE(draws.blendAlphas.empty());
+        EXPECT_EQ(draws.blendAlphas.front(), alpha);
+        const std::vector<std::string> loading =
+            frame >= 25 ? std::vector<std::string>{"Now Loading ..."} : std::vector<std::string>{};
+        EXPECT_EQ(draws.texts, loading) << "frame " << frame;
+    }
+    EXPECT_TRUE(curtainOpening);
+}
+
+TEST_F(CurtainTest, OpensOverTheNewSceneIn30FramesCountingTheSwitchFrame) {
+    sceneNext = SceneMugen;
+    int frames = 0;
+    while (sceneCurrent != SceneMugen) dispatchOneFrame();
+    frames = 1;
+    int lastVisibleFrame = 1;
+    while (curtainOpening) {
+        ++frames;
+        const FrameDraws draws = dispatchOneFrame();
+        EXPECT_EQ(draws.boxes, expectedBoxes(curtainPos, false));
+        if (curtainAlpha > 0) lastVisibleFrame = frames;
+        ASSERT_LE(frames, 40);
+    }
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(lastVisibleFrame, 25);
+    EXPECT_EQ(curtainPos, 0);
+    EXPECT_TRUE(dispatchOneFrame().boxes.empty());
+}
+
+TEST_F(CurtainTest, TheSwitchFrameResetsTheTitleOnlyWhenARunStarts) {
+    menuSelection = MenuTimeAttack;
+    stageCursor = 3;
+    creditsDone = true;
+    stageSelectOpen = true;
+    sceneNext = SceneTimeAttack;
+    for (int frame = 1; frame < 30; ++frame) dispatchOneFrame();
+    EXPECT_EQ(menuSelection, MenuTimeAttack) << "no reset before the curtain is shut";
+    dispatchOneFrame();
+    EXPECT_EQ(menuSelection, MenuNone);
+    EXPECT_EQ(stageCursor, 1);
+    EXPECT_TRUE(creditsDone);
+    EXPECT_TRUE(stageSelectOpen);
+
+    while (curtainOpening) dispatchOneFrame();
+    menuSelection = MenuRecords;
+    sceneNext = SceneTitle;
+    for (int frame = 1; frame <= 30; ++frame) dispatchOneFrame();
+    EXPECT_EQ(sceneCurrent, SceneTitle);
+    EXPECT_EQ(menuSelection, MenuRecords) << "the title resumes as it was";
+    stageSelectOpen = false;
+    creditsDone = false;
+}
+
+TEST_F(CurtainTest, ARequestWhileOpeningClosesFromWhereTheCurtainIs) {
+    sceneNext = SceneMugen;
+    while (sceneCurrent != SceneMugen) dispatchOneFrame();
+    dispatchOneFrame();
+    dispatchOneFrame();
+    ASSERT_EQ(curtainPos, 540);
+    ASSERT_EQ(curtainAlpha, 225);
+    sceneNext = SceneTitle;
+    const FrameDraws draws = dispatchOneFrame();
+    EXPECT_EQ(curtainPos, 560);
+    EXPECT_EQ(curtainAlpha, 235);
+    EXPECT_TRUE(curtainOpening);
+    EXPECT_EQ(draws.boxes, expectedBoxes(560, true)) << "no opening step until the switch";
+    EXPECT_EQ(draws.texts, std::vector<std::string>{"Now Loading ..."});
+    dispatchOneFrame();
+    EXPECT_EQ(sceneCurrent, SceneMugen);
+    dispatchOneFrame();
+    EXPECT_EQ(sceneCurrent, SceneTitle);
+}
+
+// A tiny valid sound file, so that the sound calls on it are real.
+void writeSilentWav(const std::string& path) {
+    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                     16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0,
+                                     2,   0,   16,  0,   'd', 'a', 't', 'a', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    writeBytes(path, wav);
+}
+
+TEST_F(CurtainTest, StopAllMusicStopsTheTracksInItsOrder) {
+    int* tracks[] = {&mugenMasterMusic, &darkDarkMusic, &darkMasterMusic, &mugenDarkMusic,
+                     &timeMasterMusic,  &timeDarkMusic, &titleMusic,      &windSound};
+    std::vector<int> handles;
+    for (int i = 0; i < 8; ++i) {
+        const std::string path = "track" + std::to_string(i) + ".wav";
+        writeSilentWav(path);
+        *tracks[i] = loadSound(path.c_str());
+        ASSERT_NE(*tracks[i], -1);
+        handles.push_back(*tracks[i]);
+    }
+    headless::clearLog();
+    stopAllMusic();
+    std::vector<int> stopped;
+    for (const headless::LogEntry& entry : headless::log()) {
+        if (entry.call == headless::Call::StopSound) stopped.push_back(entry.handle);
+    }
+    EXPECT_EQ(stopped, handles);
+    for (int* track : tracks) *track = -1;
+}
+
+}  // namespace

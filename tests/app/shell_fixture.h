@@ -1,0 +1,70 @@
+// A fresh working directory and fresh shell globals for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "platform/headless.h"
+#include "runner/runner.h"
+
+// Makes a new empty directory the working directory and removes it afterwards.
+class TempWorkDir {
+public:
+    TempWorkDir() : previous_(std::filesystem::current_path()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "prismdash-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        std::filesystem::current_path(path_);
+    }
+    ~TempWorkDir() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        saveData = SaveData{};
+        std::memset(keyHeldFrames, 0, sizeof keyHeldFrames);
+        sceneCurrent = SceneTitle;
+        sceneNext = SceneTitle;
+        curtainPos = 0;
+        curtainAlpha = 0;
+        curtainOpening = false;
+        darkMode = false;
+        if (runnerPtr != nullptr) *runnerPtr = Runner{};
+    }
+    void TearDown() override { headless::reset(); }
+
+    TempWorkDir workDir_;
+};
