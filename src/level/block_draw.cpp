@@ -1,0 +1,17 @@
+// A block is its dark picture with its lit picture blended over it at its glow.
+#include "frontend/assets.h"
+#include "level/block.h"
+#include "platform/platform.h"
+
+void drawBlock(int index) {
+    if (index < 0 || index >= BlockCount) return;
+    const Block& block = blocks[index];
+    if (block.active != 1) return;
+
+    const int dx = block.x + block.drawOffsetX;
+    const int dy = block.y + block.drawOffsetY;
+    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapDarkImage, 1, 0);
+    setBlend(BlendAlpha, block.glow);
+    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapImage, 1, 0);
+    setBlend(BlendNone, 0);
+}

@@ -1,0 +1,5 @@
+#include "level/level_random.h"
+
+#include "platform/platform.h"
+
+LevelRandom levelRandomUpTo = randomUpTo;

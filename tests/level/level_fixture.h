@@ -1,0 +1,35 @@
+// A clean level for every test: empty pool and grid, a runner at rest, lit
+// town, headless platform back at its start state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/scene.h"
+#include "level/block.h"
+#include "level/map_grid.h"
+#include "platform/headless.h"
+#include "runner/runner.h"
+
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        std::memset(blocks, 0, sizeof(blocks));
+        std::memset(mapGrid, 0, sizeof(mapGrid));
+        darkMode = false;
+        createRunner();
+        *runnerPtr = Runner{};
+    }
+    void TearDown() override { darkMode = false; }
+
+    static int activeBlocks() {
+        int count = 0;
+        for (const Block& block : blocks) count += block.active != 0 ? 1 : 0;
+        return count;
+    }
+    static void fillPool() {
+        for (Block& block : blocks) block.active = 1;
+    }
+};

@@ -1,0 +1,153 @@
+#include <vector>
+
+#include "level_fixture.h"
+
+namespace {
+
+struct Spawned {
+    int kind, x, y;
+    bool operator==(const Spawned&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Spawned& s) {
+    return out << "{" << s.kind << ", " << s.x << ", " << s.y << "}";
+}
+
+std::vector<Spawned> spawnedBlocks() {
+    std::vector<Spawned> result;
+    for (const Block& b : blocks) {
+        if (b.active) result.push_back({b.kind, b.x, b.y});
+    }
+    return result;
+}
+
+struct CellCase {
+    int code, row, column;
+    std::vector<Spawned> expected;
+};
+
+class SpawnCellTest : public LevelTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(SpawnCellTest, ACellBecomesItsBlocksAndIsCleared) {
+    const CellCase& c = GetParam();
+    mapGrid[c.row][c.column] = c.code;
+    spawnMapCells();
+    EXPECT_EQ(spawnedBlocks(), c.expected);
+    EXPECT_EQ(mapGrid[c.row][c.column], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SpawnCellTest,
+    ::testing::Values(
+        // a wall cell at y 448 stands from 432 to 496
+        CellCase{KindWallGreen, 14, 10, {{7, 320, 432}, {7, 320, 464}}},
+        CellCase{KindWallHard, 13, 0, {{5, 0, 400}, {5, 0, 432}}},
+        // a lift cell at y 384 gives a lift at 368
+        CellCase{KindLiftDown, 12, 3, {{10, 96, 368}}},
+        CellCase{KindLiftUp, 15, 45, {{11, 1440, 464}}},
+        // a ramp up from the row below, slices rising 8 px per 16 px
+        CellCase{KindSlopeUp, 15, 5, {{2, 128, 504}, {2, 144, 496}, {2, 160, 488}, {2, 176, 480}}},
+        // a ramp down, stored 16 px right of where it was asked for
+        CellCase{KindSlopeDown, 15, 5, {{3, 160, 488}, {3, 176, 496}, {3, 192, 504}, {3, 208, 512}}},
+        CellCase{KindRamGreen, 14, 50, {{17, 1600, 404}}},
+        CellCase{KindItemBlue, 14, 40, {{98, 1280, 448}}},
+        CellCase{KindGoalFloor, 15, 41, {{30, 1312, 480}}},
+        CellCase{KindSceneryE, 14, 60, {{-30, 1920, 394}}},
+        CellCase{KindGroundStart, 41, 159, {{101, 5088, 1312}}}));
+
+TEST_F(LevelTest, UnknownCodesStayInTheGridAndMakeNothing) {
+    const int unknown[] = {9, 12, 19, 100, -1, -6};
+    for (int i = 0; i < 6; ++i) mapGrid[20][i] = unknown[i];
+    spawnMapCells();
+    spawnMapCells();
+    EXPECT_EQ(activeBlocks(), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(mapGrid[20][i], unknown[i]);
+}
+
+TEST_F(LevelTest, DarkTownDropsItemsButClearsTheirCells) {
+    darkMode = true;
+    for (int i = 0; i < 4; ++i) mapGrid[14][i] = KindItemRed + i;
+    mapGrid[15][0] = KindGround;
+    spawnMapCells();
+    EXPECT_EQ(spawnedBlocks(), (std::vector<Spawned>{{1, 0, 480}}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapGrid[14][i], 0);
+}
+
+TEST_F(LevelTest, CellsAreConsumedEvenWhenThePoolIsFull) {
+    fillPool();
+    mapGrid[15][2] = KindGround;
+    mapGrid[14][2] = KindWallRed;
+    spawnMapCells();
+    EXPECT_EQ(mapGrid[15][2], 0);
+    EXPECT_EQ(mapGrid[14][2], 0);
+    for (const Block& b : blocks) EXPECT_EQ(b.kind, 0);
+}
+
+TEST_F(LevelTest, CellsSpawnRowByRowLeftToRight) {
+    mapGrid[1][0] = KindGround;
+    mapGrid[0][159] = KindGroundEnd;
+    mapGrid[0][3] = KindGroundStart;
+    spawnMapCells();
+    EXPECT_EQ(spawnedBlocks(), (std::vector<Spawned>{{101, 96, 0}, {102, 5088, 0}, {1, 0, 32}}));
+}
+
+struct TemplateCase {
+    bool dark;
+    int blocks, items;
+};
+
+class StartTemplateTest : public LevelTest, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(StartTemplateTest, TheOpeningStretchBecomesGroundItemsAndScenery) {
+    const TemplateCase& c = GetParam();
+    darkMode = c.dark;
+    mapGrid[30][30] = KindGround;   // a leftover of the last run is overwritten
+    copyStartTemplate();
+    EXPECT_EQ(mapGrid[30][30], 0);
+    spawnMapCells();
+
+    int ground = 0, items = 0, scenery = 0;
+    for (const Block& b : blocks) {
+        if (!b.active) continue;
+        if (b.kind == KindGround) {
+            ++ground;
+            EXPECT_EQ(b.y, 480);
+        }
+        if (b.kind == KindItemLight) {
+            ++items;
+            EXPECT_GE(b.x, 1024);
+            EXPECT_LE(b.x, 1152);
+        }
+        if (b.kind < 0) ++scenery;
+    }
+    EXPECT_EQ(activeBlocks(), c.blocks);
+    EXPECT_EQ(ground, 120);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(scenery, 7);
+    // Row 14 comes first: the scenery picture at column 24 takes slot 0.
+    EXPECT_EQ(blocks[0].kind, KindSceneryA);
+    EXPECT_EQ(blocks[0].x, 768);
+    for (const auto& row : mapGrid) {
+        for (int cell : row) ASSERT_EQ(cell, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, StartTemplateTest,
+                         ::testing::Values(TemplateCase{false, 132, 5}, TemplateCase{true, 127, 0}));
+
+TEST_F(LevelTest, StartTemplateHoldsExactlyItsListedCells) {
+    copyStartTemplate();
+    int nonEmpty = 0;
+    for (const auto& row : mapGrid) {
+        for (int cell : row) nonEmpty += cell != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(nonEmpty, 120 + 5 + 7);
+    EXPECT_EQ(mapGrid[15][0], KindGround);
+    EXPECT_EQ(mapGrid[15][119], KindGround);
+    EXPECT_EQ(mapGrid[15][120], 0);
+    EXPECT_EQ(mapGrid[14][37], KindSceneryB);
+    for (int c : {70, 80, 90}) EXPECT_EQ(mapGrid[14][c], KindSceneryD);
+    for (int c = 32; c <= 36; ++c) EXPECT_EQ(mapGrid[14][c], KindItemLight);
+}
+
+}  // namespace
