@@ -1,0 +1,88 @@
+// When the next chunk is due, which pattern it is, and its header.
+#include <climits>
+
+#include "app/scene.h"
+#include "level/chunk.h"
+#include "level/chunk_recipe.h"
+#include "level/level_random.h"
+#include "run/hud.h"
+#include "run/run_state.h"
+
+namespace {
+
+// A chunk is due once the distance is this many hundreds past the mark's hundreds.
+constexpr int DueHundreds = 33;
+constexpr int LastMugenPattern = 22;
+
+constexpr int stage1[] = {1, 2, 6, 2, 6, 0, 7, 6, 2, 2, 8, 7, 1, 9, 1, 3, 12, 11, 13, 0, 8, 8, 7, 0, 0, 2, 99};
+constexpr int stage2[] = {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2, 5, 0, 5, 14, 13, 12, 11, 0, 0, 2, 99};
+constexpr int stage3[] = {0,  18, 17, 18, 5,  16, 20, 22, 21, 2,  1,  20, 21, 22, 22,
+                          19, 18, 8,  0,  12, 13, 15, 18, 19, 20, 0,  0,  2,  99};
+constexpr std::span<const int> stageLists[] = {stage1, stage2, stage3};
+
+// Truncates toward zero; a distance beyond the int range saturates.
+int truncated(float value) {
+    if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool chunkDue() {
+    const long long d = truncated(distance) / 100;
+    const long long m = truncated(chunkSlot.mark) / 100;
+    return d > m + DueHundreds;
+}
+
+void resetHints() {
+    hintSlide = 0;
+    hintUpperFrame = 0;
+    hintLowerFrame = 0;
+    hintTimer = 0;
+}
+
+void choosePattern() {
+    if (sceneNext == SceneMugen) {
+        currentPattern = levelRandomUpTo(LastMugenPattern);
+        return;
+    }
+    if (sceneNext != SceneTimeAttack || stageNumber < 1 || stageNumber > 3) return;
+    const std::span<const int> list = stageLists[stageNumber - 1];
+    // Past the end of its list a stage keeps repeating its goal.
+    if (chunkCount >= 1 && chunkCount <= static_cast<int>(list.size())) currentPattern = list[chunkCount - 1];
+}
+
+const ChunkRecipe* recipeOf(int pattern) {
+    for (std::span<const ChunkRecipe> half : {earlyRecipes(), lateRecipes()}) {
+        for (const ChunkRecipe& recipe : half) {
+            if (recipe.pattern == pattern) return &recipe;
+        }
+    }
+    return nullptr;
+}
+
+int hintFrame(int hint) {
+    if (hint == HintVariant) return chunkSlot.variant;
+    if (hint == HintRamColour) return chunkSlot.variant - 10;
+    return hint;
+}
+
+void runChunkHeader(const ChunkHeader& header) {
+    chunkSlot.mark = distance + header.markOffset;
+    chunkSlot.row = header.rowSign * levelRandomUpTo(header.rowRange);
+    if (header.variantBase != 0) chunkSlot.variant = header.variantBase + levelRandomUpTo(header.variantRange);
+    hintUpperFrame = hintFrame(header.hintUpper);
+    hintLowerFrame = header.hintLower;
+}
+
+}  // namespace
+
+void generateChunk() {
+    if (!chunkDue()) return;
+    chunkCount += 1;
+    resetHints();
+    choosePattern();
+    const ChunkRecipe* recipe = recipeOf(currentPattern);
+    if (recipe == nullptr) return;
+    runChunkHeader(recipe->header);
+    runChunkBody(*recipe);
+}
