@@ -1,14 +1,20 @@
 // The headless platform: no window and no audio device. Input, clock and
-// random seed come from the caller; draw and sound calls are logged.
-// (Rasterising into the framebuffer is still to come.)
+// random seed come from the caller; draw and sound calls are logged and drawn
+// into the same canvas the window shows. Sounds do not sound, but they last
+// as long as they would, measured on the caller's clock.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/common/canvas.h"
+#include "platform/common/image.h"
 #include "platform/common/keymap.h"
+#include "platform/common/png_codec.h"
 #include "platform/common/random.h"
+#include "platform/common/sound_file.h"
+#include "platform/common/text_cache.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -16,6 +22,8 @@ namespace {
 
 struct SoundState {
     std::string path;
+    int durationMs = 0;
+    int startedAt = 0;
     bool playing = false;
     bool looping = false;
     int volume = 255;
@@ -34,20 +42,11 @@ struct State {
     int blendMode = BlendNone;
     int blendAlpha = 0;
     long presented = 0;
-    std::vector<std::string> images;   // handle - 1 -> path
-    std::vector<SoundState> sounds;    // handle - 1 -> state
+    std::vector<SoundState> sounds;    // handle - 1001 -> state
     std::vector<headless::LogEntry> log;
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(headless::ScreenWidth * headless::ScreenHeight, 0xFF000000u);
 };
 
 State state;
-
-bool fileExists(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
 
 void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0,
              std::uint32_t colour = 0, std::string text = {}) {
@@ -66,6 +65,9 @@ namespace headless {
 void reset() {
     state = State{};
     seedRandomGenerator(1);
+    clearImages();
+    canvasSetBlend(BlendNone, 0);
+    canvasClear();
 }
 void setKeyboard(const std::uint8_t keys[256]) { std::memcpy(state.keys, keys, 256); }
 void setKey(int dikCode, bool down) { state.keys[dikCode & 0xFF] = down ? 1 : 0; }
@@ -77,13 +79,16 @@ void failStart(bool fail) { state.startFails = fail; }
 void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
 void requestQuit(bool quit) { state.quitRequested = quit; }
 void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
-const std::uint32_t* framebuffer() { return state.pixels.data(); }
-std::uint32_t pixel(int x, int y) { return state.pixels[static_cast<std::size_t>(y) * ScreenWidth + x]; }
-bool writePng(const char*) { return false; }
+const std::uint32_t* framebuffer() { return canvasPixels(); }
+std::uint32_t pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
+    return canvasPixels()[static_cast<std::size_t>(y) * ScreenWidth + x];
+}
+bool writePng(const char* path) { return encodePngFile(path, canvasPixels(), ScreenWidth, ScreenHeight); }
 const std::vector<LogEntry>& log() { return state.log; }
 void clearLog() { state.log.clear(); }
 std::string assetPath(int handle) {
-    if (handle >= 1 && handle <= static_cast<int>(state.images.size())) return state.images[handle - 1];
+    if (const Image* image = imageFor(handle)) return image->path;
     if (handle >= 1001 && handle - 1000 <= static_cast<int>(state.sounds.size())) return state.sounds[handle - 1001].path;
     return {};
 }
@@ -102,6 +107,7 @@ int stopPlatform() { return 0; }
 int setDrawTarget(int) { return state.drawTargetFails ? -1 : 0; }
 int clearScreen() {
     logCall(headless::Call::ClearScreen, -1);
+    if (state.drawing) canvasClear();
     return 0;
 }
 int presentFrame() {
@@ -126,15 +132,18 @@ int nowMillis() { return state.millis; }
 int randomUpTo(int n) { return randomUpToImpl(n); }
 
 int loadImage(const char* path) {
-    if (!fileExists(path)) return -1;
-    state.images.emplace_back(path);
-    const int handle = static_cast<int>(state.images.size());
+    Image image;
+    if (path == nullptr || !decodePngFile(path, image)) return -1;
+    const int handle = addImage(std::move(image));
     logCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
     return handle;
 }
 int loadSound(const char* path) {
-    if (!fileExists(path)) return -1;
-    state.sounds.push_back(SoundState{path});
+    std::vector<std::uint8_t> bytes;
+    if (path == nullptr || !readWholeFile(path, bytes)) return -1;
+    const SoundFileInfo info = inspectSound(bytes);
+    if (info.kind == SoundKind::Invalid) return -1;
+    state.sounds.push_back(SoundState{path, info.durationMs});
     const int handle = 1000 + static_cast<int>(state.sounds.size());
     logCall(headless::Call::LoadSound, handle, 0, 0, 0, 0, 0, path);
     return handle;
@@ -143,14 +152,17 @@ int loadSound(const char* path) {
 int playSound(int handle, int mode, int fromStart) {
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr) return -1;
-    sound->playing = (mode == PlayLoop);
+    sound->playing = true;
     sound->looping = (mode == PlayLoop);
+    sound->startedAt = state.millis;
     logCall(headless::Call::PlaySound, handle, mode, fromStart);
     return 0;
 }
 int isSoundPlaying(int handle) {
     SoundState* sound = soundFor(handle - 1000);
-    return (sound != nullptr && sound->playing) ? 1 : 0;
+    if (sound == nullptr || !sound->playing) return 0;
+    if (!sound->looping && state.millis - sound->startedAt >= sound->durationMs) sound->playing = false;
+    return sound->playing ? 1 : 0;
 }
 int stopSound(int handle) {
     SoundState* sound = soundFor(handle - 1000);
@@ -170,6 +182,7 @@ int setSoundVolume(int volume, int handle) {
 int setBlend(int mode, int alpha) {
     state.blendMode = mode;
     state.blendAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    canvasSetBlend(mode, state.blendAlpha);
     logCall(headless::Call::SetBlend, -1, mode, state.blendAlpha);
     return 0;
 }
@@ -177,20 +190,28 @@ std::uint32_t makeColor(int r, int g, int b) {
     return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
            static_cast<std::uint32_t>(b & 0xFF);
 }
-int drawImage(int x, int y, int image, int) {
+int drawImage(int x, int y, int image, int transparent) {
     logCall(headless::Call::DrawImage, image, x, y);
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    if (state.drawing) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, transparent != 0, false);
     return 0;
 }
-int drawImagePart(int dx, int dy, int sx, int sy, int, int, int image, int, int) {
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip) {
     logCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy);
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    if (state.drawing) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, transparent != 0, flip != 0);
     return 0;
 }
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int) {
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled) {
     logCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour);
+    if (state.drawing) canvasDrawBox(x1, y1, x2, y2, colour, filled != 0);
     return 0;
 }
-int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int) {
+int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
     logCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour);
+    if (state.drawing) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
     return 0;
 }
 int setFontSize(int size) {
@@ -198,8 +219,14 @@ int setFontSize(int size) {
     logCall(headless::Call::SetFontSize, -1, size);
     return 0;
 }
-int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t) {
+int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return -1;
     logCall(headless::Call::DrawText, -1, x, y, state.fontSize, 0, colour, text);
+    if (!state.drawing) return 0;
+    const Image* rendered = renderedText(text, state.fontSize, colour, edgeColour);
+    if (rendered == nullptr) return 0;
+    const int shift = (edgeColour & 0xFFFFFFu) != 0 ? 1 : 0;
+    canvasDrawImage(*rendered, x - shift, y - shift, 0, 0, rendered->width, rendered->height, true, false);
     return 0;
 }
 int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {

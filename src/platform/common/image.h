@@ -1,0 +1,26 @@
+// A decoded picture in the canvas's pixel format (0xAARRGGBB, straight alpha),
+// with the runs of visible pixels of each row so that transparent areas cost
+// nothing to draw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;               // false: every pixel is opaque, drawn without blending
+    std::vector<std::uint32_t> pixels;   // width * height
+    std::vector<std::uint32_t> rowRuns;  // height + 1 offsets into runs
+    std::vector<std::uint16_t> runs;     // pairs [start, end) of pixels with nonzero alpha
+    std::string path;
+};
+
+// Fills hasAlpha and the runs from the pixels.
+void indexImageRuns(Image& image);
+
+// Image handles shared by both platforms: 1..n, -1 invalid.
+int addImage(Image&& image);
+const Image* imageFor(int handle);
+void clearImages();

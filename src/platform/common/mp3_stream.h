@@ -1,0 +1,41 @@
+// An MP3 decoded a little at a time from its compressed bytes in memory, so
+// that music costs its file size in memory and no decoding at load time.
+// Output is 16-bit stereo at OutputRate, gapless, so a loop that rewinds at
+// the end has no silence at the seam.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct mpg123_handle_struct;
+
+class Mp3Stream {
+public:
+    static constexpr int OutputRate = 44100;
+
+    Mp3Stream() = default;
+    Mp3Stream(const Mp3Stream&) = delete;
+    Mp3Stream& operator=(const Mp3Stream&) = delete;
+    ~Mp3Stream();
+
+    // The bytes must outlive the stream. False when they are not an MP3.
+    bool open(const std::uint8_t* data, std::size_t size);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+
+    // Decodes up to frames stereo frames into out; fewer only at the end of the track.
+    int read(std::int16_t* out, int frames);
+    bool rewind();
+
+    // Stereo frames in the whole track at OutputRate (scans the file once).
+    long lengthInFrames();
+
+private:
+    static long readCallback(void* self, void* buffer, std::size_t bytes);
+    static long seekCallback(void* self, long offset, int whence);
+
+    mpg123_handle_struct* handle_ = nullptr;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t position_ = 0;
+};

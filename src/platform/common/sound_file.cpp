@@ -1,0 +1,77 @@
+#include "platform/common/sound_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/common/mp3_stream.h"
+
+namespace {
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// RIFF/WAVE with a 'fmt ' chunk before its 'data' chunk.
+SoundFileInfo inspectWav(const std::vector<std::uint8_t>& bytes) {
+    SoundFileInfo info;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return info;
+    }
+    std::uint32_t byteRate = 0;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint8_t* chunk = bytes.data() + at;
+        const std::uint32_t length = le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= bytes.size()) {
+            const std::uint16_t format = le16(chunk + 8);
+            const std::uint16_t channels = le16(chunk + 10);
+            const std::uint32_t rate = le32(chunk + 12);
+            const std::uint16_t bits = le16(chunk + 22);
+            const bool supported = format == 1 || format == 3 || format == 0xFFFE;
+            if (!supported || channels == 0 || rate == 0 || bits == 0) return info;
+            byteRate = rate * channels * ((bits + 7u) / 8u);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (byteRate == 0) return info;
+            const std::uint64_t available = bytes.size() - at - 8;
+            const std::uint64_t data = length < available ? length : available;
+            info.kind = SoundKind::Wav;
+            info.durationMs = static_cast<int>(data * 1000 / byteRate);
+            return info;
+        }
+        at += 8 + static_cast<std::size_t>(length) + (length & 1u);
+    }
+    return info;
+}
+
+SoundFileInfo inspectMp3(const std::vector<std::uint8_t>& bytes) {
+    SoundFileInfo info;
+    Mp3Stream stream;
+    if (!stream.open(bytes.data(), bytes.size())) return info;
+    const long frames = stream.lengthInFrames();
+    if (frames <= 0) return info;
+    info.kind = SoundKind::Mp3;
+    info.durationMs = static_cast<int>(static_cast<long long>(frames) * 1000 / Mp3Stream::OutputRate);
+    return info;
+}
+
+}  // namespace
+
+bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    bytes.clear();
+    std::uint8_t buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes) {
+    SoundFileInfo info = inspectWav(bytes);
+    if (info.kind == SoundKind::Invalid) info = inspectMp3(bytes);
+    return info;
+}

@@ -1,0 +1,18 @@
+// What the platforms need to know about a sound file before playing it: its
+// kind, whether it decodes, and how long one play lasts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class SoundKind { Invalid, Wav, Mp3 };
+
+struct SoundFileInfo {
+    SoundKind kind = SoundKind::Invalid;
+    int durationMs = 0;
+};
+
+bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
+
+// Kind and length of WAV (PCM or IEEE float) or MP3 bytes; Invalid when neither decodes.
+SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,168 @@
+#include "platform/common/text_cache.h"
+
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* fontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+constexpr int MaxFontSize = 256;
+constexpr int CacheSlots = 256;
+
+struct CachedText {
+    std::string text;
+    int size = 0;
+    std::uint32_t colour = 0;
+    std::uint32_t edge = 0;
+    std::uint64_t lastUse = 0;
+    bool used = false;
+    Image image;
+};
+
+bool ttfReady = false;
+bool ttfFailed = false;
+std::array<TTF_Font*, MaxFontSize + 1> fonts{};
+std::array<CachedText, CacheSlots> cache;
+std::uint64_t useCounter = 0;
+long rasterisations = 0;
+
+TTF_Font* fontOfSize(int size) {
+    if (size < 1 || size > MaxFontSize || ttfFailed) return nullptr;
+    if (!ttfReady) {
+        if (TTF_Init() != 0) {
+            ttfFailed = true;
+            return nullptr;
+        }
+        ttfReady = true;
+    }
+    if (fonts[size] == nullptr) {
+        for (const char* path : fontPaths) {
+            fonts[size] = TTF_OpenFont(path, size);
+            if (fonts[size] != nullptr) break;
+        }
+    }
+    return fonts[size];
+}
+
+SDL_Color sdlColour(std::uint32_t colour) {
+    return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+}
+
+// Copies an ARGB8888 surface into the image's pixels.
+void copySurface(SDL_Surface* surface, Image& image) {
+    image.width = surface->w;
+    image.height = surface->h;
+    image.pixels.resize(static_cast<std::size_t>(surface->w) * surface->h);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * surface->w,
+                    static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    static_cast<std::size_t>(surface->w) * 4);
+    }
+    SDL_UnlockSurface(surface);
+}
+
+SDL_Surface* renderArgb(TTF_Font* font, const char* text, std::uint32_t colour) {
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text, sdlColour(colour));
+    if (rendered == nullptr) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    return argb;
+}
+
+// Straight-alpha "over" of one pixel onto another.
+std::uint32_t composite(std::uint32_t under, std::uint32_t over) {
+    const std::uint32_t ao = over >> 24, au = under >> 24;
+    if (ao == 255 || au == 0) return over;
+    if (ao == 0) return under;
+    const std::uint32_t out = ao * 255 + au * (255 - ao);  // alpha * 255
+    std::uint32_t result = (out / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t co = (over >> shift) & 0xFF, cu = (under >> shift) & 0xFF;
+        const std::uint32_t c = (co * ao * 255 + cu * au * (255 - ao) + out / 2) / out;
+        result |= std::min<std::uint32_t>(c, 255) << shift;
+    }
+    return result;
+}
+
+bool rasterise(const char* text, int size, std::uint32_t colour, std::uint32_t edge, Image& image) {
+    TTF_Font* font = fontOfSize(size);
+    if (font == nullptr || text[0] == '\0') return false;
+    SDL_Surface* inner = renderArgb(font, text, colour);
+    if (inner == nullptr) return false;
+    if (edge == 0) {
+        copySurface(inner, image);
+        SDL_FreeSurface(inner);
+        indexImageRuns(image);
+        return true;
+    }
+    TTF_SetFontOutline(font, 1);
+    SDL_Surface* outline = renderArgb(font, text, edge);
+    TTF_SetFontOutline(font, 0);
+    if (outline == nullptr) {
+        SDL_FreeSurface(inner);
+        return false;
+    }
+    copySurface(outline, image);
+    Image body;
+    copySurface(inner, body);
+    SDL_FreeSurface(inner);
+    SDL_FreeSurface(outline);
+    for (int y = 0; y < body.height && y + 1 < image.height; ++y) {
+        for (int x = 0; x < body.width && x + 1 < image.width; ++x) {
+            std::uint32_t& out = image.pixels[static_cast<std::size_t>(y + 1) * image.width + x + 1];
+            out = composite(out, body.pixels[static_cast<std::size_t>(y) * body.width + x]);
+        }
+    }
+    indexImageRuns(image);
+    return true;
+}
+
+CachedText* findCached(const char* text, int size, std::uint32_t colour, std::uint32_t edge) {
+    for (CachedText& slot : cache) {
+        if (slot.used && slot.size == size && slot.colour == colour && slot.edge == edge && slot.text == text) return &slot;
+    }
+    return nullptr;
+}
+
+CachedText& leastRecentlyUsed() {
+    CachedText* oldest = &cache[0];
+    for (CachedText& slot : cache) {
+        if (!slot.used) return slot;
+        if (slot.lastUse < oldest->lastUse) oldest = &slot;
+    }
+    return *oldest;
+}
+
+}  // namespace
+
+const Image* renderedText(const char* text, int size, std::uint32_t colour, std::uint32_t edgeColour) {
+    colour &= 0xFFFFFFu;
+    edgeColour &= 0xFFFFFFu;
+    CachedText* slot = findCached(text, size, colour, edgeColour);
+    if (slot == nullptr) {
+        slot = &leastRecentlyUsed();
+        slot->used = true;
+        slot->text = text;
+        slot->size = size;
+        slot->colour = colour;
+        slot->edge = edgeColour;
+        slot->image = Image{};
+        ++rasterisations;
+        if (!rasterise(text, size, colour, edgeColour, slot->image)) slot->image = Image{};
+    }
+    slot->lastUse = ++useCounter;
+    return slot->image.width > 0 ? &slot->image : nullptr;
+}
+
+long textRasterisations() { return rasterisations; }
+
+void clearTextCache() {
+    for (CachedText& slot : cache) slot = CachedText{};
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/test_files.h"
+
+namespace {
+
+class HeadlessAssets : public testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        clearScreen();
+    }
+    void TearDown() override { headless::reset(); }
+};
+
+TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
+    const std::string garbage = testfiles::writeBytes("garbage.png", "this is not a picture nor a sound");
+    std::string truncatedPng = testfiles::writePng("whole.png", 16, 16, [](int, int) { return 0xFF123456u; });
+    std::FILE* file = std::fopen(truncatedPng.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    ASSERT_EQ(truncate(truncatedPng.c_str(), size / 2), 0);
+
+    for (const std::string& path : {std::string("/nonexistent/picture.png"), garbage, truncatedPng}) {
+        EXPECT_EQ(loadImage(path.c_str()), -1) << path;
+        EXPECT_EQ(loadSound(path.c_str()), -1) << path;
+    }
+    const std::string truncatedWav = testfiles::writeBytes("short.wav", "RIFF\x10\0\0\0WAVEfmt ");
+    EXPECT_EQ(loadSound(truncatedWav.c_str()), -1);
+    EXPECT_EQ(headless::assetPath(-1), "");
+}
+
+TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
+    for (int handle : {-1, 0, 7, 1001, 123456}) {
+        EXPECT_NE(drawImage(0, 0, handle, 1), 0);
+        EXPECT_NE(drawImagePart(0, 0, 0, 0, 10, 10, handle, 1, 0), 0);
+        EXPECT_NE(playSound(handle, PlayLoop, 1), 0);
+        EXPECT_EQ(isSoundPlaying(handle), 0);
+        EXPECT_NE(stopSound(handle), 0);
+        EXPECT_NE(setSoundVolume(100, handle), 0);
+    }
+    for (int i = 0; i < headless::ScreenWidth * headless::ScreenHeight; ++i) {
+        ASSERT_EQ(headless::framebuffer()[i], 0xFF000000u);
+    }
+}
+
+TEST_F(HeadlessAssets, HandlesRememberTheirPaths) {
+    const std::string image = testfiles::writePng("one.png", 1, 1, [](int, int) { return 0xFFFFFFFFu; });
+    const std::string sound = testfiles::writeWav("one.wav", 22050, 100);
+    const int imageHandle = loadImage(image.c_str());
+    const int soundHandle = loadSound(sound.c_str());
+    EXPECT_GT(imageHandle, 0);
+    EXPECT_GT(soundHandle, 0);
+    EXPECT_NE(imageHandle, soundHandle);
+    EXPECT_EQ(headless::assetPath(imageHandle), image);
+    EXPECT_EQ(headless::assetPath(soundHandle), sound);
+}
+
+TEST_F(HeadlessAssets, OneShotSoundLastsItsLengthOnTheCallersClock) {
+    const int sound = loadSound(testfiles::writeWav("half-second.wav", 44100, 500).c_str());
+    ASSERT_GT(sound, 0);
+    headless::setMillis(1000);
+    EXPECT_EQ(isSoundPlaying(sound), 0);
+    EXPECT_EQ(playSound(sound, PlayBackground, 1), 0);
+    EXPECT_EQ(isSoundPlaying(sound), 1);
+    headless::setMillis(1499);
+    EXPECT_EQ(isSoundPlaying(sound), 1);
+    headless::setMillis(1500);
+    EXPECT_EQ(isSoundPlaying(sound), 0);
+}
+
+TEST_F(HeadlessAssets, LoopedSoundPlaysUntilStopped) {
+    const int sound = loadSound(testfiles::writeWav("loop.wav", 8000, 50).c_str());
+    ASSERT_GT(sound, 0);
+    playSound(sound, PlayLoop, 1);
+    headless::setMillis(1000000);
+    EXPECT_EQ(isSoundPlaying(sound), 1);
+    headless::clearLog();
+    stopSound(sound);
+    EXPECT_EQ(isSoundPlaying(sound), 0);
+    ASSERT_EQ(headless::log().size(), 1u);
+    EXPECT_EQ(headless::log()[0].call, headless::Call::StopSound);
+    EXPECT_EQ(headless::log()[0].handle, sound);
+}
+
+}  // namespace
