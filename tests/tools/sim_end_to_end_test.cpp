@@ -1,0 +1,118 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell_fixture.h"
+
+namespace {
+
+class SimEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory("work"); }
+
+    // Runs the player with the given arguments; returns its exit code.
+    int runSim(const std::string& arguments) {
+        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<std::string> fileLines(const std::string& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+    TempWorkDir workDir_;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(SimEndToEndTest, ReplaysAnInputFileAndReportsEachFrameUntilEscape) {
+    writeText("in.txt", "# hold X, tap Z, then quit\n1-3 x\n2 z\n5 esc\n");
+    ASSERT_EQ(runSim("--input in.txt --frames 10 --state state.jsonl --dir work"), 0) << fileText("err.txt");
+    const std::vector<std::string> lines = fileLines("state.jsonl");
+    ASSERT_EQ(lines.size(), 5u) << "Escape in frame 5 ends the run";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with("{\"frame\":" + std::to_string(i + 1) + ",")) << lines[i];
+        EXPECT_TRUE(contains(lines[i], "\"sceneCurrent\":0")) << lines[i];
+        EXPECT_TRUE(contains(lines[i], "\"texts\":[]")) << lines[i];
+    }
+    EXPECT_TRUE(contains(lines[1], "\"keyHeldFrames\":{\"44\":1,\"45\":2}")) << lines[1];
+    EXPECT_TRUE(contains(lines[2], "\"keyHeldFrames\":{\"45\":3}")) << lines[2];
+    EXPECT_TRUE(contains(lines[3], "\"keyHeldFrames\":{}")) << lines[3];
+    EXPECT_TRUE(contains(lines[4], "\"keyHeldFrames\":{\"1\":1}")) << lines[4];
+    EXPECT_TRUE(contains(lines[0], "\"keyMasks\":{\"jump\":32,\"light\":16,")) << lines[0];
+    EXPECT_TRUE(contains(lines[0], "\"bestTimes\":[599999,599999,599999,599999,599999,599999]")) << lines[0];
+    EXPECT_EQ(readBytes("work/save.ini").size(), 104u);
+}
+
+TEST_F(SimEndToEndTest, SameOptionsGiveTheSameRunAndStateEveryKeepsEveryKthFrame) {
+    writeText("in.txt", "1-40 x\n20-30 left,z\n");
+    const std::string common = "--input in.txt --seed 7 --dir work --clock-ms 1000/60 --no-draw ";
+    ASSERT_EQ(runSim(common + "--state a.jsonl"), 0) << fileText("err.txt");
+    ASSERT_EQ(runSim(common + "--state b.jsonl"), 0) << fileText("err.txt");
+    EXPECT_EQ(fileText("a.jsonl"), fileText("b.jsonl"));
+    EXPECT_EQ(fileLines("a.jsonl").size(), 40u) << "without --frames the run lasts as long as the input";
+
+    ASSERT_EQ(runSim(common + "--frames 9 --state-every 4 --state c.jsonl"), 0);
+    const std::vector<std::string> lines = fileLines("c.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("{\"frame\":4,"));
+    EXPECT_TRUE(lines[1].starts_with("{\"frame\":8,"));
+}
+
+TEST_F(SimEndToEndTest, ReadsAndWritesTheSaveFileOfItsDirectory) {
+    std::vector<std::uint8_t> shortFile(36, 0);
+    shortFile[32] = 0x22;
+    writeBytes("work/save.ini", shortFile);
+    ASSERT_EQ(runSim("--frames 2 --state s.jsonl --dir work"), 0) << fileText("err.txt");
+    const std::vector<std::string> lines = fileLines("s.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(contains(lines[0], "\"keyMasks\":{\"jump\":34,\"light\":0,")) << lines[0];
+    EXPECT_TRUE(contains(lines[0], "\"bestTimes\":[0,0,0,0,0,0]")) << lines[0];
+    const std::vector<std::uint8_t> written = readBytes("work/save.ini");
+    ASSERT_EQ(written.size(), 104u);
+    EXPECT_EQ(written[32], 0x22);
+}
+
+struct SimProblem {
+    const char* input;       // the input file's text, or nullptr for none
+    const char* arguments;
+    const char* message;     // part of the one line reported
+};
+
+void PrintTo(const SimProblem& problem, std::ostream* out) { *out << problem.arguments; }
+
+class SimProblemTest : public SimEndToEndTest, public ::testing::WithParamInterface<SimProblem> {};
+
+TEST_P(SimProblemTest, ReportsOneLineAndExitsWith2) {
+    if (GetParam().input != nullptr) writeText("in.txt", GetParam().input);
+    EXPECT_EQ(runSim(GetParam().arguments), 2);
+    const std::vector<std::string> errors = fileLines("err.txt");
+    ASSERT_EQ(errors.size(), 1u) << fileText("err.txt");
+    EXPECT_TRUE(contains(errors[0], GetParam().message)) << errors[0];
+    EXPECT_FALSE(std::filesystem::exists("work/save.ini")) << "nothing runs after a problem";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, SimProblemTest,
+    ::testing::Values(SimProblem{nullptr, "--dir work --speed 3", "unknown option '--speed'"},
+                      SimProblem{nullptr, "--dir work --input missing.txt", "missing.txt"},
+                      SimProblem{"1 x\n\n3-4 x,jump\n", "--dir work --input in.txt", "in.txt:3: unknown key 'jump'"},
+                      SimProblem{nullptr, "--dir work --frames", "--frames needs N"},
+                      SimProblem{nullptr, "--dir no-such-dir", "no-such-dir"}));
+
+}  // namespace

@@ -1,0 +1,143 @@
+// prismdash-sim: plays the game's own frame loop on the headless platform,
+// driven by an input file, and reports what happened frame by frame.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "input_script.h"
+#include "platform/headless.h"
+#include "sim_options.h"
+#include "state_sections.h"
+
+namespace {
+
+int reportProblem(const std::string& message, int exitCode) {
+    std::fprintf(stderr, "prismdash-sim: %s\n", message.c_str());
+    return exitCode;
+}
+
+class StateFile {
+public:
+    ~StateFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    bool open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        return file_ != nullptr;
+    }
+    bool isOpen() const { return file_ != nullptr; }
+    void write(const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), file_);
+        std::fputc('\n', file_);
+    }
+    bool close() {
+        const bool ok = std::ferror(file_) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return ok && closed;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+struct Replay {
+    SimOptions options;
+    InputScript input;
+    StateFile state;
+    int frames = 0;
+    int exitCode = 0;
+};
+
+// Everything that can be wrong with the command line is found before the game starts.
+bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exitCode) {
+    SimOptions& options = replay.options;
+    std::string error;
+    exitCode = 2;
+    if (!parseSimOptions(argc, argv, options, error)) return reportProblem(error + " (see --help)", 2), false;
+    if (options.help) {
+        std::fputs(SimUsage, stdout);
+        exitCode = 0;
+        return false;
+    }
+    if (!options.inputPath.empty() && !replay.input.load(options.inputPath, error)) return reportProblem(error, 2), false;
+    replay.frames = options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
+    // The other paths are relative to where the player was started, not to --dir.
+    for (Screenshot& shot : options.screenshots) shot.path = std::filesystem::absolute(shot.path).string();
+    if (!options.statePath.empty() && !replay.state.open(options.statePath)) {
+        return reportProblem("cannot write state file '" + options.statePath + "'", 2), false;
+    }
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+        return reportProblem("cannot enter directory '" + options.directory + "'", 2), false;
+    }
+    return true;
+}
+
+void takeScreenshots(Replay& replay, int frame) {
+    for (const Screenshot& shot : replay.options.screenshots) {
+        if (shot.frame != frame) continue;
+        if (!headless::writePng(shot.path.c_str())) replay.exitCode = reportProblem("cannot write screenshot '" + shot.path + "'", 1);
+    }
+}
+
+void reportScreenshotsNotReached(Replay& replay, int lastFrame) {
+    for (const Screenshot& shot : replay.options.screenshots) {
+        if (shot.frame <= lastFrame) continue;
+        replay.exitCode = reportProblem("screenshot frame " + std::to_string(shot.frame) + " was not reached (the run ended after frame " +
+                                            std::to_string(lastFrame) + ")",
+                                        1);
+    }
+}
+
+// Runs the frames; returns the number of frames that ran.
+int playFrames(Replay& replay, bool running) {
+    JsonLine line;
+    int frame = 0;
+    while (running && frame < replay.frames) {
+        ++frame;
+        const FrameInput input = replay.input.inputFor(frame);
+        headless::setKeyboard(input.keys);
+        headless::setPadBits(input.padBits);
+        headless::setMillis(clockForFrame(replay.options, frame));
+        headless::clearLog();
+        running = runOneFrame();
+        if (replay.state.isOpen() && frame % replay.options.stateEvery == 0) {
+            writeStateLine(line, frame);
+            replay.state.write(line.text());
+        }
+        takeScreenshots(replay, frame);
+    }
+    return frame;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    Replay replay;
+    int exitCode = 0;
+    if (!prepareReplay(argc, argv, replay, exitCode)) return exitCode;
+
+    headless::reset();
+    headless::seedRandom(replay.options.seed);
+    headless::setDrawingEnabled(!replay.options.noDraw);
+    headless::setMillis(0);
+    const int started = startUp(0);
+    if (started == StartFailed) return reportProblem("the platform could not start", 1);
+
+    const auto begin = std::chrono::steady_clock::now();
+    const int framesRun = playFrames(replay, started == StartRunning);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
+    shutDown();
+
+    reportScreenshotsNotReached(replay, framesRun);
+    if (replay.state.isOpen() && !replay.state.close()) replay.exitCode = reportProblem("cannot write the state file", 1);
+    if (replay.options.bench) {
+        const double perSecond = seconds.count() > 0 ? framesRun / seconds.count() : 0.0;
+        std::printf("prismdash-sim: %d frames in %.3f s, %.1f frames per second\n", framesRun, seconds.count(), perSecond);
+    }
+    return replay.exitCode;
+}

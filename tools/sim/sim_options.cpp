@@ -1,0 +1,134 @@
+#include "sim_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+const char* const SimUsage =
+    "usage: prismdash-sim [options]\n"
+    "  --frames N             stop after N frames (default: the input's last frame, or 600)\n"
+    "  --input FILE           keys per frame: FIRST[-LAST] KEY[,KEY...]\n"
+    "                         keys: left right up down z x c a s d q w space esc pad1..pad24\n"
+    "  --seed N               seed of the random generator (default 1)\n"
+    "  --clock-ms X           clock advance per frame, decimal or A/B (default 1000/60)\n"
+    "  --dir DIR              working directory: data/ and save.ini (default: the current one)\n"
+    "  --state FILE           one JSON object per frame\n"
+    "  --state-every K        only every K-th frame\n"
+    "  --screenshot FRAME:FILE  the back buffer after that frame, as PNG (repeatable)\n"
+    "  --no-draw              log draws without rasterising them\n"
+    "  --bench                print frames per second at the end\n";
+
+namespace {
+
+template <typename Number>
+bool parseNumber(const std::string& text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && at == end;
+}
+
+// "16.5" is 165/10, "1000/60" stays as it is.
+bool parseClock(const std::string& text, SimOptions& options) {
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 1;
+    const std::size_t slash = text.find('/');
+    const std::size_t point = text.find('.');
+    if (slash != std::string::npos) {
+        if (!parseNumber(text.substr(0, slash), numerator) || !parseNumber(text.substr(slash + 1), denominator)) return false;
+    } else if (point != std::string::npos) {
+        const std::string whole = text.substr(0, point);
+        const std::string fraction = text.substr(point + 1);
+        if (fraction.empty() || fraction.size() > 6) return false;
+        std::uint64_t wholeValue = 0;
+        std::uint64_t fractionValue = 0;
+        if ((!whole.empty() && !parseNumber(whole, wholeValue)) || !parseNumber(fraction, fractionValue)) return false;
+        for (std::size_t i = 0; i < fraction.size(); ++i) denominator *= 10;
+        numerator = wholeValue * denominator + fractionValue;
+    } else if (!parseNumber(text, numerator)) {
+        return false;
+    }
+    // Keeps frame x numerator inside 64 bits for any frame count --frames accepts.
+    if (denominator == 0 || denominator > 1000000 || numerator > 100000000000ull) return false;
+    options.clockNumerator = numerator;
+    options.clockDenominator = denominator;
+    return true;
+}
+
+bool parseScreenshot(const std::string& text, SimOptions& options) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) return false;
+    Screenshot shot{0, text.substr(colon + 1)};
+    if (!parseNumber(text.substr(0, colon), shot.frame) || shot.frame < 1) return false;
+    options.screenshots.push_back(shot);
+    return true;
+}
+
+bool parsePositive(const std::string& text, int& value) { return parseNumber(text, value) && value >= 1; }
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName;   // nullptr for a flag
+    bool (*apply)(const std::string& value, SimOptions& options);
+};
+
+const OptionSpec OptionSpecs[] = {
+    {"--frames", "N", [](const std::string& v, SimOptions& o) { return parseNumber(v, o.frames) && o.frames >= 0 && o.frames <= MaxFrames; }},
+    {"--input", "FILE", [](const std::string& v, SimOptions& o) { o.inputPath = v; return !v.empty(); }},
+    {"--seed", "N", [](const std::string& v, SimOptions& o) { return parseNumber(v, o.seed); }},
+    {"--clock-ms", "X", [](const std::string& v, SimOptions& o) { return parseClock(v, o); }},
+    {"--dir", "DIR", [](const std::string& v, SimOptions& o) { o.directory = v; return !v.empty(); }},
+    {"--state", "FILE", [](const std::string& v, SimOptions& o) { o.statePath = v; return !v.empty(); }},
+    {"--state-every", "K", [](const std::string& v, SimOptions& o) { return parsePositive(v, o.stateEvery); }},
+    {"--screenshot", "FRAME:FILE", [](const std::string& v, SimOptions& o) { return parseScreenshot(v, o); }},
+    {"--no-draw", nullptr, [](const std::string&, SimOptions& o) { o.noDraw = true; return true; }},
+    {"--bench", nullptr, [](const std::string&, SimOptions& o) { o.bench = true; return true; }},
+    {"--help", nullptr, [](const std::string&, SimOptions& o) { o.help = true; return true; }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : OptionSpecs) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasValue = true;
+        }
+        const OptionSpec* spec = findOption(name);
+        if (spec == nullptr) {
+            error = "unknown option '" + name + "'";
+            return false;
+        }
+        if (spec->valueName != nullptr && !hasValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs " + spec->valueName;
+                return false;
+            }
+            value = argv[++i];
+        } else if (spec->valueName == nullptr && hasValue) {
+            error = name + " takes no value";
+            return false;
+        }
+        if (!spec->apply(value, options)) {
+            error = "bad value '" + value + "' for " + name + " (expected " + (spec->valueName ? spec->valueName : "") + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+int clockForFrame(const SimOptions& options, int frame) {
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(frame - 1) * options.clockNumerator / options.clockDenominator;
+    return static_cast<int>(elapsed & 0x7FFFFFFFu);
+}

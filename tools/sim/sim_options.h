@@ -1,0 +1,37 @@
+// The headless player's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+    int frame;
+    std::string path;
+};
+
+struct SimOptions {
+    int frames = -1;                   // -1: the last frame of the input, or DefaultFrames without input
+    std::string inputPath;
+    std::uint64_t seed = 1;
+    std::uint64_t clockNumerator = 1000;   // milliseconds per frame, as an exact fraction
+    std::uint64_t clockDenominator = 60;
+    std::string directory;
+    std::string statePath;
+    int stateEvery = 1;
+    std::vector<Screenshot> screenshots;
+    bool noDraw = false;
+    bool bench = false;
+    bool help = false;
+};
+
+constexpr int DefaultFrames = 600;
+constexpr int MaxFrames = 100000000;   // about 19 days of play
+
+// On a problem, error names it and false is returned.
+bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, std::string& error);
+
+// The clock in the given frame (frames counted from 1; the first frame sees 0).
+int clockForFrame(const SimOptions& options, int frame);
+
+extern const char* const SimUsage;

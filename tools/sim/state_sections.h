@@ -1,0 +1,23 @@
+// The sections of one --state line. Each writes its globals under their own
+// names; a new section is a writer function and one entry in stateSections.
+#pragma once
+
+#include "json_line.h"
+
+using StateSection = void (*)(JsonLine& line);
+
+extern const StateSection stateSections[];
+extern const int stateSectionCount;
+
+// Writes "frame", every section, then the frame's texts and sounds.
+void writeStateLine(JsonLine& line, int frame);
+
+// state_shell.cpp
+void writeSceneState(JsonLine& line);
+void writeCurtainState(JsonLine& line);
+void writeKeyState(JsonLine& line);
+void writeSaveDataState(JsonLine& line);
+
+// state_frame_log.cpp: what the frame drew as text and did with sounds.
+void writeTextsState(JsonLine& line);
+void writeSoundsState(JsonLine& line);
