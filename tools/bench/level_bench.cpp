@@ -1,0 +1,84 @@
+// How long the level's share of a run frame takes: the grid scan, a chunk
+// written and spawned, and 600 blocks moved and drawn in two passes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "app/scene.h"
+#include "level/block.h"
+#include "level/chunk.h"
+#include "level/map_grid.h"
+#include "platform/headless.h"
+#include "run/run_state.h"
+#include "runner/runner.h"
+
+namespace {
+
+void resetLevel() {
+    std::memset(blocks, 0, sizeof(blocks));
+    copyStartTemplate();
+    chunkSlot = ChunkSlot{0.0f, 0, 0};
+    chunkCount = 0;
+    distance = 0.0f;
+    sceneNext = SceneMugen;
+    createRunner();
+    *runnerPtr = Runner{};
+    runnerPtr->x = 150.0f;
+    runnerPtr->lightOn = 1;
+}
+
+void drawBlocks() {
+    for (int layer = 0; layer < 2; ++layer) {
+        for (int i = 0; i < BlockCount; ++i) {
+            if (blocks[i].drawLayer == layer) drawBlock(i);
+        }
+    }
+}
+
+void BM_GridScanWithNothingPending(benchmark::State& state) {
+    resetLevel();
+    spawnMapCells();
+    for (auto _ : state) spawnMapCells();
+}
+BENCHMARK(BM_GridScanWithNothingPending);
+
+void BM_ChunkWrittenAndSpawned(benchmark::State& state) {
+    headless::seedRandom(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetLevel();
+        spawnMapCells();
+        std::memset(blocks, 0, sizeof(blocks));
+        distance = 3400.0f;
+        state.ResumeTiming();
+        generateChunk();
+        spawnMapCells();
+    }
+}
+BENCHMARK(BM_ChunkWrittenAndSpawned);
+
+void BM_FullPoolMoved(benchmark::State& state) {
+    resetLevel();
+    for (Block& b : blocks) b.active = 0;
+    for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 2 == 0 ? KindGround : KindLiftUp, 32 * (i % 40), 400);
+    runnerPtr->scrollSpeed = 0.0f;
+    for (auto _ : state) moveBlocks();
+}
+BENCHMARK(BM_FullPoolMoved);
+
+void BM_FullPoolDrawn(benchmark::State& state) {
+    resetLevel();
+    headless::setDrawingEnabled(false);
+    for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 3 == 0 ? KindWallRed : KindGround, 32 * (i % 40), 400);
+    for (auto _ : state) {
+        drawBlocks();
+        state.PauseTiming();
+        headless::clearLog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FullPoolDrawn);
+
+}  // namespace
+
+BENCHMARK_MAIN();
