@@ -5,6 +5,9 @@ const StateSection stateSections[] = {
     writeCurtainState,
     writeKeyState,
     writeSaveDataState,
+    writeBlockCountState,
+    writeChunkState,
+    writeHintState,
     writeTextsState,
     writeSoundsState,
 };

@@ -18,6 +18,11 @@ void writeCurtainState(JsonLine& line);
 void writeKeyState(JsonLine& line);
 void writeSaveDataState(JsonLine& line);
 
+// state_level.cpp
+void writeBlockCountState(JsonLine& line);
+void writeChunkState(JsonLine& line);
+void writeHintState(JsonLine& line);
+
 // state_frame_log.cpp: what the frame drew as text and did with sounds.
 void writeTextsState(JsonLine& line);
 void writeSoundsState(JsonLine& line);
