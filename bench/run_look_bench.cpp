@@ -1,0 +1,99 @@
+// The busiest frames of a run's look: a long lit run with every gauge held,
+// sparks and streak volleys at their peak, and a trail pool filled to the brim.
+#include <benchmark/benchmark.h>
+
+#include "app/scene.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "run/background.h"
+#include "run/hud.h"
+#include "run/light_effects.h"
+#include "run/run_state.h"
+#include "runner/runner.h"
+
+namespace {
+
+void startLitRun(bool dark) {
+    headless::reset();
+    createRunner();
+    Runner& runner = *runnerPtr;
+    runner = Runner{};
+    runner.x = 200.0f;
+    runner.y = 400.0f;
+    runner.scrollSpeed = -25.0f;
+    runner.lightOn = 1;
+    runner.light = 600.0f;
+    runner.red = runner.green = runner.blue = 150.0f;
+    darkMode = dark;
+    sceneCurrent = sceneNext = SceneMugen;
+    for (Spark& spark : sparks) spark = Spark{};
+    for (Streak& streak : streaks) streak = Streak{};
+    for (StreakTrail& trail : streakTrails) trail = StreakTrail{};
+    const int panelX[BackgroundPanelCount] = {0, 640, 1280, 1920};
+    for (int i = 0; i < BackgroundPanelCount; ++i) backgroundPanels[i] = BackgroundPanel{panelX[i], 0};
+    hintUpperFrame = 5;
+    hintLowerFrame = 2;
+}
+
+// The look-and-sound steps of one run frame, in their order.
+void lookFrame() {
+    updateRunMusic();
+    updateBackground();
+    spawnStreakVolley();
+    moveStreaks();
+    drawStreakTrails();
+    sparkBurst(static_cast<int>(runnerPtr->x), static_cast<int>(runnerPtr->y));
+    moveSparks();
+    drawSparks();
+    hudFrame();
+    distance -= runnerPtr->scrollSpeed;
+}
+
+int activeTrails() {
+    int count = 0;
+    for (const StreakTrail& trail : streakTrails) count += trail.active;
+    return count;
+}
+
+void BM_LongLitRunFrame(benchmark::State& state) {
+    startLitRun(state.range(0) != 0);
+    for (int frame = 0; frame < 3000; ++frame) {
+        lookFrame();
+        headless::clearLog();
+    }
+    for (auto _ : state) {
+        lookFrame();
+        headless::clearLog();
+    }
+    state.counters["trails"] = activeTrails();
+}
+BENCHMARK(BM_LongLitRunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// More than any run can hold: every trail slot alive at staggered alphas, so
+// each frame draws tens of thousands of segments and every new one searches.
+void BM_TrailPoolFullFrame(benchmark::State& state) {
+    startLitRun(true);
+    for (int frame = 0; frame < 300; ++frame) {
+        lookFrame();
+        headless::clearLog();
+    }
+    int i = 0;
+    for (StreakTrail& trail : streakTrails) {
+        trail = StreakTrail{1, i % 1280, (i + 40) % 1280, i % 720, (i * 7) % 720, 11 + i % 189,
+                            makeColor(255, i % 150, 255)};
+        ++i;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (StreakTrail& trail : streakTrails) {
+            if (!trail.active) trail = StreakTrail{1, 100, 300, 200, 220, 200, makeColor(255, 255, 255)};
+        }
+        state.ResumeTiming();
+        lookFrame();
+        headless::clearLog();
+    }
+    state.counters["trails"] = activeTrails();
+}
+BENCHMARK(BM_TrailPoolFullFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Streaks of light crossing the screen in volleys, each leaving a fading trail.
+#include "app/scene.h"
+#include "platform/platform.h"
+#include "run/light_effects.h"
+#include "runner/runner.h"
+
+namespace {
+
+enum StreakType : int { StreakWhite = 1, StreakRed = 2, StreakGreen = 3, StreakBlue = 4 };
+
+constexpr int VolleyDue = 60;
+constexpr int StreakGone = -500;
+constexpr int TrailBirthAlpha = 200;
+constexpr int TrailFade = 3;
+constexpr int TrailLastAlpha = 10;
+
+Streak* firstFreeStreak() {
+    for (Streak& streak : streaks) {
+        if (!streak.active) return &streak;
+    }
+    return nullptr;
+}
+
+// Every attempt draws its chance first, so the random sequence does not
+// depend on whether the streak is spawned.
+void colouredStreakAttempt(int type, float gauge, int top, int spread) {
+    const bool lucky = randomUpTo(2) == 1;
+    if ((lucky && runnerPtr->lightOn && gauge > 0) || darkMode) {
+        const int y = top + randomUpTo(spread);
+        spawnStreak(1300 + randomUpTo(100), y, type);
+    }
+}
+
+void colouredStreakPair(int type, float gauge) {
+    colouredStreakAttempt(type, gauge, 50, 200);
+    colouredStreakAttempt(type, gauge, 400, 300);
+}
+
+void whiteStreak(int left, int top, int spread) {
+    const int y = top + randomUpTo(spread);
+    spawnStreak(left + randomUpTo(600), y, StreakWhite);
+}
+
+void launchVolley() {
+    const Runner& runner = *runnerPtr;
+    whiteStreak(1500, 50, 250);
+    whiteStreak(1900, 400, 300);
+    colouredStreakPair(StreakRed, runner.red);
+    colouredStreakPair(StreakGreen, runner.green);
+    colouredStreakPair(StreakBlue, runner.blue);
+}
+
+float colouredSpeed() { return -static_cast<float>(20 + randomUpTo(15)); }
+
+// The arc: up and curving down, or down and curving up.
+void chooseArc(Streak& streak) {
+    if (randomUpTo(1) == 0) {
+        streak.vy = -15.0f;
+        streak.ax = -0.1f;
+        streak.ay = 0.5f;
+    } else {
+        streak.vy = 15.0f;
+        streak.ax = -0.1f;
+        streak.ay = -0.5f;
+    }
+}
+
+void colourStreak(Streak& streak, int type) {
+    streak.vx = colouredSpeed();
+    const int first = randomUpTo(150);
+    const int second = randomUpTo(150);
+    if (type == StreakRed) streak.colour = makeColor(255, second, first);
+    if (type == StreakGreen) streak.colour = makeColor(second, 255, first);
+    if (type == StreakBlue) streak.colour = makeColor(second, first, 255);
+    chooseArc(streak);
+}
+
+}  // namespace
+
+void spawnStreakVolley() {
+    if (streakTimer > VolleyDue) {
+        launchVolley();
+        streakTimer = 0;
+    }
+    streakTimer += runnerPtr->lightOn ? 4 : 1;
+}
+
+void spawnStreak(int x, int y, int type) {
+    Streak* streak = firstFreeStreak();
+    if (streak == nullptr) return;
+    streak->vx = streak->vy = streak->ax = streak->ay = 0.0f;
+    streak->x = streak->prevX = x;
+    streak->y = streak->prevY = y;
+    streak->active = 1;
+    streak->colour = makeColor(255, 255, 255);
+    if (type == StreakWhite) {
+        streak->vx = -static_cast<float>(10 + randomUpTo(20));
+        return;
+    }
+    if (type >= StreakRed && type <= StreakBlue) colourStreak(*streak, type);
+}
+
+void moveStreaks() {
+    const bool lightOn = runnerPtr->lightOn != 0;
+    const std::uint32_t white = makeColor(255, 255, 255);
+    for (Streak& streak : streaks) {
+        if (!streak.active) continue;
+        streak.prevX = streak.x;
+        streak.prevY = streak.y;
+        const int stepX = static_cast<int>(streak.vx);
+        streak.x += stepX;
+        streak.y += static_cast<int>(streak.vy);
+        // White streaks rush past four times as fast while the light is on.
+        if (lightOn && streak.colour == white) streak.x += 3 * stepX;
+        streak.vx += streak.ax;
+        streak.vy += streak.ay;
+        spawnStreakTrail(streak.x, streak.prevX, streak.y, streak.prevY, streak.colour);
+        if (streak.x < StreakGone) streak.active = 0;
+    }
+}
+
+void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) {
+    for (StreakTrail& trail : streakTrails) {
+        if (trail.active) continue;
+        trail.x1 = x1;
+        trail.x2 = x2;
+        trail.y1 = y1;
+        trail.y2 = y2;
+        trail.colour = colour;
+        trail.alpha = TrailBirthAlpha;
+        trail.active = 1;
+        return;
+    }
+}
+
+void drawStreakTrails() {
+    for (StreakTrail& trail : streakTrails) {
+        if (trail.active != 1) continue;
+        trail.alpha -= TrailFade;
+        // The last, faintest step is still drawn.
+        if (trail.alpha <= TrailLastAlpha) trail.active = 0;
+        setBlend(BlendAlpha, trail.alpha);
+        drawLine(trail.x1, trail.y1, trail.x2, trail.y2, trail.colour, 1);
+        setBlend(BlendNone, 0);
+    }
+}
