@@ -1,0 +1,100 @@
+// The heads-up display: the distance or the clock, the gauges and the hint panel.
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "platform/platform.h"
+#include "run/hud.h"
+#include "run/run_state.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int ReadoutFontSize = 32;
+constexpr int HintFrameSize = 256;
+constexpr int HintHomeX = 1300;
+constexpr int HintY = 20;
+constexpr int HintFullyIn = -300;
+constexpr int HintSlideStep = 15;
+constexpr int HintShowFrames = 100;
+
+struct Gauge {
+    int r, g, b;
+    int frameX1, frameY1, frameX2, frameY2;
+    int barY1, barY2;
+};
+
+constexpr Gauge LightGauge{255, 255, 255, 5, 697, 615, 713, 702, 708};
+constexpr Gauge RedGauge{255, 50, 50, 5, 627, 165, 637, 630, 634};
+constexpr Gauge GreenGauge{50, 255, 50, 5, 647, 165, 657, 650, 654};
+constexpr Gauge BlueGauge{90, 130, 255, 5, 667, 165, 677, 670, 674};
+
+void drawReadout() {
+    const std::uint32_t white = makeColor(255, 255, 255);
+    if (goStarted) splitClock(elapsedCentis);
+    if (sceneNext == SceneMugen) {
+        setFontSize(ReadoutFontSize);
+        drawTextF(10, 10, white, " %f m ", static_cast<double>(distance / 100));
+        setFontSize(DefaultFontSize);
+    }
+    if (sceneNext == SceneTimeAttack) {
+        setFontSize(ReadoutFontSize);
+        drawTextF(10, 10, white, " TIME : %d:%02d:%02d", clockMinutes, clockSeconds, clockCentis);
+        setFontSize(DefaultFontSize);
+    }
+}
+
+void drawGauge(const Gauge& gauge, float value) {
+    const std::uint32_t colour = makeColor(gauge.r, gauge.g, gauge.b);
+    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, makeColor(0, 0, 0), 1);
+    drawBox(10, gauge.barY1, 10 + static_cast<int>(value), gauge.barY2, colour, 1);
+    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, colour, 0);
+}
+
+void drawGauges() {
+    const Runner& runner = *runnerPtr;
+    drawGauge(LightGauge, runner.light);
+    drawGauge(RedGauge, runner.red);
+    drawGauge(GreenGauge, runner.green);
+    drawGauge(BlueGauge, runner.blue);
+}
+
+// A new hint restarts the panel's slide from off screen.
+void moveHintPanel() {
+    if (hintUpperFrame != hintShownUpper) {
+        hintShownUpper = hintUpperFrame;
+        hintSlide = 0;
+        hintTimer = 0;
+    }
+    hintTimer += runnerPtr->lightOn ? 2 : 1;
+    if (hintTimer < HintShowFrames) {
+        if (hintSlide > HintFullyIn) hintSlide -= HintSlideStep;
+    } else if (hintTimer > HintShowFrames) {
+        hintSlide += HintSlideStep;
+    }
+}
+
+int upperFrameSourceX() {
+    if (hintUpperFrame >= 4 && hintUpperFrame <= 8) return (hintUpperFrame - 4) * HintFrameSize;
+    return 0;
+}
+
+int lowerFrameSourceX() {
+    if (hintLowerFrame >= 1 && hintLowerFrame <= 4) return (hintLowerFrame - 1) * HintFrameSize;
+    return 0;
+}
+
+void drawHintPanel() {
+    if (hintLowerFrame == 0) return;
+    const int x = HintHomeX + hintSlide;
+    drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+    drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+}
+
+}  // namespace
+
+void hudFrame() {
+    elapsedCentis = (nowMillis() - clockStartMillis) / 10;
+    if (!runEnded) drawReadout();
+    if (!darkMode) drawGauges();
+    moveHintPanel();
+    drawHintPanel();
+}

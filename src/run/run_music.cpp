@@ -1,0 +1,59 @@
+// The run's music: a base track always, and a light track started in step with
+// it that fades in while the light drives it, with the wind loop meanwhile.
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "platform/platform.h"
+#include "run/background.h"
+#include "run/run_state.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int VolumeStep = 10;
+constexpr int VolumeRiseLimit = 245;
+
+struct RunTracks {
+    int base;
+    int light;
+    bool driving;
+};
+
+// False outside the run scenes in normal mode, where the music is left alone.
+bool chooseTracks(RunTracks& tracks) {
+    const Runner& runner = *runnerPtr;
+    if (darkMode) {
+        tracks = {darkDarkMusic, darkMasterMusic, runner.lightEmpty != 0};
+        return true;
+    }
+    if (sceneNext == SceneMugen) {
+        tracks = {mugenDarkMusic, mugenMasterMusic, runner.lightOn != 0};
+        return true;
+    }
+    if (sceneNext == SceneTimeAttack) {
+        tracks = {timeDarkMusic, timeMasterMusic, runner.lightOn != 0};
+        return true;
+    }
+    return false;
+}
+
+void stepLightTrackVolume(bool driving) {
+    if (driving) {
+        if (lightTrackVolume < VolumeRiseLimit) lightTrackVolume += VolumeStep;
+    } else if (lightTrackVolume > 0) {
+        lightTrackVolume -= VolumeStep;
+    }
+}
+
+}  // namespace
+
+void updateRunMusic() {
+    RunTracks tracks{};
+    if (!chooseTracks(tracks)) return;
+    if (!isSoundPlaying(tracks.base)) playSound(tracks.base, PlayLoop, 1);
+    if (!isSoundPlaying(windSound) && tracks.driving) playSound(windSound, PlayLoop, 1);
+    if (!tracks.driving) stopSound(windSound);
+    stepLightTrackVolume(tracks.driving);
+    // The volume is set before the first start, so the light track starts silent.
+    setSoundVolume(lightTrackVolume, tracks.light);
+    if (!isSoundPlaying(tracks.light)) playSound(tracks.light, PlayLoop, 1);
+}

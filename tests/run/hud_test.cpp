@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "frontend/assets.h"
+#include "run_look_fixture.h"
+
+namespace {
+
+using headless::Call;
+using runtest::callsOf;
+
+class HudTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        hintImage = 9;
+    }
+    static std::vector<headless::LogEntry> hintDraws() {
+        std::vector<headless::LogEntry> draws;
+        for (const auto& part : callsOf(Call::DrawImagePart)) {
+            if (part.handle == 9) draws.push_back(part);
+        }
+        return draws;
+    }
+};
+
+TEST_F(HudTest, MugenReadoutShowsMetresAtFontSize32) {
+    distance = 1234.5f;
+    hudFrame();
+    const auto texts = callsOf(Call::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, " 12.345000 m ");
+    EXPECT_EQ(texts[0].a, 10);
+    EXPECT_EQ(texts[0].b, 10);
+    EXPECT_EQ(texts[0].c, 32);
+    EXPECT_EQ(texts[0].colour, makeColor(255, 255, 255));
+    const auto sizes = callsOf(Call::SetFontSize);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1].a, 16);
+}
+
+struct ClockCase {
+    bool goStarted;
+    int millis;
+    const char* text;
+};
+
+class TimeReadoutTest : public HudTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(TimeReadoutTest, ClockIsSplitOnlyAfterGo) {
+    const ClockCase& c = GetParam();
+    sceneNext = SceneTimeAttack;
+    goStarted = c.goStarted;
+    clockStartMillis = 5000;
+    headless::setMillis(5000 + c.millis);
+    hudFrame();
+    const auto texts = callsOf(Call::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.text);
+    EXPECT_EQ(texts[0].c, 32);
+    EXPECT_EQ(elapsedCentis, c.millis / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeReadoutTest,
+                         ::testing::Values(ClockCase{false, 61234, " TIME : 0:00:00"},
+                                           ClockCase{true, 60000, " TIME : 1:00:00"},
+                                           ClockCase{true, 61239, " TIME : 1:01:23"},
+                                           ClockCase{true, 9, " TIME : 0:00:00"}));
+
+TEST_F(HudTest, EndedRunFreezesTheClockAndHidesTheReadout) {
+    sceneNext = SceneTimeAttack;
+    goStarted = true;
+    headless::setMillis(1230);
+    hudFrame();
+    runEnded = true;
+    headless::setMillis(99990);
+    headless::clearLog();
+    hudFrame();
+    EXPECT_TRUE(callsOf(Call::DrawText).empty());
+    EXPECT_EQ(clockSeconds, 1);
+    EXPECT_EQ(clockCentis, 23);
+    EXPECT_EQ(elapsedCentis, 9999);
+}
+
+TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
+    runner().light = 600.0f;
+    runner().red = 0.0f;
+    runner().green = 75.9f;
+    runner().blue = 150.0f;
+    hudFrame();
+    const auto boxes = callsOf(Call::DrawBox);
+    ASSERT_EQ(boxes.size(), 12u);
+    struct Expected {
+        int x1, y1, x2, y2;
+        std::uint32_t colour;
+    };
+    const std::uint32_t white = makeColor(255, 255, 255), red = makeColor(255, 50, 50),
+                        green = makeColor(50, 255, 50), blue = makeColor(90, 130, 255), black = makeColor(0, 0, 0);
+    const Expected expected[12] = {
+        {5, 697, 615, 713, black}, {10, 702, 610, 708, white}, {5, 697, 615, 713, white},
+        {5, 627, 165, 637, black}, {10, 630, 10, 634, red},    {5, 627, 165, 637, red},
+        {5, 647, 165, 657, black}, {10, 650, 85, 654, green},  {5, 647, 165, 657, green},
+        {5, 667, 165, 677, black}, {10, 670, 160, 674, blue},  {5, 667, 165, 677, blue},
+    };
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(boxes[i].a, expected[i].x1) << i;
+        EXPECT_EQ(boxes[i].b, expected[i].y1) << i;
+        EXPECT_EQ(boxes[i].c, expected[i].x2) << i;
+        EXPECT_EQ(boxes[i].d, expected[i].y2) << i;
+        EXPECT_EQ(boxes[i].colour, expected[i].colour) << i;
+    }
+
+    darkMode = true;
+    hintLowerFrame = 1;
+    headless::clearLog();
+    hudFrame();
+    EXPECT_TRUE(callsOf(Call::DrawBox).empty());
+    EXPECT_EQ(callsOf(Call::DrawText).size(), 1u);
+    EXPECT_EQ(hintDraws().size(), 2u);
+}
+
+TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
+    hintUpperFrame = 5;
+    hintLowerFrame = 2;
+    std::vector<int> xs;
+    for (int frame = 0; frame < 140; ++frame) {
+        headless::clearLog();
+        hudFrame();
+        const auto draws = hintDraws();
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].a, draws[1].a);
+        EXPECT_EQ(draws[0].b, 20);
+        xs.push_back(draws[0].a);
+    }
+    EXPECT_EQ(xs[0], 1285);
+    EXPECT_EQ(xs[19], 1000);
+    EXPECT_EQ(xs[20], 1000);
+    EXPECT_EQ(xs[99], 1000);    // timer at exactly 100: still
+    EXPECT_EQ(xs[100], 1015);
+    EXPECT_EQ(xs[118], 1285);
+    EXPECT_EQ(xs[119], 1300);   // gone past the edge, and it keeps going
+    EXPECT_EQ(xs[139], 1600);
+}
+
+TEST_F(HudTest, LightDoublesTheHintTimer) {
+    hintUpperFrame = 4;
+    hintLowerFrame = 1;
+    runner().lightOn = 1;
+    for (int frame = 0; frame < 50; ++frame) hudFrame();
+    EXPECT_EQ(hintTimer, 100);
+    EXPECT_EQ(hintSlide, -300);
+    hudFrame();
+    EXPECT_EQ(hintSlide, -285);
+}
+
+TEST_F(HudTest, SameUpperFrameDoesNotRestartThePanel) {
+    hintUpperFrame = 6;
+    for (int frame = 0; frame < 30; ++frame) hudFrame();
+    EXPECT_EQ(hintTimer, 30);
+    hintUpperFrame = 6;
+    hudFrame();
+    EXPECT_EQ(hintTimer, 31);
+    hintUpperFrame = 7;
+    hudFrame();
+    EXPECT_EQ(hintTimer, 1);
+    EXPECT_EQ(hintSlide, -15);
+    EXPECT_EQ(hintShownUpper, 7);
+}
+
+TEST_F(HudTest, NoLowerFrameHidesThePanelButItKeepsMoving) {
+    hintUpperFrame = 8;
+    hintLowerFrame = 0;
+    for (int frame = 0; frame < 5; ++frame) hudFrame();
+    EXPECT_TRUE(hintDraws().empty());
+    EXPECT_EQ(hintSlide, -75);
+    EXPECT_EQ(hintTimer, 5);
+}
+
+struct FrameCase {
+    int upper, lower;
+    int upperSourceX, lowerSourceX;
+};
+
+class HintFrameTest : public HudTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(HintFrameTest, FramesPickTheirCellsOfTheSheet) {
+    const FrameCase& c = GetParam();
+    hintUpperFrame = c.upper;
+    hintLowerFrame = c.lower;
+    hudFrame();
+    const auto draws = hintDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].c, c.upperSourceX);
+    EXPECT_EQ(draws[0].d, 0);
+    EXPECT_EQ(draws[1].c, c.lowerSourceX);
+    EXPECT_EQ(draws[1].d, 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HintFrameTest,
+                         ::testing::Values(FrameCase{4, 1, 0, 0}, FrameCase{5, 2, 256, 256}, FrameCase{6, 3, 512, 512},
+                                           FrameCase{7, 4, 768, 768}, FrameCase{8, 4, 1024, 768},
+                                           FrameCase{3, 5, 0, 0}, FrameCase{9, -1, 0, 0}));
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "frontend/assets.h"
+#include "run_look_fixture.h"
+
+namespace {
+
+using headless::Call;
+using runtest::callsOf;
+using runtest::loadTestSound;
+
+class RunMusicTest : public runtest::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        mugenDarkMusic = loadTestSound("mugen_dark");
+        mugenMasterMusic = loadTestSound("mugen_master");
+        timeDarkMusic = loadTestSound("time_dark");
+        timeMasterMusic = loadTestSound("time_master");
+        darkDarkMusic = loadTestSound("dark_dark");
+        darkMasterMusic = loadTestSound("dark_master");
+        windSound = loadTestSound("wind");
+        headless::clearLog();
+    }
+};
+
+TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
+    struct Case {
+        bool dark;
+        int scene;
+        int* base;
+        int* light;
+    };
+    const Case cases[] = {
+        {false, SceneMugen, &mugenDarkMusic, &mugenMasterMusic},
+        {false, SceneTimeAttack, &timeDarkMusic, &timeMasterMusic},
+        {true, SceneMugen, &darkDarkMusic, &darkMasterMusic},
+        {true, SceneTimeAttack, &darkDarkMusic, &darkMasterMusic},
+        {true, SceneTitle, &darkDarkMusic, &darkMasterMusic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dark " << c.dark << " scene " << c.scene);
+        for (int sound : {*c.base, *c.light, windSound}) stopSound(sound);
+        darkMode = c.dark;
+        sceneNext = c.scene;
+        headless::clearLog();
+        updateRunMusic();
+        const auto& log = headless::log();
+        // wind stays off, the light track gets its volume before it starts silent
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log[0].call, Call::PlaySound);
+        EXPECT_EQ(log[0].handle, *c.base);
+        EXPECT_EQ(log[0].a, PlayLoop);
+        EXPECT_EQ(log[1].call, Call::StopSound);
+        EXPECT_EQ(log[1].handle, windSound);
+        EXPECT_EQ(log[2].call, Call::SetSoundVolume);
+        EXPECT_EQ(log[2].handle, *c.light);
+        EXPECT_EQ(log[2].a, 0);
+        EXPECT_EQ(log[3].call, Call::PlaySound);
+        EXPECT_EQ(log[3].handle, *c.light);
+        EXPECT_EQ(log[3].a, PlayLoop);
+    }
+}
+
+TEST_F(RunMusicTest, NormalModeLeavesTheMusicAloneOutsideARun) {
+    sceneNext = SceneTitle;
+    lightTrackVolume = 120;
+    runner().lightOn = 1;
+    updateRunMusic();
+    EXPECT_TRUE(headless::log().empty());
+    EXPECT_EQ(lightTrackVolume, 120);
+}
+
+TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
+    runner().lightOn = 1;
+    for (int frame = 1; frame <= 27; ++frame) {
+        updateRunMusic();
+        ASSERT_EQ(lightTrackVolume, std::min(frame * 10, 250)) << frame;
+    }
+    runner().lightOn = 0;
+    for (int frame = 1; frame <= 27; ++frame) {
+        updateRunMusic();
+        ASSERT_EQ(lightTrackVolume, std::max(250 - frame * 10, 0)) << frame;
+    }
+    lightTrackVolume = 248;   // the rise stops at 245 or above
+    runner().lightOn = 1;
+    updateRunMusic();
+    EXPECT_EQ(lightTrackVolume, 248);
+    const auto volumes = callsOf(Call::SetSoundVolume);
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.back().handle, mugenMasterMusic);
+    EXPECT_EQ(volumes.back().a, 248);
+}
+
+TEST_F(RunMusicTest, WindBlowsWhileTheLightIsOnAndTracksStartOnce) {
+    runner().lightOn = 1;
+    updateRunMusic();
+    updateRunMusic();
+    EXPECT_EQ(isSoundPlaying(windSound), 1);
+    EXPECT_EQ(callsOf(Call::PlaySound).size(), 3u);   // base, wind, light: each once
+    runner().lightOn = 0;
+    updateRunMusic();
+    EXPECT_EQ(isSoundPlaying(windSound), 0);
+    EXPECT_EQ(isSoundPlaying(mugenDarkMusic), 1);
+    EXPECT_EQ(isSoundPlaying(mugenMasterMusic), 1);
+}
+
+TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
+    darkMode = true;
+    runner().lightOn = 1;
+    runner().lightEmpty = 0;
+    updateRunMusic();
+    EXPECT_EQ(isSoundPlaying(windSound), 0);
+    EXPECT_EQ(lightTrackVolume, 0);
+
+    runner().lightOn = 0;
+    runner().lightEmpty = 1;
+    headless::clearLog();
+    updateRunMusic();
+    EXPECT_EQ(isSoundPlaying(windSound), 1);
+    EXPECT_EQ(lightTrackVolume, 10);
+    const auto volumes = callsOf(Call::SetSoundVolume);
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].handle, darkMasterMusic);
+    EXPECT_EQ(volumes[0].a, 10);
+    const auto plays = callsOf(Call::PlaySound);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].handle, windSound);
+
+    runner().lightEmpty = 0;
+    updateRunMusic();
+    EXPECT_EQ(isSoundPlaying(windSound), 0);
+    EXPECT_EQ(lightTrackVolume, 0);
+}
+
+}  // namespace
