@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,13 @@
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "platform/test_files.h"
 
 namespace runtest {
 
-// The headless platform only plays sounds whose file exists.
+// The headless platform only plays sounds it could load.
 inline int loadTestSound(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "prismdash_" + name + ".wav";
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) std::fclose(file);
-    return loadSound(path.c_str());
+    return loadSound(testfiles::writeWav("run_" + name + ".wav", 8000, 50).c_str());
 }
 
 inline void clearEffectPools() {
