@@ -8,6 +8,10 @@ const StateSection stateSections[] = {
     writeBlockCountState,
     writeChunkState,
     writeHintState,
+    writeBackgroundState,
+    writeRunMusicState,
+    writeClockState,
+    writeLightEffectsState,
     writeTextsState,
     writeSoundsState,
 };

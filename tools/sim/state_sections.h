@@ -23,6 +23,12 @@ void writeBlockCountState(JsonLine& line);
 void writeChunkState(JsonLine& line);
 void writeHintState(JsonLine& line);
 
+// state_look.cpp: the backdrop, the light track, the split clock and the effect pools.
+void writeBackgroundState(JsonLine& line);
+void writeRunMusicState(JsonLine& line);
+void writeClockState(JsonLine& line);
+void writeLightEffectsState(JsonLine& line);
+
 // state_frame_log.cpp: what the frame drew as text and did with sounds.
 void writeTextsState(JsonLine& line);
 void writeSoundsState(JsonLine& line);
