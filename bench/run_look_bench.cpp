@@ -79,14 +79,16 @@ void BM_TrailPoolFullFrame(benchmark::State& state) {
     }
     int i = 0;
     for (StreakTrail& trail : streakTrails) {
-        trail = StreakTrail{1, i % 1280, (i + 40) % 1280, i % 720, (i * 7) % 720, 11 + i % 189,
-                            makeColor(255, i % 150, 255)};
+        // segments as long as a lit streak's step, spread over the screen
+        const int x = (i * 37) % 1280;
+        const int y = (i * 13) % 720;
+        trail = StreakTrail{1, x, x + 40 + i % 80, y, y + i % 15, 11 + i % 189, makeColor(255, i % 150, 255)};
         ++i;
     }
     for (auto _ : state) {
         state.PauseTiming();
         for (StreakTrail& trail : streakTrails) {
-            if (!trail.active) trail = StreakTrail{1, 100, 300, 200, 220, 200, makeColor(255, 255, 255)};
+            if (!trail.active) trail = StreakTrail{1, 100, 160, 200, 210, 200, makeColor(255, 255, 255)};
         }
         state.ResumeTiming();
         lookFrame();

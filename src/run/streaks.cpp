@@ -75,6 +75,24 @@ void colourStreak(Streak& streak, int type) {
     chooseArc(streak);
 }
 
+// Takes the first free slot from `from` on and returns where the next search
+// may start: every slot before it is in use.
+int placeTrail(int from, int x1, int x2, int y1, int y2, std::uint32_t colour) {
+    for (int slot = from; slot < StreakTrailCount; ++slot) {
+        StreakTrail& trail = streakTrails[slot];
+        if (trail.active) continue;
+        trail.x1 = x1;
+        trail.x2 = x2;
+        trail.y1 = y1;
+        trail.y2 = y2;
+        trail.colour = colour;
+        trail.alpha = TrailBirthAlpha;
+        trail.active = 1;
+        return slot + 1;
+    }
+    return StreakTrailCount;
+}
+
 }  // namespace
 
 void spawnStreakVolley() {
@@ -103,6 +121,8 @@ void spawnStreak(int x, int y, int type) {
 void moveStreaks() {
     const bool lightOn = runnerPtr->lightOn != 0;
     const std::uint32_t white = makeColor(255, 255, 255);
+    // No trail dies while the streaks move, so each search goes on where the last one stopped.
+    int trailSearch = 0;
     for (Streak& streak : streaks) {
         if (!streak.active) continue;
         streak.prevX = streak.x;
@@ -114,23 +134,13 @@ void moveStreaks() {
         if (lightOn && streak.colour == white) streak.x += 3 * stepX;
         streak.vx += streak.ax;
         streak.vy += streak.ay;
-        spawnStreakTrail(streak.x, streak.prevX, streak.y, streak.prevY, streak.colour);
+        trailSearch = placeTrail(trailSearch, streak.x, streak.prevX, streak.y, streak.prevY, streak.colour);
         if (streak.x < StreakGone) streak.active = 0;
     }
 }
 
 void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) {
-    for (StreakTrail& trail : streakTrails) {
-        if (trail.active) continue;
-        trail.x1 = x1;
-        trail.x2 = x2;
-        trail.y1 = y1;
-        trail.y2 = y2;
-        trail.colour = colour;
-        trail.alpha = TrailBirthAlpha;
-        trail.active = 1;
-        return;
-    }
+    placeTrail(0, x1, x2, y1, y2, colour);
 }
 
 void drawStreakTrails() {

@@ -123,6 +123,21 @@ TEST_F(LightEffectsTest, SpawnsTakeTheFirstFreeSlot) {
     EXPECT_EQ(streaks[1].x, 1500);
 }
 
+TEST_F(LightEffectsTest, MovingStreaksFillTheFreeTrailSlotsInOrder) {
+    for (int i = 0; i < 10; ++i) streakTrails[i] = StreakTrail{1, -1, -1, -1, -1, 100, 0};
+    for (int hole : {2, 5, 7}) streakTrails[hole].active = 0;
+    whiteStreakAt(0, 1000, -10.0f);
+    whiteStreakAt(3, 2000, -10.0f);
+    whiteStreakAt(4, 3000, -10.0f);
+    whiteStreakAt(9, 4000, -10.0f);
+    moveStreaks();
+    EXPECT_EQ(streakTrails[2].x1, 990);
+    EXPECT_EQ(streakTrails[5].x1, 1990);
+    EXPECT_EQ(streakTrails[7].x1, 2990);
+    EXPECT_EQ(streakTrails[10].x1, 3990);
+    EXPECT_EQ(streakTrails[11].active, 0);
+}
+
 TEST_F(LightEffectsTest, FullPoolsDropSpawnsAndKeepTheLivingMoving) {
     for (Spark& spark : sparks) spark = Spark{1, 0, 0, -400, 0, 0, 180, 0, 0};
     for (int i = 0; i < StreakCount; ++i) whiteStreakAt(i, 1000, -10.0f);
