@@ -1,0 +1,114 @@
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "platform/platform.h"
+#include "runner/runner.h"
+
+namespace {
+
+// A mask of 0 never matches, which switches that action off.
+bool keyHeld(int mask) { return (readPad(PadKey1) & mask) != 0; }
+
+void drift(Runner& r) {
+    if (r.diving || r.fallen || r.sliding) return;
+    if (keyHeld(saveData.keyMasks.left)) r.vx -= 0.8f;
+    if (keyHeld(saveData.keyMasks.right)) r.vx += 0.8f;
+}
+
+void dive(Runner& r) {
+    if (!keyHeld(saveData.keyMasks.down) || !r.airborne || r.fallen || r.sliding) return;
+    if (!r.downLatch && !r.diving) {
+        r.vy += 18.0f;
+        r.diving = 1;
+    }
+    r.downLatch = 1;
+}
+
+// A held key keeps the slide pose looping below 10 so the slide never runs out.
+void slide(Runner& r) {
+    if (!keyHeld(saveData.keyMasks.down) || r.airborne || r.fallen || r.diving) return;
+    if (!r.downLatch) {
+        r.animTime = 0.0f;
+        r.poseStart = 0.0f;
+        r.sliding = 1;
+    } else if (r.animTime >= 10.0f) {
+        r.animTime = 8.0f;
+    }
+    r.downLatch = 1;
+}
+
+// Keeping the latch through a dive's landing turns the dive into a slide next frame.
+void keepDownLatch(Runner& r) {
+    if (!r.downLatch) return;
+    if (r.airborne) {
+        r.sliding = 0;
+    } else if (!r.sliding) {
+        r.animTime = 0.0f;
+        r.downLatch = 0;
+    }
+}
+
+void jump(Runner& r) {
+    if (!keyHeld(saveData.keyMasks.jump) || r.jumpLatch || r.fallen) return;
+    r.jumpLatch = 1;
+    if (r.jumpCount >= 2) return;
+    r.sliding = 0;
+    if (r.jumpCount == 0) {
+        r.firstJumpPose = 1;
+        playSound(jump1Sound, PlayBackground, 1);
+    } else {
+        r.secondJumpPose = 1;
+        playSound(jump2Sound, PlayBackground, 1);
+    }
+    r.jumpCount += 1;
+    r.animTime = 0.0f;
+    r.poseStart = 0.0f;
+    r.airborne = 1;
+    r.vy = -9.0f;
+}
+
+// In the dark the press stops the fall instead of hopping.
+void pressLight(Runner& r) {
+    if (r.light > 5.0f) {
+        r.diving = 0;
+        if (!r.sliding) r.vy = -3.0f;
+        r.light -= 5.0f;
+    }
+    if (darkMode) {
+        r.diving = 0;
+        if (!r.sliding) r.vy = 0.0f;
+    }
+}
+
+void light(Runner& r) {
+    if (!keyHeld(saveData.keyMasks.light) || r.fallen) {
+        r.lightOn = 0;
+        r.lightEmpty = 0;
+        return;
+    }
+    if (!r.lightLatch) pressLight(r);
+    r.lightLatch = 1;
+    const bool hasLight = r.light > 0.0f;
+    r.lightOn = hasLight ? 1 : 0;
+    r.lightEmpty = hasLight ? 0 : 1;
+}
+
+}  // namespace
+
+void runnerControls() {
+    Runner& r = *runnerPtr;
+    drift(r);
+    dive(r);
+    slide(r);
+    keepDownLatch(r);
+    jump(r);
+    light(r);
+    releaseRunnerLatches();
+}
+
+void releaseRunnerLatches() {
+    Runner& r = *runnerPtr;
+    if (!keyHeld(saveData.keyMasks.jump)) r.jumpLatch = 0;
+    if (!keyHeld(saveData.keyMasks.light)) r.lightLatch = 0;
+    if (!keyHeld(saveData.keyMasks.down)) r.downLatch = 0;
+}
