@@ -1,0 +1,122 @@
+#include "run/run_frame.h"
+#include "runner/runner_fixture.h"
+
+using runner_test::RunnerFixture;
+
+namespace {
+
+class Intro : public RunnerFixture {
+protected:
+    void SetUp() override {
+        RunnerFixture::SetUp();
+        goStarted = false;
+    }
+    // The alpha of the last setBlend that switched blending on.
+    static int bannerBlend() {
+        int alpha = -1;
+        for (const headless::LogEntry& e : headless::log()) {
+            if (e.call == headless::Call::SetBlend && e.a == BlendAlpha) alpha = e.b;
+        }
+        return alpha;
+    }
+    static const headless::LogEntry* lastText() {
+        const headless::LogEntry* text = nullptr;
+        for (const headless::LogEntry& e : headless::log()) {
+            if (e.call == headless::Call::DrawText) text = &e;
+        }
+        return text;
+    }
+};
+
+TEST_F(Intro, FollowsTheReadyGoTimeline) {
+    int firstFullAlpha = 0, goFrame = 0, doneFrame = 0, firstGoDrawn = 0;
+    for (int frame = 1; frame <= 300 && !introDone; ++frame) {
+        headless::clearLog();
+        headless::setMillis(1000 + frame * 16);
+        const bool goBefore = goStarted;
+        runIntro();
+        if (bannerBlend() == 250 && firstFullAlpha == 0) firstFullAlpha = frame;
+        if (goStarted && !goBefore) goFrame = frame;
+        const headless::LogEntry* text = lastText();
+        ASSERT_NE(text, nullptr);
+        if (text->text == " GO " && firstGoDrawn == 0) {
+            firstGoDrawn = frame;
+            EXPECT_EQ(bannerBlend(), 250);
+            EXPECT_EQ(text->c, 50);
+        }
+        if (text->text == " Ready ") {
+            EXPECT_EQ(text->c, 32);
+        }
+        if (introDone) doneFrame = frame;
+    }
+    EXPECT_EQ(firstFullAlpha, 84);
+    EXPECT_EQ(goFrame, 184);
+    EXPECT_EQ(clockStartMillis, 1000 + 184 * 16);
+    EXPECT_EQ(firstGoDrawn, 185);
+    EXPECT_EQ(doneFrame, 268);
+    EXPECT_EQ(bannerWidth + bannerAlpha + readyHoldFrames, 0);
+}
+
+TEST_F(Intro, BannerGrowsFifteenAPixelsFrameThenThree) {
+    const int widths[] = {15, 30};
+    for (int width : widths) {
+        runIntro();
+        EXPECT_EQ(bannerWidth, width);
+    }
+    bannerWidth = 1275;
+    runIntro();
+    EXPECT_EQ(bannerWidth, 1278);
+    headless::clearLog();
+    runIntro();
+    EXPECT_EQ(bannerWidth, 1281);
+    const headless::LogEntry* text = lastText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->a, 900 + 128);
+    EXPECT_EQ(text->b, 300);
+    int boxes = 0;
+    for (const headless::LogEntry& e : headless::log()) {
+        if (e.call != headless::Call::DrawBox) continue;
+        ++boxes;
+        EXPECT_TRUE((e.a == 0 && e.c == 1281 && e.b == 260) || (e.a == -1 && e.c == 1280 && e.b == 350));
+    }
+    EXPECT_EQ(boxes, 2);
+}
+
+TEST_F(Intro, ControlsComeAliveInFrame185) {
+    hold(runner_test::JumpBit);
+    for (int frame = 1; frame <= 185; ++frame) {
+        // Hold the runner in place: this is about the intro, not the level.
+        runner().x = 150.0f;
+        runner().y = 220.0f;
+        runner().vy = 0.0f;
+        runFrame();
+        ASSERT_FALSE(runFailed);
+        EXPECT_EQ(runner().jumpCount, frame == 185 ? 1 : 0) << "frame " << frame;
+    }
+}
+
+class RunFrame : public RunnerFixture {};
+
+TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
+    playerImage = 42;
+    runFailed = true;
+    runEnded = true;
+    runner().vy = 3.0f;
+    runFrame();
+    EXPECT_FLOAT_EQ(runner().y, 220.0f);
+    for (const headless::LogEntry& e : headless::log()) {
+        EXPECT_FALSE(e.call == headless::Call::DrawImagePart && e.handle == 42);
+    }
+    playerImage = -1;
+}
+
+TEST_F(RunFrame, PendingScrollTakesOverBeforeThePhysics) {
+    introDone = true;
+    runner().scrollSpeed = -20.0f;
+    runner().pendingScroll = 5.0f;
+    runFrame();
+    EXPECT_FLOAT_EQ(runner().pendingScroll, 0.0f);
+    EXPECT_FLOAT_EQ(runner().scrollSpeed, 3.5f);
+}
+
+}  // namespace
