@@ -1,4 +1,6 @@
 #include "app/scene.h"
+#include "run/run_frame.h"
+#include "run/run_state.h"
 
 int sceneCurrent = SceneTitle;
 int sceneNext = SceneTitle;
@@ -12,6 +14,7 @@ void runSceneRoutine() {
         break;
     case SceneMugen:
     case SceneTimeAttack:
+        runFrame();
         break;
     default:
         break;
@@ -23,6 +26,7 @@ void resetForScene(int scene) {
     if (scene == SceneMugen || scene == SceneTimeAttack) {
         titleReset();
         stopAllMusic();
+        runReset();
     } else if (scene == SceneTitle) {
         stopAllMusic();
     }

@@ -1,5 +1,8 @@
 #include "run/run_frame.h"
 
+#include "level/block.h"
+#include "level/chunk.h"
+#include "level/map_grid.h"
 #include "run/run_state.h"
 #include "runner/collision.h"
 #include "runner/runner.h"
@@ -14,12 +17,24 @@ void applyPendingScroll() {
     r.pendingScroll = 0.0f;
 }
 
+// Walls, lifts, rams and items cover the ground and scenery whatever their slots.
+void drawBlockLayer(int layer) {
+    for (int i = 0; i < BlockCount; ++i) {
+        if (blocks[i].drawLayer == layer) drawBlock(i);
+    }
+}
+
 }  // namespace
 
 // The order is also the drawing order, from the backdrop to the intro banner.
 void runFrame() {
+    spawnMapCells();
+    generateChunk();
     applyPendingScroll();
+    moveBlocks();
     collideRunner();
+    drawBlockLayer(0);
+    drawBlockLayer(1);
     if (!runFailed) updateRunner();
     if (!introDone) runIntro();
 }

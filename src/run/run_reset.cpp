@@ -1,5 +1,6 @@
 #include "level/block.h"
 #include "level/chunk.h"
+#include "level/map_grid.h"
 #include "run/background.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
@@ -62,6 +63,7 @@ void resetRunState() {
 
 void runReset() {
     resetRunner();
+    copyStartTemplate();
     freePools();
     resetChunkSlot();
     resetBackgroundPanels();

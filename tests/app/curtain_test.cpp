@@ -44,8 +44,13 @@ protected:
         dispatchScene();
         FrameDraws draws;
         for (const headless::LogEntry& entry : headless::log()) {
-            if (entry.call == headless::Call::DrawBox) draws.boxes.push_back({entry.a, entry.b, entry.c, entry.d, entry.colour});
-            if (entry.call == headless::Call::DrawText) draws.texts.push_back(entry.text);
+            // The run's Ready banner (white bars, its two words) is not the curtain's.
+            const bool bannerBar = entry.colour == 0xFFFFFF;
+            if (entry.call == headless::Call::DrawBox && !bannerBar) {
+                draws.boxes.push_back({entry.a, entry.b, entry.c, entry.d, entry.colour});
+            }
+            const bool bannerText = entry.text == " Ready " || entry.text == " GO ";
+            if (entry.call == headless::Call::DrawText && !bannerText) draws.texts.push_back(entry.text);
             if (entry.call == headless::Call::SetBlend && entry.a == BlendAlpha) draws.blendAlphas.push_back(entry.b);
         }
         return draws;
