@@ -3,6 +3,10 @@
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/map_grid.h"
+#include "run/background.h"
+#include "run/hud.h"
+#include "run/light_effects.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "runner/collision.h"
 #include "runner/runner.h"
@@ -28,7 +32,12 @@ void drawBlockLayer(int layer) {
 
 // The order is also the drawing order, from the backdrop to the intro banner.
 void runFrame() {
+    updateRunMusic();
+    updateBackground();
     spawnMapCells();
+    spawnStreakVolley();
+    moveStreaks();
+    drawStreakTrails();
     generateChunk();
     applyPendingScroll();
     moveBlocks();
@@ -36,5 +45,9 @@ void runFrame() {
     drawBlockLayer(0);
     drawBlockLayer(1);
     if (!runFailed) updateRunner();
+    moveSparks();
+    drawSparks();
+    hudFrame();
+    if (runEnded) runEndFrame();
     if (!introDone) runIntro();
 }

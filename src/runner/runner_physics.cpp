@@ -1,6 +1,7 @@
 #include "app/scene.h"
 #include "frontend/assets.h"
 #include "platform/platform.h"
+#include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 
@@ -55,6 +56,7 @@ void advanceAnimation(Runner& r) {
 // In the normal variant an empty light neither drains nor throws sparks.
 void drainLight(Runner& r) {
     if (!r.lightOn && !(r.lightEmpty && darkMode)) return;
+    sparkBurst(static_cast<int>(r.x), static_cast<int>(r.y));
     r.light -= 0.3f;
 }
 

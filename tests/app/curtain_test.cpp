@@ -25,6 +25,15 @@ constexpr int BarX[][2] = {{0, 182},    {182, 364},  {364, 546},   {546, 728},  
 const std::uint32_t BarColour[] = {0x969696, 0xFAFA32, 0x9696FA, 0x32FA32, 0xFA32BE, 0xFA1E1E,
                                    0x1E1EFF, 0x0A1E69, 0xC8C8C8, 0x8C0096, 0x141414, 0x282828};
 
+constexpr std::uint32_t LoadingBarColour = 0x323232;
+
+bool isCurtainColour(std::uint32_t colour) {
+    for (std::uint32_t bar : BarColour) {
+        if (colour == bar) return true;
+    }
+    return colour == LoadingBarColour;
+}
+
 std::vector<Box> expectedBoxes(int p, bool closing) {
     std::vector<Box> boxes;
     for (int i = 0; i < 12; ++i) {
@@ -44,13 +53,11 @@ protected:
         dispatchScene();
         FrameDraws draws;
         for (const headless::LogEntry& entry : headless::log()) {
-            // The run's Ready banner (white bars, its two words) is not the curtain's.
-            const bool bannerBar = entry.colour == 0xFFFFFF;
-            if (entry.call == headless::Call::DrawBox && !bannerBar) {
+            // Only the curtain's own drawings: the scene under it draws boxes and text too.
+            if (entry.call == headless::Call::DrawBox && isCurtainColour(entry.colour)) {
                 draws.boxes.push_back({entry.a, entry.b, entry.c, entry.d, entry.colour});
             }
-            const bool bannerText = entry.text == " Ready " || entry.text == " GO ";
-            if (entry.call == headless::Call::DrawText && !bannerText) draws.texts.push_back(entry.text);
+            if (entry.call == headless::Call::DrawText && entry.text == "Now Loading ...") draws.texts.push_back(entry.text);
             if (entry.call == headless::Call::SetBlend && entry.a == BlendAlpha) draws.blendAlphas.push_back(entry.b);
         }
         return draws;

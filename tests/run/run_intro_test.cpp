@@ -1,3 +1,4 @@
+#include "frontend/assets.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"
 
@@ -95,7 +96,39 @@ TEST_F(Intro, ControlsComeAliveInFrame185) {
     }
 }
 
-class RunFrame : public RunnerFixture {};
+class RunFrame : public RunnerFixture {
+protected:
+    static int firstDrawOf(int image) {
+        const auto& log = headless::log();
+        for (size_t i = 0; i < log.size(); ++i) {
+            const bool draw = log[i].call == headless::Call::DrawImagePart || log[i].call == headless::Call::DrawImage;
+            if (draw && log[i].handle == image) return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+TEST_F(RunFrame, DrawsBlocksThenTheRunnerThenItsSparksThenTheBanner) {
+    mapDarkImage = 41;
+    playerImage = 42;
+    particleImage = 43;
+    goStarted = false;
+    runner().light = 100.0f;
+    runner().lightOn = 1;
+    runFrame();
+    const int block = firstDrawOf(41), sprite = firstDrawOf(42), spark = firstDrawOf(43);
+    int banner = -1;
+    const auto& log = headless::log();
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].call == headless::Call::DrawText && log[i].text == " Ready ") banner = static_cast<int>(i);
+    }
+    ASSERT_GE(block, 0);
+    ASSERT_GE(sprite, 0);
+    EXPECT_LT(block, sprite);
+    EXPECT_LT(sprite, spark);
+    EXPECT_LT(spark, banner);
+    mapDarkImage = playerImage = particleImage = -1;
+}
 
 TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
     playerImage = 42;

@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "run/light_effects.h"
+
 #include "runner_fixture.h"
 
 using namespace runner_test;
@@ -58,11 +60,18 @@ struct DrainCase {
     const char* name;
     bool lightOn, lightEmpty, dark;
     float lightBefore, lightAfter;
+    bool sparks;
 };
 
 class LightDrain : public RunnerFixture, public ::testing::WithParamInterface<DrainCase> {};
 
-TEST_P(LightDrain, DrainsOnlyWhenLitOrEmptyInTheDark) {
+int activeSparks() {
+    int count = 0;
+    for (const Spark& spark : sparks) count += spark.active ? 1 : 0;
+    return count;
+}
+
+TEST_P(LightDrain, DrainsAndThrowsSparksOnlyWhenLitOrEmptyInTheDark) {
     const DrainCase& c = GetParam();
     darkMode = c.dark;
     runner().light = c.lightBefore;
@@ -70,15 +79,16 @@ TEST_P(LightDrain, DrainsOnlyWhenLitOrEmptyInTheDark) {
     runner().lightEmpty = c.lightEmpty;
     runnerPhysics();
     EXPECT_FLOAT_EQ(runner().light, c.lightAfter);
+    EXPECT_EQ(activeSparks(), c.sparks ? 6 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LightDrain,
-                         ::testing::Values(DrainCase{"Lit", true, false, false, 100.0f, 99.7f},
-                                           DrainCase{"LitDark", true, false, true, 100.0f, 99.7f},
-                                           DrainCase{"EmptyNormal", false, true, false, 0.0f, 0.0f},
-                                           DrainCase{"EmptyDarkClampsAtZero", false, true, true, 0.0f, 0.0f},
-                                           DrainCase{"Off", false, false, false, 100.0f, 100.0f},
-                                           DrainCase{"AboveTheCap", false, false, false, 650.0f, 600.0f}),
+                         ::testing::Values(DrainCase{"Lit", true, false, false, 100.0f, 99.7f, true},
+                                           DrainCase{"LitDark", true, false, true, 100.0f, 99.7f, true},
+                                           DrainCase{"EmptyNormal", false, true, false, 0.0f, 0.0f, false},
+                                           DrainCase{"EmptyDarkClampsAtZero", false, true, true, 0.0f, 0.0f, true},
+                                           DrainCase{"Off", false, false, false, 100.0f, 100.0f, false},
+                                           DrainCase{"AboveTheCap", false, false, false, 650.0f, 600.0f, false}),
                          CaseName());
 
 TEST_F(RunnerFixture, GaugesAreKeptWithinTheirRanges) {
