@@ -11,6 +11,7 @@
 #include "input_script.h"
 #include "platform/headless.h"
 #include "sim_options.h"
+#include "sim_start.h"
 #include "state_sections.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char* argv[]) {
     headless::setMillis(0);
     const int started = startUp(0);
     if (started == StartFailed) return reportProblem("the platform could not start", 1);
+    applyStartChoice(replay.options);
 
     const auto begin = std::chrono::steady_clock::now();
     const int framesRun = playFrames(replay, started == StartRunning);

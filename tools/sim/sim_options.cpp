@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "app/scene.h"
+
 const char* const SimUsage =
     "usage: prismdash-sim [options]\n"
     "  --frames N             stop after N frames (default: the input's last frame, or 600)\n"
@@ -15,6 +17,8 @@ const char* const SimUsage =
     "  --state FILE           one JSON object per frame\n"
     "  --state-every K        only every K-th frame\n"
     "  --screenshot FRAME:FILE  the back buffer after that frame, as PNG (repeatable)\n"
+    "  --start MODE           start a run without the menu: mugen or timeattack:N (N 1..3)\n"
+    "  --dark                 the Dark variant, as if toggled on the title menu\n"
     "  --no-draw              log draws without rasterising them\n"
     "  --bench                print frames per second at the end\n";
 
@@ -63,6 +67,18 @@ bool parseScreenshot(const std::string& text, SimOptions& options) {
     return true;
 }
 
+bool parseStart(const std::string& text, SimOptions& options) {
+    if (text == "mugen") {
+        options.start = {SceneMugen, 0};
+        return true;
+    }
+    const std::string prefix = "timeattack:";
+    int stage = 0;
+    if (text.rfind(prefix, 0) != 0 || !parseNumber(text.substr(prefix.size()), stage) || stage < 1 || stage > 3) return false;
+    options.start = {SceneTimeAttack, stage};
+    return true;
+}
+
 bool parsePositive(const std::string& text, int& value) { return parseNumber(text, value) && value >= 1; }
 
 struct OptionSpec {
@@ -80,6 +96,8 @@ const OptionSpec OptionSpecs[] = {
     {"--state", "FILE", [](const std::string& v, SimOptions& o) { o.statePath = v; return !v.empty(); }},
     {"--state-every", "K", [](const std::string& v, SimOptions& o) { return parsePositive(v, o.stateEvery); }},
     {"--screenshot", "FRAME:FILE", [](const std::string& v, SimOptions& o) { return parseScreenshot(v, o); }},
+    {"--start", "mugen|timeattack:N", [](const std::string& v, SimOptions& o) { return parseStart(v, o); }},
+    {"--dark", nullptr, [](const std::string&, SimOptions& o) { o.dark = true; return true; }},
     {"--no-draw", nullptr, [](const std::string&, SimOptions& o) { o.noDraw = true; return true; }},
     {"--bench", nullptr, [](const std::string&, SimOptions& o) { o.bench = true; return true; }},
     {"--help", nullptr, [](const std::string&, SimOptions& o) { o.help = true; return true; }},

@@ -10,6 +10,12 @@ struct Screenshot {
     std::string path;
 };
 
+// A run chosen on the command line instead of through the title menu.
+struct StartChoice {
+    int scene = 0;   // SceneTitle: no choice, the title runs as usual
+    int stage = 0;   // TIME ATTACK stage 1..3
+};
+
 struct SimOptions {
     int frames = -1;                   // -1: the last frame of the input, or DefaultFrames without input
     std::string inputPath;
@@ -20,6 +26,8 @@ struct SimOptions {
     std::string statePath;
     int stateEvery = 1;
     std::vector<Screenshot> screenshots;
+    StartChoice start;
+    bool dark = false;
     bool noDraw = false;
     bool bench = false;
     bool help = false;

@@ -12,6 +12,8 @@ const StateSection stateSections[] = {
     writeRunMusicState,
     writeClockState,
     writeLightEffectsState,
+    writeRunState,
+    writeRunnerState,
     writeTextsState,
     writeSoundsState,
 };

@@ -29,6 +29,10 @@ void writeRunMusicState(JsonLine& line);
 void writeClockState(JsonLine& line);
 void writeLightEffectsState(JsonLine& line);
 
+// state_run.cpp: the RunState and every field of the Runner.
+void writeRunState(JsonLine& line);
+void writeRunnerState(JsonLine& line);
+
 // state_frame_log.cpp: what the frame drew as text and did with sounds.
 void writeTextsState(JsonLine& line);
 void writeSoundsState(JsonLine& line);

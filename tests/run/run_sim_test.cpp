@@ -1,0 +1,98 @@
+// Whole runs through the headless player, started from its command line.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/shell_fixture.h"
+
+namespace {
+
+// The values of one state line that these runs look at.
+struct RunLine {
+    int scene = -1;
+    bool dark = false;
+    float distance = 0.0f;
+    bool ended = false, failed = false;
+    int stageNumber = 0;
+    float x = 0.0f, y = 0.0f, light = 0.0f;
+    bool fallen = false;
+};
+
+float number(const std::string& line, const std::string& pattern) {
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex(pattern + "(-?[0-9.e+-]+)"))) return -99999.0f;
+    return std::stof(match[1]);
+}
+
+bool flag(const std::string& line, const std::string& pattern) { return line.find(pattern + "true") != std::string::npos; }
+
+RunLine parseLine(const std::string& line) {
+    RunLine r;
+    r.scene = static_cast<int>(number(line, "\"sceneCurrent\":"));
+    r.dark = flag(line, "\"darkMode\":");
+    r.distance = number(line, "\"run\":\\{\"distance\":");
+    r.ended = flag(line, "\"runEnded\":");
+    r.failed = flag(line, "\"runFailed\":");
+    r.stageNumber = static_cast<int>(number(line, "\"stageNumber\":"));
+    r.x = number(line, "\"runner\":\\{\"x\":");
+    r.y = number(line, "\"runner\":\\{\"x\":[-0-9.e+]+,\"y\":");
+    r.light = number(line, "\"light\":");
+    r.fallen = flag(line, "\"fallen\":");
+    return r;
+}
+
+class RunThroughSim : public ::testing::Test {
+protected:
+    std::vector<RunLine> play(const std::string& arguments) {
+        const std::string command =
+            std::string("'") + PRISMDASH_SIM_PATH + "' --no-draw --state state.jsonl " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        std::vector<RunLine> lines;
+        std::ifstream in("state.jsonl");
+        for (std::string line; std::getline(in, line);) lines.push_back(parseLine(line));
+        return lines;
+    }
+
+    TempWorkDir workDir_;
+};
+
+TEST_F(RunThroughSim, WithNoInputTheRunnerLeavesTheStartStretchAndFailsWhenItFallsWithoutLight) {
+    const std::vector<RunLine> frames = play("--start mugen --frames 3000");
+    ASSERT_EQ(frames.size(), 3000u);
+    EXPECT_EQ(frames[28].scene, SceneTitle) << "the curtain closes over the title first";
+    EXPECT_EQ(frames[29].scene, SceneMugen);
+
+    size_t failedAt = 0;
+    for (size_t i = 1; i < frames.size() && failedAt == 0; ++i) {
+        if (frames[i].failed) failedAt = i;
+    }
+    ASSERT_NE(failedAt, 0u) << "the run never failed";
+    const RunLine& fall = frames[failedAt];
+    constexpr float StartStretch = 120 * 32;
+    EXPECT_GT(fall.distance, StartStretch);
+    EXPECT_TRUE(fall.ended);
+    EXPECT_TRUE(fall.fallen);
+    EXPECT_LT(fall.light, 100.0f);
+    EXPECT_FLOAT_EQ(fall.x, 200.0f);
+    EXPECT_FLOAT_EQ(fall.y, 800.0f);
+    EXPECT_FALSE(frames[failedAt - 1].failed);
+    const RunLine& later = frames[std::min(failedAt + 60, frames.size() - 1)];
+    EXPECT_FLOAT_EQ(later.x, fall.x) << "a failed runner no longer moves";
+    EXPECT_FLOAT_EQ(later.y, fall.y);
+}
+
+TEST_F(RunThroughSim, StartsATimeAttackStageInTheDark) {
+    const std::vector<RunLine> frames = play("--start timeattack:2 --dark --frames 40");
+    ASSERT_EQ(frames.size(), 40u);
+    EXPECT_TRUE(frames[0].dark);
+    EXPECT_EQ(frames[0].stageNumber, 2);
+    EXPECT_EQ(frames[29].scene, SceneTimeAttack);
+    EXPECT_GT(frames[39].distance, 0.0f);
+}
+
+}  // namespace
