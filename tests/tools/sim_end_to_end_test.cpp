@@ -88,6 +88,18 @@ TEST_F(SimEndToEndTest, ReadsAndWritesTheSaveFileOfItsDirectory) {
     EXPECT_EQ(written[32], 0x22);
 }
 
+TEST_F(SimEndToEndTest, WritesScreenshotsOfTheFramesAsked) {
+    ASSERT_EQ(runSim("--frames 3 --dir work --screenshot 2:shot.png"), 0) << fileText("err.txt");
+    const std::vector<std::uint8_t> png = readBytes("shot.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
+              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+
+    writeText("in.txt", "2 esc\n");
+    EXPECT_EQ(runSim("--frames 3 --dir work --input in.txt --screenshot 3:late.png"), 1);
+    EXPECT_TRUE(contains(fileText("err.txt"), "frame 3 was not reached")) << fileText("err.txt");
+}
+
 struct SimProblem {
     const char* input;       // the input file's text, or nullptr for none
     const char* arguments;
