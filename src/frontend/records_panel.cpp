@@ -1,0 +1,70 @@
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "run/hud.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr int SlideStep = 50;
+constexpr int SlideStart = 1280;
+constexpr int HighlightFadeStep = 5;
+constexpr int TimesPerVariant = 3;
+
+struct RecordsLabels {
+    const char* mugenTitle;
+    const char* timeAttackTitle;
+    int rangeSlot;
+    int firstTimeSlot;
+};
+
+constexpr RecordsLabels normalRecords = {"[ MUGEN ]", "[ TIME ATTACK ]", 0, 0};
+constexpr RecordsLabels darkRecords = {"[ DARK MUGEN ]", "[ DARK TIME ATTACK ]", 1, 3};
+
+void fadeRecordsHighlight() {
+    highlightAlpha -= HighlightFadeStep;
+    if (highlightAlpha < 0) highlightAlpha = 0;
+}
+
+void slidePanelIn() {
+    recordsSlide -= SlideStep;
+    if (recordsSlide < 0) recordsSlide = 0;
+}
+
+void drawRowBar(int top) { drawBox(0, top, SlideStart - recordsSlide, top + 30, makeColor(60, 60, 60), 1); }
+
+void drawRangeRow(const RecordsLabels& labels, std::uint32_t white) {
+    drawRowBar(200);
+    drawText(10 - recordsSlide, 205, labels.mugenTitle, white, 0);
+    drawTextF(300 - recordsSlide, 205, white, "High Range : %f", saveData.bestRange[labels.rangeSlot] / 100);
+}
+
+void drawTimesRow(const RecordsLabels& labels, std::uint32_t white) {
+    drawRowBar(300);
+    drawText(10 - recordsSlide, 305, labels.timeAttackTitle, white, 0);
+    for (int stage = 0; stage < TimesPerVariant; ++stage) {
+        splitClock(saveData.bestTimes[labels.firstTimeSlot + stage]);
+        drawTextF(300 + 300 * stage - recordsSlide, 305, white, "Stage %d : %d:%02d:%02d", stage + 1, clockMinutes,
+                  clockSeconds, clockCentis);
+    }
+}
+
+void closePanelOnInput() {
+    if (anyInputDown() == 0 || recordsSlide != 0) return;
+    recordsOpen = false;
+    menuLocked = false;
+    recordsSlide = SlideStart;
+}
+
+}  // namespace
+
+void recordsFrame() {
+    fadeRecordsHighlight();
+    slidePanelIn();
+    const RecordsLabels& labels = darkMode ? darkRecords : normalRecords;
+    const std::uint32_t white = makeColor(255, 255, 255);
+    drawRangeRow(labels, white);
+    drawTimesRow(labels, white);
+    closePanelOnInput();
+}

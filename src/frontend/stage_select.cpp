@@ -1,0 +1,76 @@
+#include "app/input.h"
+#include "frontend/assets.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr int StageCount = 3;
+constexpr int StageFontSize = 25;
+constexpr int DimmedHighlightAlpha = 170;
+constexpr int CursorRepeatDelay = 30;
+constexpr int ConfirmRepeatDelay = 29;
+constexpr int NothingHeldDelay = -100;
+constexpr int StartTimeAttack = 2;
+
+constexpr const char* stageLabels[StageCount] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
+constexpr int stageLabelY[StageCount] = {450, 520, 590};
+
+bool padHeld(int bits) { return (readPad(PadKey1) & bits) != 0; }
+
+void dimTimeAttackHighlight() {
+    highlightAlpha -= 3;
+    if (highlightAlpha < DimmedHighlightAlpha) highlightAlpha = DimmedHighlightAlpha;
+}
+
+void drawStageList() {
+    setFontSize(StageFontSize);
+    for (int stage = 1; stage <= StageCount; ++stage) {
+        const int shade = stage == stageCursor ? 250 : 50;
+        drawText(1000, stageLabelY[stage - 1], stageLabels[stage - 1], makeColor(shade, shade, shade), 0);
+    }
+    setFontSize(DefaultFontSize);
+}
+
+// Letting go of every key makes the next press act at once.
+void clearDelayWhenReleased() {
+    if (!padHeld(PadUp) && !padHeld(PadDown) && !padHeld(PadConfirm)) menuRepeatDelay = NothingHeldDelay;
+}
+
+void closeListOnLeft() {
+    if (!padHeld(PadLeft)) return;
+    stageCursor = 1;
+    stageSelectOpen = false;
+    menuLocked = false;
+}
+
+void moveStageCursor(int padBit, int step) {
+    const int target = stageCursor + step;
+    if (!padHeld(padBit) || target < 1 || target > StageCount || menuRepeatDelay >= 0) return;
+    playSound(select2Sound, PlayBackground, 1);
+    stageCursor = target;
+    menuRepeatDelay = CursorRepeatDelay;
+}
+
+bool confirmStage() {
+    if (!padHeld(PadConfirm) || menuRepeatDelay >= 0) return false;
+    playSound(select1Sound, PlayBackground, 1);
+    menuRepeatDelay = ConfirmRepeatDelay;
+    stageNumber = stageCursor;
+    stageSelectOpen = false;
+    titleResult = StartTimeAttack;
+    return true;
+}
+
+}  // namespace
+
+void stageSelectFrame() {
+    dimTimeAttackHighlight();
+    drawStageList();
+    clearDelayWhenReleased();
+    closeListOnLeft();
+    moveStageCursor(PadUp, -1);
+    moveStageCursor(PadDown, +1);
+    if (!confirmStage()) --menuRepeatDelay;
+}

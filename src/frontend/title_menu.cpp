@@ -1,0 +1,132 @@
+#include "app/input.h"
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int MenuFadeStep = 5;
+constexpr int MenuOpaqueAlpha = 255;
+constexpr int HighlightFadeStep = 10;
+constexpr int HighlightMaxAlpha = 230;
+constexpr int DarkToggleAlpha = 100;
+constexpr int PanelInputDelay = 30;
+
+void keepTitleMusicPlaying() {
+    if (!isSoundPlaying(titleMusic)) playSound(titleMusic, PlayLoop, 1);
+}
+
+void drawTitleBackground() {
+    const int backdrop = darkMode ? townDarkImage : titleBack1Image;
+    setBlend(BlendAlpha, menuAlpha);
+    drawImage(0, 0, backdrop, 1);
+    drawImage(640, 0, backdrop, 1);
+}
+
+void drawSelectionHighlight() {
+    setBlend(BlendAlpha, highlightAlpha);
+    switch (menuSelection) {
+    case MenuMugen: drawImage(0, 0, titleRedImage, 1); break;
+    case MenuTimeAttack: drawImage(690, 0, titleBlueImage, 1); break;
+    case MenuDarkToggle: drawImage(290, 605, titleWhiteImage, 1); break;
+    case MenuRecords:
+        drawImage(40, 0, titleGreen1Image, 1);
+        drawImage(659, 0, titleGreen2Image, 1);
+        break;
+    default: break;
+    }
+}
+
+void drawMenuImages() {
+    setBlend(BlendAlpha, menuAlpha);
+    drawImage(530, 440, titleRankingImage, 1);
+    drawImage(380, 530, titleMugenImage, 1);
+    drawImage(750, 530, titleTimeImage, 1);
+    drawImage(630, 620, titleQuestionImage, 1);
+    drawImage(590, 500, titleCommandImage, 1);
+    drawImage(370, 60, titleLogoImage, 1);
+    setBlend(BlendNone, 0);
+}
+
+void stepMenuFadeIn() {
+    menuAlpha += MenuFadeStep;
+    if (menuAlpha > 250) menuAlpha = MenuOpaqueAlpha;
+    highlightAlpha += HighlightFadeStep;
+    if (highlightAlpha > HighlightMaxAlpha) highlightAlpha = HighlightMaxAlpha;
+}
+
+bool menuAcceptsInput() { return menuAlpha == MenuOpaqueAlpha && !menuLocked; }
+
+void selectEntryIfHeld(int padBit, int entry) {
+    if ((readPad(PadKey1) & padBit) == 0 || menuSelection == entry) return;
+    playSound(select2Sound, PlayBackground, 1);
+    highlightAlpha = 0;
+    menuSelection = entry;
+}
+
+// Held bits count, not presses: every direction down this frame moves the cursor,
+// the last one tested wins.
+void moveMenuCursor() {
+    selectEntryIfHeld(PadLeft, MenuMugen);
+    selectEntryIfHeld(PadRight, MenuTimeAttack);
+    selectEntryIfHeld(PadDown, MenuDarkToggle);
+    selectEntryIfHeld(PadUp, MenuRecords);
+}
+
+void actOnSelection() {
+    switch (menuSelection) {
+    case MenuMugen: sceneNext = SceneMugen; break;
+    case MenuTimeAttack: stageSelectOpen = true; break;
+    case MenuDarkToggle:
+        // The title fades back up in the new look before it listens again.
+        menuLocked = false;
+        menuAlpha = DarkToggleAlpha;
+        darkMode = !darkMode;
+        break;
+    case MenuRecords: recordsOpen = true; break;
+    default: break;
+    }
+}
+
+void confirmIfHeld() {
+    if ((readPad(PadKey1) & PadConfirm) == 0 || menuSelection == MenuNone) return;
+    playSound(select1Sound, PlayBackground, 1);
+    // The panel that opens must not take the same held confirm as its own.
+    menuRepeatDelay = PanelInputDelay;
+    menuLocked = true;
+    actOnSelection();
+}
+
+void drawTitle() {
+    drawTitleBackground();
+    drawSelectionHighlight();
+    drawMenuImages();
+}
+
+// A panel over the title takes the frame's input in place of the menu.
+bool runOpenPanel() {
+    if (stageSelectOpen) {
+        stageSelectFrame();
+        return true;
+    }
+    if (recordsOpen) {
+        recordsFrame();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int titleFrame() {
+    if (!creditsDone && !creditsFade()) return titleResult;
+    keepTitleMusicPlaying();
+    drawTitle();
+    if (runOpenPanel()) return titleResult;
+    stepMenuFadeIn();
+    if (!menuAcceptsInput()) return titleResult;
+    moveMenuCursor();
+    confirmIfHeld();
+    return titleResult;
+}

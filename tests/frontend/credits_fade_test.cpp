@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "title_fixture.h"
+
+namespace titletest {
+namespace {
+
+using headless::Call;
+
+struct CreditsFrame {
+    int frame;
+    int creditAlpha;     // blend alpha the credit is drawn with; -1 when it is not drawn
+    int loads;           // files loaded in this frame
+    bool titleProper;    // the title draws its own screen in this frame
+    bool musicStarts;
+};
+
+// Frame numbers count from the first title frame of the process.
+constexpr CreditsFrame creditsTimeline[] = {
+    {1, 5, 0, false, false},    {2, 10, 0, false, false},  {50, 250, 0, false, false},
+    {51, 255, 35, false, false}, {52, 250, 0, false, false}, {53, 245, 0, false, false},
+    {101, 5, 0, false, false}, {102, 0, 0, false, false},  {103, -1, 0, true, true},
+    {104, -1, 0, true, false},
+};
+
+int loadsIn(const std::vector<headless::LogEntry>& frameLog) {
+    int loads = 0;
+    for (const headless::LogEntry& entry : frameLog) loads += entry.call == Call::LoadImage || entry.call == Call::LoadSound;
+    return loads;
+}
+
+// The alpha in force when the credit image is drawn, -1 when it is not drawn.
+int creditDrawAlpha(const std::vector<headless::LogEntry>& frameLog) {
+    int alpha = 0;
+    for (const headless::LogEntry& entry : frameLog) {
+        if (entry.call == Call::SetBlend) alpha = entry.a == BlendNone ? 255 : entry.b;
+        if (entry.call == Call::DrawImage && entry.handle == creditImage) return alpha;
+    }
+    return -1;
+}
+
+bool titleBackgroundDrawn(const std::vector<headless::LogEntry>& frameLog) {
+    for (const headless::LogEntry& entry : frameLog) {
+        if (entry.call == Call::DrawImage && entry.handle == titleBack1Image) return true;
+    }
+    return false;
+}
+
+bool titleMusicStarted(const std::vector<headless::LogEntry>& frameLog) {
+    for (const headless::LogEntry& entry : frameLog) {
+        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == PlayLoop) return true;
+    }
+    return false;
+}
+
+bool onlyTheCreditIsShown(const std::vector<headless::LogEntry>& frameLog) {
+    for (const headless::LogEntry& entry : frameLog) {
+        if (entry.call == Call::PlaySound || entry.call == Call::DrawText) return false;
+        if (entry.call == Call::DrawImage && entry.handle != creditImage) return false;
+    }
+    return true;
+}
+
+using CreditsFadeTest = TitleTest;
+
+TEST_F(CreditsFadeTest, FadesInLoadsAtThePeakFadesOutAndHandsOverInFrame103) {
+    ASSERT_GT(creditImage, 0);
+    int frame = 0;
+    for (const CreditsFrame& expected : creditsTimeline) {
+        while (frame < expected.frame) {
+            headless::clearLog();
+            titleFrame();
+            ++frame;
+            if (frame < 103) {
+                ASSERT_TRUE(onlyTheCreditIsShown(headless::log())) << "frame " << frame;
+            }
+        }
+        const std::vector<headless::LogEntry> frameLog = headless::log();
+        EXPECT_EQ(creditDrawAlpha(frameLog), expected.creditAlpha) << "frame " << frame;
+        EXPECT_EQ(loadsIn(frameLog), expected.loads) << "frame " << frame;
+        EXPECT_EQ(titleBackgroundDrawn(frameLog), expected.titleProper) << "frame " << frame;
+        EXPECT_EQ(titleMusicStarted(frameLog), expected.musicStarts) << "frame " << frame;
+        EXPECT_EQ(creditsDone, expected.titleProper) << "frame " << frame;
+    }
+    EXPECT_EQ(creditsCount, 1);
+    EXPECT_FALSE(creditsFadingOut);
+}
+
+TEST_F(CreditsFadeTest, LoadsTheCatalogueOnceInItsOrder) {
+    headless::clearLog();
+    runTitleFrames(300);
+    std::vector<std::string> loaded;
+    for (const headless::LogEntry& entry : headless::log()) {
+        if (entry.call == Call::LoadImage || entry.call == Call::LoadSound) {
+            loaded.push_back(entry.text);
+            EXPECT_EQ(entry.call == Call::LoadSound, assetCatalogue[loaded.size() - 1].isSound) << entry.text;
+        }
+    }
+    std::vector<std::string> catalogue;
+    for (const AssetEntry& entry : assetCatalogue) catalogue.push_back(entry.path);
+    EXPECT_EQ(loaded, catalogue);
+    for (const AssetEntry& entry : assetCatalogue) {
+        EXPECT_EQ(headless::assetPath(*entry.handle), entry.path);
+    }
+}
+
+TEST_F(CreditsFadeTest, MissingFilesLeaveTheGameRunningWithoutThem) {
+    std::filesystem::remove(CreditImagePath);
+    std::filesystem::remove("data/image/title/t_Mugen.png");
+    std::filesystem::remove("data/se/select2.wav");
+    loadCreditImage();
+    EXPECT_EQ(creditImage, -1);
+
+    holdPad(PadLeft);
+    runTitleFrames(102);
+    EXPECT_FALSE(creditsDone);
+    runTitleFrames(1);
+    EXPECT_TRUE(creditsDone);
+    EXPECT_EQ(titleMugenImage, -1);
+    EXPECT_EQ(select2Sound, -1);
+    EXPECT_GT(titleTimeImage, 0);
+
+    // The menu works as usual: only the missing cursor sound is silent.
+    fadeMenuIn();
+    EXPECT_EQ(menuSelection, MenuMugen);
+}
+
+}  // namespace
+}  // namespace titletest

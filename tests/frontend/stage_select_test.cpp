@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "title_fixture.h"
+
+namespace titletest {
+namespace {
+
+using headless::Call;
+
+class StageSelectTest : public TitleTest {
+protected:
+    // Opens the list with a confirm held on the TIME ATTACK entry; the list runs from the next frame.
+    void openStageList() {
+        confirmEntryOnFreshTitle(PadRight);
+        ASSERT_TRUE(stageSelectOpen);
+        headless::clearLog();
+    }
+    // One frame with nothing held, so the next press acts at once.
+    void releaseAll() {
+        holdPad(0);
+        runTitleFrames(1);
+    }
+};
+
+TEST_F(StageSelectTest, HeldConfirmStartsTheHighlightedStageInTheListsThirtySecondFrame) {
+    openStageList();
+    runTitleFrames(31);
+    EXPECT_TRUE(stageSelectOpen);
+    EXPECT_EQ(titleResult, 0);
+    EXPECT_EQ(soundsPlayed(select1Sound), 0);
+
+    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_FALSE(stageSelectOpen);
+    EXPECT_EQ(stageNumber, 1);
+    EXPECT_EQ(soundsPlayed(select1Sound), 1);
+    EXPECT_TRUE(menuLocked);
+    EXPECT_EQ(menuRepeatDelay, 29);
+}
+
+TEST_F(StageSelectTest, ReleasedConfirmActsOnTheNextPressAtOnce) {
+    openStageList();
+    releaseAll();
+    EXPECT_EQ(menuRepeatDelay, -101);
+    holdPad(PadConfirm);
+    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(stageNumber, 1);
+}
+
+struct RepeatStep {
+    int listFrame;   // frames since the list opened
+    int cursor;
+    int cursorSounds;
+};
+
+// Down held from the list's first frame: the title's confirm delay holds it for 31 frames,
+// then the cursor steps every 31 frames until stage 3.
+constexpr RepeatStep heldDownSteps[] = {
+    {1, 1, 0}, {31, 1, 0}, {32, 2, 1}, {62, 2, 1}, {63, 3, 2}, {94, 3, 2}, {200, 3, 2},
+};
+
+TEST_F(StageSelectTest, HeldDownRepeatsEvery31FramesAndStopsAtStageThree) {
+    openStageList();
+    holdPad(PadDown);
+    int frame = 0;
+    for (const RepeatStep& step : heldDownSteps) {
+        runTitleFrames(step.listFrame - frame);
+        frame = step.listFrame;
+        EXPECT_EQ(stageCursor, step.cursor) << "list frame " << frame;
+        EXPECT_EQ(soundsPlayed(select2Sound), step.cursorSounds) << "list frame " << frame;
+    }
+}
+
+TEST_F(StageSelectTest, HeldUpWalksBackToStageOneAndNoFurther) {
+    openStageList();
+    releaseAll();
+    stageCursor = 3;
+    holdPad(PadUp);
+    runTitleFrames(1);
+    EXPECT_EQ(stageCursor, 2);
+    runTitleFrames(30);
+    EXPECT_EQ(stageCursor, 2);
+    runTitleFrames(1);
+    EXPECT_EQ(stageCursor, 1);
+    runTitleFrames(100);
+    EXPECT_EQ(stageCursor, 1);
+    EXPECT_EQ(soundsPlayed(select2Sound), 2);
+}
+
+class StageChoiceTest : public StageSelectTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StageChoiceTest, ConfirmStartsTimeAttackOnTheChosenStage) {
+    openStageList();
+    releaseAll();
+    for (int step = 1; step < GetParam(); ++step) {
+        holdPad(PadDown);
+        runTitleFrames(1);
+        releaseAll();
+    }
+    holdPad(PadConfirm);
+    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(stageNumber, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageChoiceTest, ::testing::Values(1, 2, 3));
+
+TEST_F(StageSelectTest, LeftAndConfirmTogetherCloseTheListAndStartStageOne) {
+    openStageList();
+    releaseAll();
+    stageCursor = 3;
+    holdPad(PadLeft | PadConfirm);
+    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(stageNumber, 1);
+    EXPECT_FALSE(stageSelectOpen);
+}
+
+TEST_F(StageSelectTest, LeftClosesTheListAndAHeldLeftThenSelectsMugen) {
+    openStageList();
+    releaseAll();
+    stageCursor = 2;
+    holdPad(PadLeft);
+    runTitleFrames(1);
+    EXPECT_FALSE(stageSelectOpen);
+    EXPECT_FALSE(menuLocked);
+    EXPECT_EQ(stageCursor, 1);
+    EXPECT_EQ(menuSelection, MenuTimeAttack);
+
+    runTitleFrames(1);
+    EXPECT_EQ(menuSelection, MenuMugen);
+    EXPECT_EQ(soundsPlayed(select2Sound), 1);
+}
+
+TEST_F(StageSelectTest, DrawsTheThreeEntriesAtSize25WithTheCursorBright) {
+    openStageList();
+    stageCursor = 2;
+    headless::clearLog();
+    runTitleFrames(1);
+    const std::vector<headless::LogEntry> texts = callsOf(Call::DrawText);
+    const char* labels[] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
+    ASSERT_EQ(texts.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const int shade = i == 1 ? 250 : 50;
+        EXPECT_EQ(texts[i].text, labels[i]);
+        EXPECT_EQ(texts[i].a, 1000);
+        EXPECT_EQ(texts[i].b, 450 + 70 * i);
+        EXPECT_EQ(texts[i].c, 25);
+        EXPECT_EQ(texts[i].colour, makeColor(shade, shade, shade));
+    }
+    const std::vector<headless::LogEntry> sizes = callsOf(Call::SetFontSize);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().a, DefaultFontSize);
+}
+
+struct DimCase {
+    int before;
+    int after;
+};
+
+class HighlightDimTest : public StageSelectTest, public ::testing::WithParamInterface<DimCase> {};
+
+TEST_P(HighlightDimTest, DimsTheTimeAttackHighlightTo170) {
+    openStageList();
+    highlightAlpha = GetParam().before;
+    runTitleFrames(1);
+    EXPECT_EQ(highlightAlpha, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphas, HighlightDimTest,
+                         ::testing::Values(DimCase{230, 227}, DimCase{172, 170}, DimCase{170, 170},
+                                           DimCase{0, 170}));
+
+}  // namespace
+}  // namespace titletest
