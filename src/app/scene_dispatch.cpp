@@ -1,4 +1,5 @@
 #include "app/scene.h"
+#include "frontend/title.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
 
@@ -11,6 +12,8 @@ namespace {
 void runSceneRoutine() {
     switch (sceneCurrent) {
     case SceneTitle:
+        // The stage list reports its choice through the result; MUGEN sets the scene itself.
+        if (titleFrame() == 2) sceneNext = SceneTimeAttack;
         break;
     case SceneMugen:
     case SceneTimeAttack:

@@ -17,7 +17,7 @@ struct Box {
 struct FrameDraws {
     std::vector<Box> boxes;
     std::vector<std::string> texts;
-    std::vector<int> blendAlphas;   // alphas of the blend-on calls
+    std::vector<int> blendAlphas;   // alphas of the blend-on calls the curtain's boxes are drawn with
 };
 
 constexpr int BarX[][2] = {{0, 182},    {182, 364},  {364, 546},   {546, 728},  {728, 910},   {910, 1092},
@@ -52,13 +52,17 @@ protected:
         headless::clearLog();
         dispatchScene();
         FrameDraws draws;
+        // The title under the curtain blends too; only the alphas that boxes are drawn with count.
+        int blendAlpha = -1;
         for (const headless::LogEntry& entry : headless::log()) {
             // Only the curtain's own drawings: the scene under it draws boxes and text too.
             if (entry.call == headless::Call::DrawBox && isCurtainColour(entry.colour)) {
                 draws.boxes.push_back({entry.a, entry.b, entry.c, entry.d, entry.colour});
+                if (blendAlpha >= 0) draws.blendAlphas.push_back(blendAlpha);
+                blendAlpha = -1;
             }
             if (entry.call == headless::Call::DrawText && entry.text == "Now Loading ...") draws.texts.push_back(entry.text);
-            if (entry.call == headless::Call::SetBlend && entry.a == BlendAlpha) draws.blendAlphas.push_back(entry.b);
+            if (entry.call == headless::Call::SetBlend) blendAlpha = entry.a == BlendAlpha ? entry.b : -1;
         }
         return draws;
     }

@@ -14,6 +14,7 @@
 #include "app/input.h"
 #include "app/save_file.h"
 #include "app/scene.h"
+#include "frontend/title.h"
 #include "platform/headless.h"
 #include "runner/runner.h"
 
@@ -62,6 +63,11 @@ protected:
         curtainAlpha = 0;
         curtainOpening = false;
         darkMode = false;
+        // The title runs under SceneTitle: start it fresh, before its credits fade.
+        titleReset();
+        creditsDone = false;
+        stageSelectOpen = false;
+        recordsOpen = false;
         if (runnerPtr != nullptr) *runnerPtr = Runner{};
     }
     void TearDown() override { headless::reset(); }

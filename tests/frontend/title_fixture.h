@@ -135,6 +135,9 @@ inline void resetToStartUp() {
     darkMode = false;
     sceneCurrent = SceneTitle;
     sceneNext = SceneTitle;
+    curtainPos = 0;
+    curtainAlpha = 0;
+    curtainOpening = false;
     stageNumber = 0;
     saveData = SaveData{};
     for (int& time : saveData.bestTimes) time = NoTimeYet;
