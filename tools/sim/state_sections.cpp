@@ -5,6 +5,7 @@ const StateSection stateSections[] = {
     writeCurtainState,
     writeKeyState,
     writeSaveDataState,
+    writeTitleState,
     writeBlockCountState,
     writeChunkState,
     writeHintState,

@@ -18,6 +18,9 @@ void writeCurtainState(JsonLine& line);
 void writeKeyState(JsonLine& line);
 void writeSaveDataState(JsonLine& line);
 
+// state_title.cpp: the credits fade, the menu and its two panels.
+void writeTitleState(JsonLine& line);
+
 // state_level.cpp
 void writeBlockCountState(JsonLine& line);
 void writeChunkState(JsonLine& line);
