@@ -1,0 +1,44 @@
+// The one long pause of the game: the frame at the peak of the credits fade, in which
+// all 35 catalogue files are loaded. Run it from the build directory, whose data/ holds
+// the generated files; the "files" counter says how many of them were found.
+#include <benchmark/benchmark.h>
+
+#include "app/scene.h"
+#include "frontend/assets.h"
+#include "frontend/title.h"
+#include "platform/headless.h"
+
+namespace {
+
+constexpr int FramesBeforePeak = 50;
+
+void startTitleAfresh() {
+    headless::reset();
+    headless::setDrawingEnabled(true);
+    for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
+    titleReset();
+    creditsDone = false;
+    loadCreditImage();
+    for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
+}
+
+int filesLoaded() {
+    int found = 0;
+    for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
+    return found;
+}
+
+void BM_CreditsPeakFrameLoadsTheCatalogue(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        startTitleAfresh();
+        state.ResumeTiming();
+        titleFrame();
+    }
+    state.counters["files"] = filesLoaded();
+}
+BENCHMARK(BM_CreditsPeakFrameLoadsTheCatalogue)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
