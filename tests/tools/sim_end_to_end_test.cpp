@@ -59,6 +59,25 @@ TEST_F(SimEndToEndTest, ReplaysAnInputFileAndReportsEachFrameUntilEscape) {
     EXPECT_EQ(readBytes("work/save.ini").size(), 104u);
 }
 
+// The road into a MUGEN run: the credits fade (102 frames) and the menu's fade-in
+// (50 frames) pass, Left selects MUGEN, X confirms, the curtain closes for 30 frames.
+TEST_F(SimEndToEndTest, TheMenuStartsARunBehindTheCurtain) {
+    writeText("in.txt", "160 left\n165 x\n240 esc\n");
+    ASSERT_EQ(runSim("--input in.txt --state s.jsonl --dir work --no-draw"), 0) << fileText("err.txt");
+    const std::vector<std::string> lines = fileLines("s.jsonl");
+    ASSERT_EQ(lines.size(), 240u);
+    for (int frame = 1; frame <= 240; ++frame) {
+        const std::string& line = lines[frame - 1];
+        const bool requested = frame >= 165;
+        const bool switched = frame >= 194;
+        EXPECT_TRUE(contains(line, requested ? "\"sceneNext\":2" : "\"sceneNext\":0")) << "frame " << frame;
+        EXPECT_TRUE(contains(line, switched ? "\"sceneCurrent\":2" : "\"sceneCurrent\":0")) << "frame " << frame;
+        EXPECT_EQ(contains(line, "Now Loading ..."), frame >= 189 && frame <= 194) << "frame " << frame;
+    }
+    EXPECT_TRUE(contains(lines[193], "\"curtainPos\":580,\"curtainAlpha\":245,\"curtainOpening\":true")) << lines[193];
+    EXPECT_EQ(readBytes("work/save.ini").size(), 104u);
+}
+
 TEST_F(SimEndToEndTest, SameOptionsGiveTheSameRunAndStateEveryKeepsEveryKthFrame) {
     writeText("in.txt", "1-40 x\n20-30 left,z\n");
     const std::string common = "--input in.txt --seed 7 --dir work --clock-ms 1000/60 --no-draw ";
