@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <lame/lame.h>
+
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +70,35 @@ std::string writeWav(const std::string& name, int rate, int millis) {
     put32(out, samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i) put16(out, static_cast<std::uint16_t>((i / 50) % 2 ? 2000 : -2000));
     return writeBytes(name, out);
+}
+
+std::string writeMp3(const std::string& name, int millis, int amplitude) {
+    const int rate = 44100;
+    const int frames = rate * millis / 1000;
+    std::vector<short> pcm(static_cast<std::size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const short v = static_cast<short>(amplitude * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate));
+        pcm[static_cast<std::size_t>(i) * 2] = v;
+        pcm[static_cast<std::size_t>(i) * 2 + 1] = v;
+    }
+    lame_global_flags* lame = lame_init();
+    lame_set_in_samplerate(lame, rate);
+    lame_set_out_samplerate(lame, rate);
+    lame_set_num_channels(lame, 2);
+    lame_set_brate(lame, 128);
+    lame_set_quality(lame, 7);
+    lame_set_bWriteVbrTag(lame, 1);
+    EXPECT_EQ(lame_init_params(lame), 0);
+    std::vector<unsigned char> mp3(static_cast<std::size_t>(frames) * 2 + 100000);
+    int size = lame_encode_buffer_interleaved(lame, pcm.data(), frames, mp3.data(), static_cast<int>(mp3.size()));
+    EXPECT_GE(size, 0);
+    size += lame_encode_flush(lame, mp3.data() + size, static_cast<int>(mp3.size()) - size);
+    // The first frame was kept free for the tag that tells decoders the delay and padding.
+    unsigned char tag[4096];
+    const std::size_t tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
+    if (tagSize > 0 && tagSize <= static_cast<std::size_t>(size)) std::copy(tag, tag + tagSize, mp3.begin());
+    lame_close(lame);
+    return writeBytes(name, std::string(mp3.begin(), mp3.begin() + size));
 }
 
 }  // namespace testfiles

@@ -37,7 +37,7 @@ SoundFileInfo inspectWav(const std::vector<std::uint8_t>& bytes) {
             const std::uint64_t available = bytes.size() - at - 8;
             const std::uint64_t data = length < available ? length : available;
             info.kind = SoundKind::Wav;
-            info.durationMs = static_cast<int>(data * 1000 / byteRate);
+            info.durationMs = static_cast<int>((data * 1000 + byteRate / 2) / byteRate);
             return info;
         }
         at += 8 + static_cast<std::size_t>(length) + (length & 1u);

@@ -1,0 +1,78 @@
+// Drawing for the window: the same canvas as the headless platform.
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/common/canvas.h"
+#include "platform/common/image.h"
+#include "platform/common/png_codec.h"
+#include "platform/common/text_cache.h"
+#include "platform/platform.h"
+
+namespace {
+
+int fontSize = DefaultFontSize;
+
+}  // namespace
+
+int loadImage(const char* path) {
+    Image image;
+    if (path == nullptr || !decodePngFile(path, image)) return -1;
+    return addImage(std::move(image));
+}
+
+int setBlend(int mode, int alpha) {
+    canvasSetBlend(mode, alpha);
+    return 0;
+}
+
+std::uint32_t makeColor(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
+           static_cast<std::uint32_t>(b & 0xFF);
+}
+
+int drawImage(int x, int y, int image, int transparent) {
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, transparent != 0, false);
+    return 0;
+}
+
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip) {
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    canvasDrawImage(*picture, dx, dy, sx, sy, w, h, transparent != 0, flip != 0);
+    return 0;
+}
+
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled) {
+    canvasDrawBox(x1, y1, x2, y2, colour, filled != 0);
+    return 0;
+}
+
+int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
+    canvasDrawLine(x1, y1, x2, y2, colour, thickness);
+    return 0;
+}
+
+int setFontSize(int size) {
+    fontSize = size;
+    return 0;
+}
+
+int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return -1;
+    const Image* rendered = renderedText(text, fontSize, colour, edgeColour);
+    if (rendered == nullptr) return 0;
+    const int shift = (edgeColour & 0xFFFFFFu) != 0 ? 1 : 0;
+    canvasDrawImage(*rendered, x - shift, y - shift, 0, 0, rendered->width, rendered->height, true, false);
+    return 0;
+}
+
+int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return drawText(x, y, buffer, colour, 0);
+}

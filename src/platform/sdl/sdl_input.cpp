@@ -1,0 +1,110 @@
+// Keyboard, the first game controller and the mouse, read when the game asks.
+#include <SDL.h>
+
+#include "platform/common/keymap.h"
+#include "platform/common/pad_map.h"
+#include "platform/common/scancode_map.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+SDL_GameController* controller = nullptr;
+SDL_JoystickID controllerId = -1;
+
+void openController(int deviceIndex) {
+    if (controller != nullptr || !SDL_IsGameController(deviceIndex)) return;
+    controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller != nullptr) controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+}
+
+void openFirstController() {
+    for (int i = 0; i < SDL_NumJoysticks() && controller == nullptr; ++i) openController(i);
+}
+
+void closeController() {
+    if (controller != nullptr) SDL_GameControllerClose(controller);
+    controller = nullptr;
+    controllerId = -1;
+}
+
+bool button(SDL_GameControllerButton which) { return SDL_GameControllerGetButton(controller, which) != 0; }
+
+std::uint32_t controllerBits() {
+    if (controller == nullptr) return 0;
+    PadSnapshot pad;
+    pad.leftX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.leftY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.leftTrigger = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    pad.rightTrigger = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    pad.south = button(SDL_CONTROLLER_BUTTON_A);
+    pad.east = button(SDL_CONTROLLER_BUTTON_B);
+    pad.west = button(SDL_CONTROLLER_BUTTON_X);
+    pad.north = button(SDL_CONTROLLER_BUTTON_Y);
+    pad.back = button(SDL_CONTROLLER_BUTTON_BACK);
+    pad.guide = button(SDL_CONTROLLER_BUTTON_GUIDE);
+    pad.start = button(SDL_CONTROLLER_BUTTON_START);
+    pad.leftStick = button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    pad.rightStick = button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    pad.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    pad.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    pad.dpadUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.dpadDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad.dpadLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.dpadRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    return padBitsFromController(pad);
+}
+
+void readKeyTable(char table[256]) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    keyTableFromSdlState(keys, count, table);
+}
+
+}  // namespace
+
+namespace sdlplatform {
+
+void startInput() {
+    // Buttons by position: the south face button is the same bit on every make of pad.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) openFirstController();
+}
+
+void stopInput() {
+    closeController();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void handleInputEvent(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        openController(event.cdevice.which);
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId) {
+        closeController();
+        openFirstController();
+    }
+}
+
+}  // namespace sdlplatform
+
+int readKeyboard(char table[256]) {
+    readKeyTable(table);
+    return 0;
+}
+
+int readPad(int) {
+    char table[256];
+    readKeyTable(table);
+    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | controllerBits());
+}
+
+int anyInputDown() {
+    char table[256];
+    readKeyTable(table);
+    for (int k = 0; k < 256; ++k) {
+        if (table[k] != 0 && !ignoredByAnyInput(k)) return 1;
+    }
+    if (controllerBits() != 0) return 1;
+    SDL_Window* window = sdlplatform::window();
+    return (window != nullptr && SDL_GetMouseFocus() == window && SDL_GetMouseState(nullptr, nullptr) != 0) ? 1 : 0;
+}

@@ -1,0 +1,209 @@
+// The window: the canvas is uploaded once per frame and scaled to the window
+// with its aspect kept, so full-screen and resized windows show the same
+// picture with black bars where the shapes differ.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "platform/common/canvas.h"
+#include "platform/common/image.h"
+#include "platform/common/png_codec.h"
+#include "platform/common/random.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto FramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+constexpr const char* iconPaths[] = {"data/image/icon32.png", "data/image/icon.png"};
+
+struct WindowState {
+    bool windowed = true;
+    bool wantIcon = false;
+    std::string title = "prismdash";
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* backBuffer = nullptr;
+    bool vsync = false;
+    bool quit = false;
+    Clock::time_point nextFrame{};
+};
+
+WindowState state;
+
+bool displayRunsAt60Hz() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
+void applyIcon() {
+    if (!state.wantIcon) return;
+    for (const char* path : iconPaths) {
+        Image icon;
+        if (!decodePngFile(path, icon)) continue;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                                  icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr) {
+            SDL_SetWindowIcon(state.window, surface);
+            SDL_FreeSurface(surface);
+        }
+        return;
+    }
+}
+
+SDL_Renderer* createRenderer() {
+    const Uint32 vsyncFlag = state.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) state.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return renderer;
+}
+
+bool openWindow() {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= state.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, CanvasWidth,
+                                    CanvasHeight, flags);
+    if (state.window == nullptr) return false;
+    SDL_SetWindowMinimumSize(state.window, CanvasWidth / 4, CanvasHeight / 4);
+    state.vsync = displayRunsAt60Hz();
+    state.renderer = createRenderer();
+    if (state.renderer == nullptr) return false;
+    SDL_RenderSetLogicalSize(state.renderer, CanvasWidth, CanvasHeight);
+    state.backBuffer = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         CanvasWidth, CanvasHeight);
+    if (state.backBuffer == nullptr) return false;
+    SDL_SetTextureBlendMode(state.backBuffer, SDL_BLENDMODE_NONE);
+    if (!state.windowed) SDL_ShowCursor(SDL_DISABLE);
+    applyIcon();
+    return true;
+}
+
+void closeWindow() {
+    if (state.backBuffer != nullptr) SDL_DestroyTexture(state.backBuffer);
+    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    state.backBuffer = nullptr;
+    state.renderer = nullptr;
+    state.window = nullptr;
+}
+
+void showCanvas() {
+    SDL_UpdateTexture(state.backBuffer, nullptr, canvasPixels(), CanvasWidth * 4);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.backBuffer, nullptr, nullptr);
+}
+
+// Holds the game to 60 frames a second. A late frame moves the schedule
+// instead of making the next frames hurry to catch up.
+void waitForFrameSlot() {
+    const Clock::time_point now = Clock::now();
+    if (state.nextFrame == Clock::time_point{} || now > state.nextFrame + FramePeriod) {
+        state.nextFrame = now + FramePeriod;
+        return;
+    }
+    if (now < state.nextFrame) std::this_thread::sleep_until(state.nextFrame);
+    state.nextFrame += FramePeriod;
+}
+
+}  // namespace
+
+namespace sdlplatform {
+
+SDL_Window* window() { return state.window; }
+
+bool readBackBuffer(std::uint32_t* pixels) {
+    int width = 0, height = 0;
+    if (state.renderer == nullptr || SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0) return false;
+    if (width != CanvasWidth || height != CanvasHeight) return false;
+    showCanvas();
+    return SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, CanvasWidth * 4) == 0;
+}
+
+}  // namespace sdlplatform
+
+int setWindowed(int flag) {
+    state.windowed = flag != 0;
+    return 0;
+}
+int setGraphicsMode(int width, int height, int, int) { return (width == CanvasWidth && height == CanvasHeight) ? 0 : -1; }
+int setArchiveExtension(const char*) { return 0; }
+int setWindowIcon(int) {
+    state.wantIcon = true;
+    return 0;
+}
+int setWindowTitle(const char* text) {
+    state.title = text != nullptr ? text : "";
+    if (state.window != nullptr) SDL_SetWindowTitle(state.window, state.title.c_str());
+    return 0;
+}
+int setLogFile(int) { return 0; }
+
+int startPlatform() {
+    SDL_SetMainReady();
+    if (!openWindow()) {
+        closeWindow();
+        SDL_Quit();
+        return -1;
+    }
+    seedRandomGenerator(static_cast<std::uint64_t>(SDL_GetPerformanceCounter()) ^
+                        (static_cast<std::uint64_t>(std::time(nullptr)) << 20));
+    canvasSetBlend(BlendNone, 0);
+    canvasClear();
+    sdlplatform::startInput();
+    sdlplatform::startAudio();
+    state.quit = false;
+    state.nextFrame = Clock::time_point{};
+    return 0;
+}
+
+int stopPlatform() {
+    sdlplatform::stopAudio();
+    sdlplatform::stopInput();
+    closeWindow();
+    clearImages();
+    SDL_Quit();
+    return 0;
+}
+
+int setDrawTarget(int target) { return (target == BackBuffer && state.window != nullptr) ? 0 : -1; }
+
+int clearScreen() {
+    canvasClear();
+    return 0;
+}
+
+int presentFrame() {
+    if (state.renderer == nullptr) return -1;
+    showCanvas();
+    if (!state.vsync) waitForFrameSlot();
+    SDL_RenderPresent(state.renderer);
+    if (state.vsync) waitForFrameSlot();
+    sdlplatform::commitSoundStarts();
+    return 0;
+}
+
+int processMessages() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) state.quit = true;
+        sdlplatform::handleInputEvent(event);
+    }
+    return state.quit ? -1 : 0;
+}
+
+int nowMillis() { return static_cast<int>(SDL_GetTicks64()); }
+int randomUpTo(int n) { return randomUpToImpl(n); }

@@ -1,0 +1,208 @@
+// The window platform, run on SDL's dummy video and audio drivers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/common/canvas.h"
+#include "platform/common/mp3_stream.h"
+#include "platform/common/png_codec.h"
+#include "platform/common/sound_file.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/test_files.h"
+#include "sdl/reference_scene.h"
+
+namespace {
+
+class SdlPlatform : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", audioDriver(), 1);
+    }
+    void TearDown() override { stopPlatform(); }
+    virtual const char* audioDriver() { return "dummy"; }
+
+    void start() {
+        setWindowed(1);
+        setGraphicsMode(1280, 720, 16, 60);
+        setWindowTitle("Prism_Dash");
+        ASSERT_EQ(startPlatform(), 0);
+        ASSERT_EQ(setDrawTarget(BackBuffer), 0);
+    }
+
+    std::vector<std::uint32_t> windowPixels() {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(CanvasWidth) * CanvasHeight);
+        EXPECT_TRUE(sdlplatform::readBackBuffer(pixels.data()));
+        return pixels;
+    }
+};
+
+TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
+    start();
+    EXPECT_TRUE(sdlplatform::audioDeviceOpen());
+    const int image = loadImage(testfiles::writePng("red.png", 8, 8, [](int, int) { return 0xFFFF0000u; }).c_str());
+    const int effect = loadSound(testfiles::writeWav("beep.wav", 22050, 300).c_str());
+    const int music = loadSound(testfiles::writeMp3("tune.mp3", 400, 6000).c_str());
+    ASSERT_GT(image, 0);
+    ASSERT_GT(effect, 0);
+    ASSERT_GT(music, 0);
+    EXPECT_EQ(playSound(effect, PlayBackground, 1), 0);
+    EXPECT_EQ(playSound(music, PlayLoop, 1), 0);
+    EXPECT_EQ(setSoundVolume(128, music), 0);
+    EXPECT_EQ(isSoundPlaying(effect), 1);
+    EXPECT_EQ(isSoundPlaying(music), 1);
+
+    clearScreen();
+    drawImage(100, 100, image, 1);
+    setFontSize(25);
+    drawText(400, 300, "[ Stage 1 ]", makeColor(250, 250, 250), 0);
+    setFontSize(DefaultFontSize);
+    EXPECT_EQ(presentFrame(), 0);
+    EXPECT_EQ(processMessages(), 0);
+
+    const std::vector<std::uint32_t> shown = windowPixels();
+    EXPECT_EQ(shown[100 * CanvasWidth + 100], 0xFFFF0000u);
+    EXPECT_EQ(shown[107 * CanvasWidth + 107], 0xFFFF0000u);
+    EXPECT_EQ(shown[108 * CanvasWidth + 108], 0xFF000000u);
+    int textPixels = 0;
+    for (int y = 300; y < 340; ++y) {
+        for (int x = 400; x < 600; ++x) textPixels += shown[static_cast<std::size_t>(y) * CanvasWidth + x] != 0xFF000000u;
+    }
+    EXPECT_GT(textPixels, 100);
+
+    for (int frame = 0; frame < 10; ++frame) presentFrame();
+    EXPECT_EQ(isSoundPlaying(music), 1);
+    EXPECT_EQ(stopSound(music), 0);
+    EXPECT_EQ(stopSound(effect), 0);
+    EXPECT_EQ(isSoundPlaying(music), 0);
+    EXPECT_EQ(isSoundPlaying(effect), 0);
+}
+
+TEST_F(SdlPlatform, ShowsTheSamePixelsAsTheHeadlessPlatform) {
+    const std::string directory = testing::TempDir();
+    const std::string headlessFrame = testfiles::tempPath("headless-scene.png");
+    const std::string command = std::string(PRISMDASH_HEADLESS_SCENE) + " '" + directory + "' '" + headlessFrame + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Image expected;
+    ASSERT_TRUE(decodePngFile(headlessFrame.c_str(), expected));
+
+    start();
+    drawReferenceScene(directory);
+    const std::vector<std::uint32_t> shown = windowPixels();
+    ASSERT_EQ(expected.pixels.size(), shown.size());
+    int different = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) different += shown[i] != expected.pixels[i];
+    EXPECT_EQ(different, 0);
+}
+
+TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
+    start();
+    const std::string garbage = testfiles::writeBytes("garbage.mp3", std::string(3000, 'x'));
+    EXPECT_EQ(loadImage("/nonexistent/picture.png"), -1);
+    EXPECT_EQ(loadImage(garbage.c_str()), -1);
+    EXPECT_EQ(loadSound("/nonexistent/sound.wav"), -1);
+    EXPECT_EQ(loadSound(garbage.c_str()), -1);
+    clearScreen();
+    EXPECT_NE(drawImage(0, 0, -1, 1), 0);
+    EXPECT_NE(playSound(-1, PlayLoop, 1), 0);
+    EXPECT_EQ(isSoundPlaying(-1), 0);
+    presentFrame();
+    for (std::uint32_t pixel : windowPixels()) ASSERT_EQ(pixel, 0xFF000000u);
+}
+
+TEST_F(SdlPlatform, FramesAreHeldToSixtyASecond) {
+    start();
+    presentFrame();
+    const auto begin = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 30; ++frame) presentFrame();
+    const auto elapsed = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(490));  // never faster; a busy machine may be slower
+}
+
+class SdlWithoutAudio : public SdlPlatform {
+protected:
+    const char* audioDriver() override { return "no-such-audio-driver"; }
+};
+
+TEST_F(SdlWithoutAudio, GameRunsSilentlyAndSoundsStillLastTheirLength) {
+    start();
+    EXPECT_FALSE(sdlplatform::audioDeviceOpen());
+    const int effect = loadSound(testfiles::writeWav("short.wav", 22050, 100).c_str());
+    const int music = loadSound(testfiles::writeMp3("loop.mp3", 200, 6000).c_str());
+    ASSERT_GT(effect, 0);
+    ASSERT_GT(music, 0);
+    playSound(effect, PlayBackground, 1);
+    playSound(music, PlayLoop, 1);
+    EXPECT_EQ(isSoundPlaying(effect), 1);
+    const int started = nowMillis();
+    while (isSoundPlaying(effect) == 1 && nowMillis() - started < 10000) presentFrame();
+    EXPECT_GE(nowMillis() - started, 100);
+    EXPECT_EQ(isSoundPlaying(effect), 0);
+    EXPECT_EQ(isSoundPlaying(music), 1);
+    stopSound(music);
+    EXPECT_EQ(isSoundPlaying(music), 0);
+}
+
+// The disk driver writes what the mixer produces to a file.
+class SdlRecordingAudio : public SdlPlatform {
+protected:
+    void SetUp() override {
+        SdlPlatform::SetUp();
+        recording = testfiles::tempPath("mix.raw");
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    }
+    const char* audioDriver() override { return "disk"; }
+    std::string recording;
+};
+
+TEST_F(SdlRecordingAudio, TwoTracksStartedTogetherStaySampleLockedOverLoops) {
+    start();
+    ASSERT_TRUE(sdlplatform::audioDeviceOpen());
+    const std::string path = testfiles::writeMp3("base.mp3", 300, 9000);
+    const int base = loadSound(path.c_str());
+    const int light = loadSound(path.c_str());
+    ASSERT_GT(base, 0);
+    ASSERT_GT(light, 0);
+    for (int frame = 0; frame < 3; ++frame) presentFrame();
+    playSound(base, PlayLoop, 1);
+    playSound(light, PlayLoop, 1);
+    for (int frame = 0; frame < 75; ++frame) presentFrame();   // over four loops of the track
+    stopPlatform();
+
+    std::vector<std::uint8_t> raw;
+    ASSERT_TRUE(readWholeFile(recording.c_str(), raw));
+    const auto* mixed = reinterpret_cast<const std::int16_t*>(raw.data());
+    const std::size_t samples = raw.size() / 2;
+    std::size_t start = 0;
+    while (start < samples && mixed[start] == 0) ++start;
+    start -= start % 2;
+
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(path.c_str(), bytes));
+    Mp3Stream reference;
+    ASSERT_TRUE(reference.open(bytes.data(), bytes.size()));
+    const long length = reference.lengthInFrames();
+    ASSERT_TRUE(reference.rewind());
+    std::vector<std::int16_t> single(static_cast<std::size_t>(length) * 2);
+    ASSERT_EQ(reference.read(single.data(), static_cast<int>(length)), length);
+    std::size_t lead = 0;   // the track's own leading silence
+    while (lead < single.size() && single[lead] == 0) ++lead;
+    lead -= lead % 2;
+
+    const std::size_t checked = std::min(samples - start, single.size() * 4);
+    ASSERT_GT(checked, single.size() * 3) << "the recording does not cover three loops";
+    int mismatches = 0;
+    for (std::size_t i = 0; i < checked; ++i) {
+        const int expected = 2 * single[(lead + i) % single.size()];
+        mismatches += mixed[start + i] != expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
