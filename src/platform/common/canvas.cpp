@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uint32_t pixels[CanvasWidth * CanvasHeight];
@@ -29,6 +33,94 @@ inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t a
 
 inline std::uint32_t* row(int y) { return pixels + static_cast<std::ptrdiff_t>(y) * CanvasWidth; }
 
+#if defined(__SSE2__)
+// Four pixels at a time, with exactly the rounding of blend() above, so the
+// picture does not depend on where a run starts.
+inline __m128i divide255x16(__m128i v) {
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// a: coverage 0..255 in each 32-bit lane.
+inline __m128i blend4(__m128i dst, __m128i src, __m128i a) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(a16, a16);
+    const __m128i aHi = _mm_unpackhi_epi32(a16, a16);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), aLo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, aLo)));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), aHi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, aHi)));
+    const __m128i mixed = _mm_packus_epi16(divide255x16(lo), divide255x16(hi));
+    return _mm_or_si128(mixed, _mm_set1_epi32(static_cast<int>(OpaqueBlack)));
+}
+
+// Each source pixel's own alpha scaled by mod, as divide255(alpha * mod).
+inline __m128i coverage4(__m128i src, __m128i mod) {
+    __m128i a = _mm_mullo_epi16(_mm_srli_epi32(src, 24), mod);
+    a = _mm_add_epi32(a, _mm_set1_epi32(128));
+    return _mm_srli_epi32(_mm_add_epi32(a, _mm_srli_epi32(a, 8)), 8);
+}
+#endif
+
+// n pixels of one colour blended over out with coverage a.
+void blendSolid(std::uint32_t* out, int n, std::uint32_t colour, std::uint32_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
+    const __m128i cover = _mm_set1_epi32(static_cast<int>(a));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, blend4(_mm_loadu_si128(at), src, cover));
+    }
+#endif
+    for (; i < n; ++i) out[i] = blend(out[i], colour, a);
+}
+
+// n opaque source pixels blended over out with coverage a.
+void blendCopy(std::uint32_t* out, const std::uint32_t* in, int n, std::uint32_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i cover = _mm_set1_epi32(static_cast<int>(a));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(at, blend4(_mm_loadu_si128(at), src, cover));
+    }
+#endif
+    for (; i < n; ++i) out[i] = blend(out[i], in[i] | OpaqueBlack, a);
+}
+
+// n source pixels with their own alpha, scaled by mod, blended over out.
+void blendTranslucent(std::uint32_t* out, const std::uint32_t* in, int n, std::uint32_t mod) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i modv = _mm_set1_epi32(static_cast<int>(mod));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i a = coverage4(src, modv);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(at, src);
+            continue;
+        }
+        _mm_storeu_si128(at, blend4(_mm_loadu_si128(at), src, a));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t a = divide255((in[i] >> 24) * mod);
+        if (a == 255) {
+            out[i] = in[i];
+        } else if (a != 0) {
+            out[i] = blend(out[i], in[i], a);
+        }
+    }
+}
+
 void fillSpan(int y, int x0, int x1, std::uint32_t colour) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, CanvasWidth);
@@ -38,7 +130,7 @@ void fillSpan(int y, int x0, int x1, std::uint32_t colour) {
     if (blendAlpha == 255) {
         std::fill(out + x0, out + x1, c);
     } else if (blendAlpha > 0) {
-        for (int x = x0; x < x1; ++x) out[x] = blend(out[x], c, static_cast<std::uint32_t>(blendAlpha));
+        blendSolid(out + x0, x1 - x0, c, static_cast<std::uint32_t>(blendAlpha));
     }
 }
 
@@ -58,8 +150,7 @@ void copyRowOpaque(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1
         } else if (blendAlpha == 255) {
             for (int i = 0; i < n; ++i) out[dx0 + i] = in[sx0 + i] | OpaqueBlack;
         } else {
-            const std::uint32_t a = static_cast<std::uint32_t>(blendAlpha);
-            for (int i = 0; i < n; ++i) out[dx0 + i] = blend(out[dx0 + i], in[sx0 + i] | OpaqueBlack, a);
+            blendCopy(out + dx0, in + sx0, n, static_cast<std::uint32_t>(blendAlpha));
         }
         return;
     }
@@ -73,6 +164,10 @@ void copyRowOpaque(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1
 void copyRunTranslucent(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1, int dx0, int step) {
     const std::uint32_t mod = static_cast<std::uint32_t>(blendAlpha);
     std::uint32_t* dst = out + dx0;
+    if (step == 1) {
+        blendTranslucent(dst, in + sx0, sx1 - sx0, mod);
+        return;
+    }
     if (mod == 255) {
         for (int sx = sx0; sx < sx1; ++sx, dst += step) {
             const std::uint32_t src = in[sx];
