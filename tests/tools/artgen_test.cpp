@@ -1,0 +1,324 @@
+// The pictures the build draws into data/image, checked against the layouts the game cuts them
+// into: sizes, the transparent rows the level sheet shares, the runner inside its probes, the
+// seamless town panels and the menu pieces at their places.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    int alpha(int x, int y) const { return at(x, y)[3]; }
+};
+
+Picture readPicture(const std::string& relative) {
+    Picture picture;
+    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/data/image/" + relative;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba = std::move(pixels);
+    return picture;
+}
+
+// Every opaque pixel of the rectangle, reported through `each(x, y)`.
+template <typename Fn>
+void forOpaque(const Picture& p, int x0, int y0, int w, int h, Fn each) {
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            if (p.alpha(x, y) > 0) each(x, y);
+        }
+    }
+}
+
+int opaqueCount(const Picture& p, int x0, int y0, int w, int h) {
+    int count = 0;
+    forOpaque(p, x0, y0, w, h, [&](int, int) { ++count; });
+    return count;
+}
+
+// Mean difference per row (all four channels summed) between two columns over rows y0..y1-1.
+int columnDifference(const Picture& p, int xa, int xb, int y0 = 0, int y1 = -1) {
+    if (y1 < 0) y1 = p.height;
+    long total = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int c = 0; c < 4; ++c) total += std::abs(p.at(xa, y)[c] - p.at(xb, y)[c]);
+    }
+    return static_cast<int>(total / (y1 - y0));
+}
+
+// Test names from file names: "title/t_Red.png" becomes title_t_Red_png.
+std::string nameFromPath(const char* path) {
+    std::string name(path);
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
+
+struct SizeCase {
+    const char* path;
+    int width, height;
+};
+
+class ImageSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ImageSize, FileHasTheSizeTheGameCutsItTo) {
+    const SizeCase& c = GetParam();
+    const Picture p = readPicture(c.path);
+    ASSERT_FALSE(p.rgba.empty()) << c.path << " is missing or unreadable";
+    EXPECT_EQ(p.width, c.width) << c.path;
+    EXPECT_EQ(p.height, c.height) << c.path;
+    EXPECT_GT(opaqueCount(p, 0, 0, p.width, p.height), 0) << c.path << " is empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryImage, ImageSize,
+    ::testing::Values(SizeCase{"title/credit.png", 1280, 720}, SizeCase{"title/t_back1.png", 640, 720},
+                      SizeCase{"title/t_Command.png", 100, 100}, SizeCase{"title/t_Mugen.png", 200, 50},
+                      SizeCase{"title/t_Question.png", 20, 40}, SizeCase{"title/t_Ranking.png", 220, 50},
+                      SizeCase{"title/t_Time.png", 240, 50}, SizeCase{"title/t_Title.png", 540, 230},
+                      SizeCase{"title/t_Red.png", 640, 720}, SizeCase{"title/t_Green1.png", 581, 720},
+                      SizeCase{"title/t_Green2.png", 581, 720}, SizeCase{"title/t_Blue.png", 590, 720},
+                      SizeCase{"title/t_White.png", 700, 115}, SizeCase{"back_town_d.png", 640, 720},
+                      SizeCase{"back_town.png", 640, 720}, SizeCase{"player.png", 3840, 1024},
+                      SizeCase{"Particle_Small.png", 320, 64}, SizeCase{"map.png", 512, 1024},
+                      SizeCase{"map_d.png", 512, 1024}, SizeCase{"hint.png", 1280, 512},
+                      SizeCase{"icon32.png", 32, 32}, SizeCase{"icon256.png", 256, 256}),
+    [](const ::testing::TestParamInfo<SizeCase>& param) { return nameFromPath(param.param.path); });
+
+// --- level sheets --------------------------------------------------------------------------
+
+struct Piece {
+    const char* name;
+    int x, y, w, h;
+};
+
+constexpr Piece levelPieces[] = {
+    {"start", 32, 0, 32, 64},          {"ground", 64, 0, 32, 64},       {"end", 96, 0, 32, 64},
+    {"lift", 128, 0, 96, 64},          {"finish floor", 256, 0, 32, 64}, {"light item", 0, 64, 32, 32},
+    {"light wall", 0, 96, 32, 32},     {"hard wall", 32, 96, 32, 32},   {"red wall", 64, 96, 32, 32},
+    {"blue wall", 96, 96, 32, 32},     {"green wall", 128, 96, 32, 32}, {"red item", 0, 128, 32, 32},
+    {"green item", 32, 128, 32, 32},   {"blue item", 64, 128, 32, 32},  {"red ram", 0, 160, 128, 96},
+    {"green ram", 128, 160, 128, 96},  {"blue ram", 256, 160, 128, 96}, {"scenery E", 0, 256, 64, 96},
+    {"scenery A", 0, 354, 256, 190},   {"scenery B", 0, 546, 256, 254}, {"scenery C", 0, 800, 256, 192},
+    {"scenery D", 288, 386, 224, 352},
+};
+
+class LevelSheet : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        sheet = readPicture(GetParam());
+        ASSERT_EQ(sheet.width, 512);
+        ASSERT_EQ(sheet.height, 1024);
+    }
+    Picture sheet;
+};
+
+TEST_P(LevelSheet, EveryBlockRectangleIsDrawn) {
+    for (const Piece& piece : levelPieces) {
+        const int filled = opaqueCount(sheet, piece.x, piece.y, piece.w, piece.h);
+        EXPECT_GT(filled, piece.w * piece.h / 20) << piece.name << " is nearly empty in " << GetParam();
+    }
+}
+
+TEST_P(LevelSheet, RowsSharedBySceneriesAAndBStayTransparent) {
+    forOpaque(sheet, 0, 544, 256, 2, [&](int x, int y) { ADD_FAILURE() << "opaque pixel at " << x << "," << y; });
+}
+
+TEST_P(LevelSheet, GroundLikeBlocksLeaveOpenAirAboveTheirWalkableTop) {
+    for (const Piece& piece : {levelPieces[0], levelPieces[1], levelPieces[2], levelPieces[3], levelPieces[4]}) {
+        EXPECT_EQ(opaqueCount(sheet, piece.x, piece.y, piece.w, 10), 0) << piece.name;
+        // The walkable edge itself is solid right where the feet land.
+        const int inner = piece.x + piece.w / 2;
+        EXPECT_EQ(sheet.alpha(inner, piece.y + 21), 255) << piece.name;
+    }
+}
+
+TEST_P(LevelSheet, GroundTileRepeatsWithoutASeam) {
+    // Column 31 of the ground tile meets column 0 of the next ground tile.
+    EXPECT_LE(columnDifference(sheet, 64, 95, 0, 64), 12);
+    // Slope slices show the left 16 px on their own, side by side: that strip repeats too.
+    EXPECT_LE(columnDifference(sheet, 64, 79, 0, 64), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkAndLit, LevelSheet, ::testing::Values("map_d.png", "map.png"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return nameFromPath(param.param); });
+
+// --- runner sheet --------------------------------------------------------------------------
+
+class RunnerSheet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sheet = new Picture(readPicture("player.png")); }
+    static void TearDownTestSuite() {
+        delete sheet;
+        sheet = nullptr;
+    }
+    static Picture* sheet;
+};
+
+Picture* RunnerSheet::sheet = nullptr;
+
+TEST_F(RunnerSheet, BodyStaysInsideTheCollisionProbesInEveryFrame) {
+    ASSERT_EQ(sheet->width, 3840);
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 30; ++col) {
+            int lowest = -1, outside = 0;
+            forOpaque(*sheet, col * 128, row * 128, 128, 128, [&](int x, int y) {
+                const int fx = x - col * 128, fy = y - row * 128;
+                if (fx < 32 || fx > 85 || fy < 64) ++outside;
+                lowest = std::max(lowest, fy);
+            });
+            EXPECT_EQ(outside, 0) << "row " << row << " col " << col;
+            EXPECT_GE(lowest, 125) << "row " << row << " col " << col << " floats above the bottom edge";
+        }
+    }
+}
+
+TEST_F(RunnerSheet, SlideStaysUnderTheLoweredProbeWhileHeld) {
+    for (int col = 8; col <= 10; ++col) {
+        forOpaque(*sheet, col * 128, 6 * 128, 128, 99, [&](int x, int y) {
+            ADD_FAILURE() << "slide column " << col << " reaches up to " << x - col * 128 << "," << y - 6 * 128;
+        });
+    }
+}
+
+TEST_F(RunnerSheet, UnusedRowRepeatsTheRun) {
+    for (int y = 0; y < 128; y += 3) {
+        for (int x = 0; x < 3840; x += 5) {
+            ASSERT_EQ(sheet->alpha(x, y), sheet->alpha(x, 2 * 128 + y)) << x << "," << y;
+        }
+    }
+}
+
+// --- town panels and title backdrop ----------------------------------------------------------
+
+class SeamlessPanel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SeamlessPanel, RightEdgeRunsOnIntoTheLeftEdge) {
+    const Picture p = readPicture(GetParam());
+    ASSERT_EQ(p.width, 640);
+    std::vector<int> inner;
+    for (int x = 0; x + 1 < p.width; ++x) inner.push_back(columnDifference(p, x, x + 1));
+    std::sort(inner.begin(), inner.end());
+    const int typical = inner[inner.size() * 9 / 10];
+    EXPECT_LE(columnDifference(p, 639, 0), typical + 4) << "the seam stands out against the panel's own columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, SeamlessPanel, ::testing::Values("back_town_d.png", "back_town.png", "title/t_back1.png"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return nameFromPath(param.param); });
+
+TEST(TownPanel, DarkPanelIsOpaqueAndLitPanelLeavesTheSkyClear) {
+    const Picture dark = readPicture("back_town_d.png");
+    const Picture lit = readPicture("back_town.png");
+    ASSERT_EQ(dark.width, 640);
+    ASSERT_EQ(lit.width, 640);
+    EXPECT_EQ(opaqueCount(dark, 0, 0, 640, 720), 640 * 720 - 0);
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(dark.alpha(x, y), 255) << x << "," << y;
+    }
+    EXPECT_LT(opaqueCount(lit, 0, 0, 640, 100), 640 * 100 / 4) << "the top of the lit sky should be mostly clear";
+}
+
+// --- sheets of small frames ------------------------------------------------------------------
+
+TEST(ParticleSheet, FiveFlakesEachInsideItsOwnCell) {
+    const Picture p = readPicture("Particle_Small.png");
+    ASSERT_EQ(p.width, 320);
+    for (int cell = 0; cell < 5; ++cell) {
+        const int x0 = cell * 64;
+        EXPECT_GT(p.alpha(x0 + 32, 32), 128) << "cell " << cell;
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_EQ(p.alpha(x0, i), 0) << "cell " << cell;
+            EXPECT_EQ(p.alpha(x0 + 63, i), 0) << "cell " << cell;
+            EXPECT_EQ(p.alpha(x0 + i, 0), 0) << "cell " << cell;
+            EXPECT_EQ(p.alpha(x0 + i, 63), 0) << "cell " << cell;
+        }
+    }
+}
+
+TEST(HintSheet, LowerFramesLeaveTheUpperHalfToTheFrameUnderThem) {
+    const Picture p = readPicture("hint.png");
+    ASSERT_EQ(p.width, 1280);
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(opaqueCount(p, frame * 256, 256, 256, 140), 0) << "lower frame " << frame;
+        EXPECT_GT(opaqueCount(p, frame * 256, 256 + 140, 256, 116), 0) << "lower frame " << frame;
+    }
+    // The fifth lower slot is never used and stays empty.
+    EXPECT_EQ(opaqueCount(p, 1024, 256, 256, 256), 0);
+}
+
+// --- title pieces at their places ------------------------------------------------------------
+
+struct PlacedPiece {
+    const char* path;
+    int x, y;
+};
+
+TEST(TitleMenu, MenuPiecesFitOnScreenWithoutOverlapping) {
+    const PlacedPiece pieces[] = {{"title/t_Ranking.png", 530, 440}, {"title/t_Mugen.png", 380, 530},
+                                  {"title/t_Time.png", 750, 530},    {"title/t_Question.png", 630, 620},
+                                  {"title/t_Command.png", 590, 500}, {"title/t_Title.png", 370, 60}};
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Box> boxes;
+    for (const PlacedPiece& piece : pieces) {
+        const Picture p = readPicture(piece.path);
+        ASSERT_GT(p.width, 0) << piece.path;
+        // Only the painted part counts: a piece may carry transparent margins.
+        Box box{1 << 30, 1 << 30, -1, -1};
+        forOpaque(p, 0, 0, p.width, p.height, [&](int x, int y) {
+            box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+        });
+        box = {box.x1 + piece.x, box.y1 + piece.y, box.x2 + piece.x, box.y2 + piece.y};
+        EXPECT_GE(box.x1, 0) << piece.path;
+        EXPECT_LT(box.x2, 1280) << piece.path;
+        EXPECT_LT(box.y2, 720) << piece.path;
+        for (const Box& other : boxes) {
+            const bool apart = box.x2 < other.x1 || other.x2 < box.x1 || box.y2 < other.y1 || other.y2 < box.y1;
+            EXPECT_TRUE(apart) << piece.path << " overlaps an earlier menu piece";
+        }
+        boxes.push_back(box);
+    }
+}
+
+TEST(TitleMenu, HighlightsStayOnScreenAtTheirPlaces) {
+    const PlacedPiece washes[] = {{"title/t_Red.png", 0, 0},     {"title/t_Blue.png", 690, 0}, {"title/t_Green1.png", 40, 0},
+                                  {"title/t_Green2.png", 659, 0}, {"title/t_White.png", 290, 605}};
+    for (const PlacedPiece& wash : washes) {
+        const Picture p = readPicture(wash.path);
+        ASSERT_GT(p.width, 0) << wash.path;
+        EXPECT_LE(wash.x + p.width, 1280) << wash.path;
+        EXPECT_LE(wash.y + p.height, 720) << wash.path;
+    }
+}
+
+TEST(OpeningCard, CoversTheWholeScreen) {
+    const Picture p = readPicture("title/credit.png");
+    ASSERT_EQ(p.width, 1280);
+    for (int y = 0; y < 720; y += 7) {
+        for (int x = 0; x < 1280; x += 7) ASSERT_EQ(p.alpha(x, y), 255) << x << "," << y;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// prismdash-artgen: draws every picture the game loads into a folder (normally data/image of
+// the build), and on request one contact sheet showing them all.
+//   prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]
+#include "artwork.h"
+#include "canvas.h"
+#include "contact_sheet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+cairo_surface_t* townDark() { return drawTownPanel(false); }
+cairo_surface_t* townLit() { return drawTownPanel(true); }
+cairo_surface_t* levelDark() { return drawLevelSheet(false); }
+cairo_surface_t* levelLit() { return drawLevelSheet(true); }
+cairo_surface_t* icon32() { return drawWindowIcon(32); }
+cairo_surface_t* icon256() { return drawWindowIcon(256); }
+cairo_surface_t* mugenLabel() { return drawMenuLabel("MUGEN", 200, 50); }
+cairo_surface_t* timeLabel() { return drawMenuLabel("TIME ATTACK", 240, 50); }
+cairo_surface_t* recordsLabel() { return drawMenuLabel("RECORDS", 220, 50); }
+cairo_surface_t* greenLeft() { return drawHighlightRecords(false); }
+cairo_surface_t* greenRight() { return drawHighlightRecords(true); }
+
+}  // namespace
+
+const ArtFile artFiles[ArtFileCount] = {
+    {"title/credit.png", drawCreditCard},
+    {"title/t_back1.png", drawTitleBackground},
+    {"title/t_Command.png", drawMenuCross},
+    {"title/t_Mugen.png", mugenLabel},
+    {"title/t_Question.png", drawMenuQuestion},
+    {"title/t_Ranking.png", recordsLabel},
+    {"title/t_Time.png", timeLabel},
+    {"title/t_Title.png", drawTitleLogo},
+    {"title/t_Red.png", drawHighlightMugen},
+    {"title/t_Green1.png", greenLeft},
+    {"title/t_Green2.png", greenRight},
+    {"title/t_Blue.png", drawHighlightTime},
+    {"title/t_White.png", drawHighlightToggle},
+    {"back_town_d.png", townDark},
+    {"back_town.png", townLit},
+    {"player.png", drawRunnerSheet},
+    {"Particle_Small.png", drawParticles},
+    {"map.png", levelLit},
+    {"map_d.png", levelDark},
+    {"hint.png", drawHintSheet},
+    {"icon32.png", icon32},
+    {"icon256.png", icon256},
+};
+
+int main(int argc, char** argv) {
+    const char* outputDir = nullptr;
+    const char* contactSheet = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) contactSheet = argv[++i];
+        else if (argv[i][0] != '-' && !outputDir) outputDir = argv[i];
+        else {
+            std::fprintf(stderr, "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]\n");
+            return 2;
+        }
+    }
+    if (!outputDir) {
+        std::fprintf(stderr, "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]\n");
+        return 2;
+    }
+    const std::filesystem::path root(outputDir);
+    std::error_code error;
+    std::filesystem::create_directories(root / "title", error);
+    if (error) {
+        std::fprintf(stderr, "prismdash-artgen: cannot create %s: %s\n", (root / "title").c_str(), error.message().c_str());
+        return 1;
+    }
+    ContactSheet sheet;
+    for (const ArtFile& file : artFiles) {
+        cairo_surface_t* picture = file.draw();
+        const std::string path = (root / file.path).string();
+        if (!writePng(picture, path.c_str())) {
+            std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", path.c_str());
+            cairo_surface_destroy(picture);
+            return 1;
+        }
+        if (contactSheet) sheet.add(file.path, picture);
+        else cairo_surface_destroy(picture);
+    }
+    if (contactSheet && !sheet.write(contactSheet)) {
+        std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", contactSheet);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+# Runs the image generator twice into fresh folders and fails unless every file is byte-identical.
+#   cmake -DARTGEN=<generator> -DWORK_DIR=<scratch folder> -P check_deterministic.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+foreach(run first second)
+  execute_process(COMMAND ${ARTGEN} ${WORK_DIR}/${run} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the generator failed on the ${run} run: ${status}")
+  endif()
+endforeach()
+file(GLOB_RECURSE pictures RELATIVE ${WORK_DIR}/first ${WORK_DIR}/first/*.png)
+list(LENGTH pictures count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the generator wrote no pictures")
+endif()
+foreach(picture IN LISTS pictures)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/first/${picture} ${WORK_DIR}/second/${picture}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${picture} differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})
+message(STATUS "${count} pictures identical over two runs")
