@@ -1,8 +1,6 @@
 // Checks the generated sound files in the build tree as the game will hear
-// them. MP3s are decoded with libmpg123 in gapless mode, the decoder and
-// setting the SDL platform streams music with.
+// them: MP3s go through the platform's music stream (libmpg123, gapless).
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,46 +10,50 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/mp3_stream.h"
+
 namespace {
 
 constexpr long kRate = 44100;
 const double kMinusOneDb = std::pow(10.0, -1.0 / 20.0);
 
+std::string buildPath(const std::string& relative) { return std::string(PRISMDASH_BUILD_DIR) + "/" + relative; }
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void appendFrames(Mp3Stream& stream, std::vector<float>& samples, long frames) {
+  std::vector<std::int16_t> buffer(4096 * 2);
+  for (long done = 0; done < frames;) {
+    int got = stream.read(buffer.data(), static_cast<int>(std::min<long>(4096, frames - done)));
+    if (got <= 0) break;
+    for (int i = 0; i < got * 2; ++i) samples.push_back(buffer[static_cast<size_t>(i)] / 32768.0f);
+    done += got;
+  }
+}
+
+// Decoded by the platform's music stream, as the game plays it; `replayed`
+// holds the first second again, decoded after the stream rewound at the end
+// the way a looping track does.
 struct Decoded {
   long rate = 0;
   int channels = 0;
-  std::vector<float> samples;  // interleaved
-  size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
-  float at(size_t frame, int channel) const { return samples[frame * static_cast<size_t>(channels) + channel]; }
+  std::vector<float> samples;  // interleaved stereo
+  std::vector<float> replayed;
+  size_t frames() const { return samples.size() / 2; }
 };
-
-std::string buildPath(const std::string& relative) { return std::string(PRISMDASH_BUILD_DIR) + "/" + relative; }
 
 Decoded decodeMp3(const std::string& path) {
   Decoded out;
-  int err = MPG123_OK;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
-  if (!mh) return out;
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-  mpg123_format_none(mh);
-  mpg123_format(mh, kRate, MPG123_STEREO | MPG123_MONO, MPG123_ENC_FLOAT_32);
-  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
-    int encoding = 0;
-    mpg123_getformat(mh, &out.rate, &out.channels, &encoding);
-    std::vector<unsigned char> buffer(1 << 16);
-    for (;;) {
-      size_t done = 0;
-      int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
-      size_t count = done / sizeof(float);
-      size_t old = out.samples.size();
-      out.samples.resize(old + count);
-      std::memcpy(out.samples.data() + old, buffer.data(), count * sizeof(float));
-      if (rc == MPG123_NEW_FORMAT) mpg123_getformat(mh, &out.rate, &out.channels, &encoding);
-      else if (rc != MPG123_OK) break;
-    }
-    mpg123_close(mh);
-  }
-  mpg123_delete(mh);
+  std::vector<std::uint8_t> bytes = readBytes(path);
+  Mp3Stream stream;
+  if (!stream.open(bytes.data(), bytes.size())) return out;
+  out.rate = Mp3Stream::OutputRate;
+  out.channels = 2;
+  appendFrames(stream, out.samples, 1L << 30);
+  if (stream.rewind()) appendFrames(stream, out.replayed, kRate);
   return out;
 }
 
@@ -154,6 +156,9 @@ TEST_P(MusicTrack, LoopsSeamlesslyOverWholeBarsBelowMinusOneDecibel) {
 
   LoopSeam seam = loopSeam(track.samples, track.channels);
   EXPECT_LE(seam.seam, seam.typical) << "seam step " << seam.seam << ", typical step " << seam.typical;
+  ASSERT_EQ(track.replayed.size(), static_cast<size_t>(2 * kRate));
+  EXPECT_TRUE(std::equal(track.replayed.begin(), track.replayed.end(), track.samples.begin()))
+      << "the second time round starts differently";
 
   EXPECT_LT(peakOf(track.samples), kMinusOneDb);
 }
