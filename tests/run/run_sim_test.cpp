@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,26 +21,34 @@ struct RunLine {
     bool fallen = false;
 };
 
-float number(const std::string& line, const std::string& pattern) {
-    std::smatch match;
-    if (!std::regex_search(line, match, std::regex(pattern + "(-?[0-9.e+-]+)"))) return -99999.0f;
-    return std::stof(match[1]);
+// The number after the first occurrence of key, searched from the first occurrence of section.
+float number(const std::string& line, const std::string& section, const std::string& key) {
+    const size_t from = line.find(section);
+    if (from == std::string::npos) return -99999.0f;
+    const size_t at = line.find(key, from);
+    if (at == std::string::npos) return -99999.0f;
+    return std::strtof(line.c_str() + at + key.size(), nullptr);
 }
 
-bool flag(const std::string& line, const std::string& pattern) { return line.find(pattern + "true") != std::string::npos; }
+bool flag(const std::string& line, const std::string& section, const std::string& key) {
+    const size_t from = line.find(section);
+    if (from == std::string::npos) return false;
+    const size_t at = line.find(key, from);
+    return at != std::string::npos && line.compare(at + key.size(), 4, "true") == 0;
+}
 
 RunLine parseLine(const std::string& line) {
     RunLine r;
-    r.scene = static_cast<int>(number(line, "\"sceneCurrent\":"));
-    r.dark = flag(line, "\"darkMode\":");
-    r.distance = number(line, "\"run\":\\{\"distance\":");
-    r.ended = flag(line, "\"runEnded\":");
-    r.failed = flag(line, "\"runFailed\":");
-    r.stageNumber = static_cast<int>(number(line, "\"stageNumber\":"));
-    r.x = number(line, "\"runner\":\\{\"x\":");
-    r.y = number(line, "\"runner\":\\{\"x\":[-0-9.e+]+,\"y\":");
-    r.light = number(line, "\"light\":");
-    r.fallen = flag(line, "\"fallen\":");
+    r.scene = static_cast<int>(number(line, "{", "\"sceneCurrent\":"));
+    r.dark = flag(line, "{", "\"darkMode\":");
+    r.distance = number(line, "\"run\":{", "\"distance\":");
+    r.ended = flag(line, "\"run\":{", "\"runEnded\":");
+    r.failed = flag(line, "\"run\":{", "\"runFailed\":");
+    r.stageNumber = static_cast<int>(number(line, "\"run\":{", "\"stageNumber\":"));
+    r.x = number(line, "\"runner\":{", "\"x\":");
+    r.y = number(line, "\"runner\":{", "\"y\":");
+    r.light = number(line, "\"runner\":{", "\"light\":");
+    r.fallen = flag(line, "\"runner\":{", "\"fallen\":");
     return r;
 }
 
@@ -62,10 +69,11 @@ protected:
 };
 
 TEST_F(RunThroughSim, WithNoInputTheRunnerLeavesTheStartStretchAndFailsWhenItFallsWithoutLight) {
-    const std::vector<RunLine> frames = play("--start mugen --frames 3000");
-    ASSERT_EQ(frames.size(), 3000u);
-    EXPECT_EQ(frames[28].scene, SceneTitle) << "the curtain closes over the title first";
-    EXPECT_EQ(frames[29].scene, SceneMugen);
+    // One line every 10 frames: line i shows frame 10 (i + 1).
+    const std::vector<RunLine> frames = play("--start mugen --frames 3000 --state-every 10");
+    ASSERT_EQ(frames.size(), 300u);
+    EXPECT_EQ(frames[1].scene, SceneTitle) << "the curtain closes over the title first";
+    EXPECT_EQ(frames[2].scene, SceneMugen);
 
     size_t failedAt = 0;
     for (size_t i = 1; i < frames.size() && failedAt == 0; ++i) {
@@ -81,7 +89,7 @@ TEST_F(RunThroughSim, WithNoInputTheRunnerLeavesTheStartStretchAndFailsWhenItFal
     EXPECT_FLOAT_EQ(fall.x, 200.0f);
     EXPECT_FLOAT_EQ(fall.y, 800.0f);
     EXPECT_FALSE(frames[failedAt - 1].failed);
-    const RunLine& later = frames[std::min(failedAt + 60, frames.size() - 1)];
+    const RunLine& later = frames[std::min(failedAt + 6, frames.size() - 1)];
     EXPECT_FLOAT_EQ(later.x, fall.x) << "a failed runner no longer moves";
     EXPECT_FLOAT_EQ(later.y, fall.y);
 }
