@@ -143,6 +143,24 @@ TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
     playerImage = -1;
 }
 
+TEST_F(RunFrame, AnEndDuringTheIntroDrawsTheOverlayAndThenTheBannerOnSharedValues) {
+    goStarted = false;
+    runEnded = true;
+    runFailed = true;
+    runFrame();
+    int overlay = -1, banner = -1;
+    const auto& log = headless::log();
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].call == headless::Call::DrawBox && log[i].colour == makeColor(20, 20, 50) && overlay < 0) {
+            overlay = static_cast<int>(i);
+        }
+        if (log[i].call == headless::Call::DrawText && log[i].text == " Ready ") banner = static_cast<int>(i);
+    }
+    ASSERT_GE(overlay, 0);
+    EXPECT_LT(overlay, banner);
+    EXPECT_EQ(bannerWidth, 30) << "both grew the same bars";
+}
+
 TEST_F(RunFrame, PendingScrollTakesOverBeforeThePhysics) {
     introDone = true;
     runner().scrollSpeed = -20.0f;
