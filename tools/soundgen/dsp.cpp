@@ -9,6 +9,25 @@ double midiToHz(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0
 double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
 namespace {
+constexpr int kSineTableSize = 4096;
+
+struct SineTable {
+  double values[kSineTableSize + 1];
+  SineTable() {
+    for (int i = 0; i <= kSineTableSize; ++i) values[i] = std::sin(2.0 * kPi * i / kSineTableSize);
+  }
+};
+}  // namespace
+
+double sinTurns(double turns) {
+  static const SineTable table;
+  double position = (turns - std::floor(turns)) * kSineTableSize;
+  int index = static_cast<int>(position);
+  double frac = position - index;
+  return table.values[index] + (table.values[index + 1] - table.values[index]) * frac;
+}
+
+namespace {
 double polyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;
@@ -28,7 +47,7 @@ void Oscillator::advance(double hz) {
 }
 
 double Oscillator::sine(double hz) {
-  double v = std::sin(2.0 * kPi * phase);
+  double v = sinTurns(phase);
   advance(hz);
   return v;
 }
@@ -58,7 +77,7 @@ double Oscillator::triangle(double hz) {
 }
 
 void Svf::run(double input, double cutoffHz, double q) {
-  if (cutoffHz != lastCutoff || q != lastQ) {
+  if (q != lastQ || std::fabs(cutoffHz - lastCutoff) > 0.002 * lastCutoff) {
     lastCutoff = cutoffHz;
     lastQ = q;
     double g = std::tan(kPi * std::clamp(cutoffHz, 10.0, 0.45 * kSampleRate) / kSampleRate);

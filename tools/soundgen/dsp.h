@@ -13,6 +13,9 @@ constexpr int kSampleRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 double midiToHz(double midiNote);
+
+// sin(2 pi turns) from a table: oscillators call it millions of times.
+double sinTurns(double turns);
 double dbToGain(double db);
 
 // xorshift: cheap, seeded, identical on every platform.

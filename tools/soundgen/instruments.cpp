@@ -32,7 +32,7 @@ void kick(const VoiceRequest& r, Samples& out, bool soft) {
     double amp = std::exp(-t / (soft ? 0.16 : 0.22));
     double attack = std::min(1.0, t / 0.0015);
     double click = clickTone.lowpass(noise.white(), soft ? 1500.0 : 4000.0) * std::exp(-t / 0.004);
-    out[i] = attack * (amp * std::sin(2.0 * kPi * body.phase) * 0.95 + click * (soft ? 0.15 : 0.4));
+    out[i] = attack * (amp * sinTurns(body.phase) * 0.95 + click * (soft ? 0.15 : 0.4));
     body.advance(hz);
   }
   fadeTail(out, 0.03);
@@ -45,7 +45,7 @@ void snare(const VoiceRequest& r, Samples& out) {
   Svf filter;
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
-    double body = std::sin(2.0 * kPi * tone.phase) * std::exp(-t / 0.05) * 0.55;
+    double body = sinTurns(tone.phase) * std::exp(-t / 0.05) * 0.55;
     tone.advance(180.0 + 60.0 * std::exp(-t / 0.01));
     filter.run(noise.white(), 3500.0, 0.7);
     double rattle = (filter.band * 0.8 + filter.high * 0.4) * std::exp(-t / 0.09);
@@ -162,8 +162,8 @@ void subBass(const VoiceRequest& r, Samples& out) {
   Oscillator osc;
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
-    double s = std::sin(2.0 * kPi * osc.phase);
-    double warm = std::sin(4.0 * kPi * osc.phase) * 0.18;
+    double s = sinTurns(osc.phase);
+    double warm = sinTurns(2.0 * osc.phase) * 0.18;
     osc.advance(tone.hz);
     out[i] = (s + warm) * tone.env.level(t, tone.gate);
   }
@@ -186,7 +186,7 @@ void pad(const VoiceRequest& r, Samples& out, bool strings) {
   Oscillator lfo;
   lfo.phase = r.side * 0.25;
   Svf filter;
-  double cutoff = strings ? 2600.0 : 1300.0;
+  double cutoff = strings ? 2800.0 : 2000.0;
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
     double vibrato = strings ? std::pow(2.0, 0.06 * lfo.sine(5.0) / 12.0) : 1.0;
@@ -246,9 +246,9 @@ void bell(const VoiceRequest& r, Samples& out) {
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
     double index = 2.2 * std::exp(-t / 0.35);
-    double m = std::sin(2.0 * kPi * modulator.phase) * index;
+    double m = sinTurns(modulator.phase) * index;
     modulator.advance(hz * 3.5);
-    double c = std::sin(2.0 * kPi * carrier.phase + m);
+    double c = sinTurns(carrier.phase + m / (2.0 * kPi));
     carrier.advance(hz);
     double high = partial.sine(hz * 2.76) * 0.25 * std::exp(-t / 0.4);
     double env = std::min(1.0, t / 0.0015) * std::exp(-t / 0.9);
@@ -264,9 +264,9 @@ void glass(const VoiceRequest& r, Samples& out) {
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate;
     double hz = tone.hz * std::pow(2.0, 0.08 * lfo.sine(4.8) * std::min(1.0, t / 0.5) / 12.0);
-    double m = std::sin(2.0 * kPi * modulator.phase) * (0.5 + 1.3 * std::exp(-t / 0.25));
+    double m = sinTurns(modulator.phase) * (0.5 + 1.3 * std::exp(-t / 0.25));
     modulator.advance(hz * 2.0);
-    double c = std::sin(2.0 * kPi * carrier.phase + m);
+    double c = sinTurns(carrier.phase + m / (2.0 * kPi));
     carrier.advance(hz);
     out[i] = (c * 0.75 + tri.triangle(hz * 2.0) * 0.12) * tone.env.level(t, tone.gate);
   }
