@@ -38,14 +38,23 @@ build() {
   cmake --build "$dir"
 }
 
+# A Wayland session, or an X server that answers.
+display_available() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  [ -n "${DISPLAY:-}" ] || return 1
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    xdpyinfo >/dev/null 2>&1
+  fi
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$mode" in
   play)
     install_missing_packages
     build "$root/build"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "prismdash: no display to open a window on (DISPLAY is not set); the build is ready in $root/build" >&2
+    if ! display_available; then
+      echo "prismdash: built in $root/build, but there is no display to open its window on (DISPLAY/WAYLAND_DISPLAY unset or unreachable)" >&2
       exit 1
     fi
     cd "$root/build" && exec ./prismdash-windowed

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -58,9 +60,33 @@ void applyIcon() {
     }
 }
 
+// Without a GPU, OpenGL would run on a CPU rasteriser that costs more memory
+// (its compiler alone is some 50 MB) and time than SDL's own software
+// renderer. An explicit SDL_RENDER_DRIVER still wins.
+bool machineHasGpu() {
+    if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// SDL falls back to an invisible window when there is no display; a game
+// nobody can see should say so instead, unless that driver was asked for.
+bool showsOnAScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const bool invisible = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    if (!invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    SDL_SetError("no display to show it on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    return false;
+}
+
 SDL_Renderer* createRenderer() {
     const Uint32 vsyncFlag = state.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    SDL_Renderer* renderer = nullptr;
+    if (machineHasGpu()) renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return nullptr;
     SDL_RendererInfo info;
@@ -71,7 +97,9 @@ SDL_Renderer* createRenderer() {
 bool openWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!machineHasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!showsOnAScreen()) return false;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= state.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, CanvasWidth,
@@ -155,6 +183,7 @@ int setLogFile(int) { return 0; }
 int startPlatform() {
     SDL_SetMainReady();
     if (!openWindow()) {
+        std::fprintf(stderr, "prismdash: cannot open the game window: %s\n", SDL_GetError());
         closeWindow();
         SDL_Quit();
         return -1;
