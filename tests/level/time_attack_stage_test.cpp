@@ -1,0 +1,75 @@
+// A whole TIME ATTACK stage through the real run frame: the runner holds its
+// light from GO and is kept topped up, so it breaks every wall and ram, is
+// carried back over every pit, and runs on until it lands on the finish floor.
+#include <vector>
+
+#include "app/save_file.h"
+#include "chunk_fixture.h"
+#include "run/run_frame.h"
+
+namespace {
+
+constexpr int LightBit = 0x10;
+constexpr int MillisPerFrame = 16;
+constexpr int FrameLimit = 20000;
+
+class TimeAttackStageTest : public ChunkTest {
+protected:
+    void SetUp() override {
+        ChunkTest::SetUp();
+        headless::setDrawingEnabled(false);
+        setDefaultSaveData(saveData);
+        saveData.keyMasks.light = LightBit;
+        sceneCurrent = SceneTimeAttack;
+        sceneNext = SceneTimeAttack;
+        stageNumber = 2;
+        runReset();
+    }
+    void TearDown() override {
+        headless::setPadBits(0);
+        sceneCurrent = SceneTitle;
+        setDefaultSaveData(saveData);
+        ChunkTest::TearDown();
+    }
+
+    void topUpRunner() {
+        runnerPtr->light = 600.0f;
+        runnerPtr->red = runnerPtr->green = runnerPtr->blue = 150.0f;
+    }
+
+    // Plays frames until the run ends; returns the patterns in the order they were written.
+    std::vector<int> playUntilTheRunEnds() {
+        std::vector<int> patterns;
+        for (frame_ = 1; frame_ <= FrameLimit && !runEnded; ++frame_) {
+            headless::setMillis(frame_ * MillisPerFrame);
+            headless::setPadBits(goStarted ? LightBit : 0);
+            topUpRunner();
+            headless::clearLog();
+            const int chunksBefore = chunkCount;
+            runFrame();
+            if (chunkCount != chunksBefore) patterns.push_back(currentPattern);
+        }
+        return patterns;
+    }
+
+    int frame_ = 0;
+};
+
+TEST_F(TimeAttackStageTest, StageTwoRunsThroughItsListToTheFinishFloorAndKeepsTheTime) {
+    const std::vector<int> patterns = playUntilTheRunEnds();
+
+    const std::vector<int> stage2 = {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2, 5, 0, 5, 14, 13, 12, 11, 0, 0, 2, 99};
+    EXPECT_EQ(patterns, stage2);
+    ASSERT_TRUE(runEnded) << "distance " << distance << " after " << frame_ << " frames";
+    EXPECT_FALSE(runFailed);
+
+    // The run end keeps the stage's time from GO to the landing.
+    const int endMillis = (frame_ - 1) * MillisPerFrame;
+    headless::setPadBits(0);
+    runFrame();
+    EXPECT_EQ(saveData.bestTimes[1], (endMillis - clockStartMillis) / 10);
+    EXPECT_GT(saveData.bestTimes[1], 0);
+    EXPECT_EQ(saveData.bestTimes[0], 599999);
+}
+
+}  // namespace
