@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Plays the real windowed game on a virtual X display: the title menu must come up after
+# the credits, and Left with X held must start a MUGEN run behind the curtain.
+#   windowed_title_test.sh GAME DATA_DIR
+# Exits 77 (skipped) only when no virtual display can be started at all.
+set -uo pipefail
+
+game=$(realpath "$1")
+data=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-windowed-XXXXXX")
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "screenshots and logs were in $work (kept as $work.kept)" >&2
+  cp -r "$work" "$work.kept" 2>/dev/null
+  exit 1
+}
+
+for tool in Xvfb xdotool xdpyinfo import compare convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
+done
+[ -x "$game" ] || fail "no game at $game"
+[ -d "$data" ] || fail "no generated data at $data (build the whole project first)"
+
+start_display() {
+  local display
+  for display in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+    Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      if xdpyinfo -display ":$display" >/dev/null 2>&1; then
+        export DISPLAY=":$display"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  return 1
+}
+
+if ! start_display; then
+  echo "SKIP: Xvfb could not start a virtual display: $(tail -n 3 "$work/xvfb.log" 2>/dev/null | tr '\n' ' ')"
+  exit 77
+fi
+
+# The game reads data/ and writes save.ini in its working directory.
+mkdir -p "$work/play"
+ln -s "$(cd "$data" && pwd)" "$work/play/data"
+(cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared: $(tail -n 5 "$work/game.log")"
+  window=$(xdotool search --onlyvisible --name '^Prism_Dash$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window called Prism_Dash appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+shot() {
+  import -window "$window" "$work/$1.png" 2>>"$work/import.log" || fail "cannot take the screenshot $1"
+}
+spread() { convert "$work/$1.png" -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\(([0-9.e+-]+)\).*/\1/'; }
+shot_difference() { difference "$work/$1.png" "$work/$2.png"; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The far right of the closed curtain is its seventh upper bar, in (30, 30, 255).
+curtain_blue() {
+  convert "$work/$1.png" -format '%[fx:int(255*p{1200,300}.r)] %[fx:int(255*p{1200,300}.g)] %[fx:int(255*p{1200,300}.b)]' info: |
+    awk '{ exit !($1 < 90 && $2 < 90 && $3 > 200) }'
+}
+
+# The game counts frames, and a busy machine makes frames slow: wait for what is shown,
+# never for a fixed time. The title is there once the picture holds still, is not flat,
+# and is not the credit image at the peak of its fade.
+credit="$data/image/title/credit.png"
+title_seen=""
+shot previous
+for attempt in $(seq 120); do
+  sleep 0.5
+  shot title
+  if ! above 0.01 "$(shot_difference previous title)" && above "$(spread title)" 0.03 &&
+     { [ ! -f "$credit" ] || above "$(difference "$work/title.png" "$credit")" 0.05; }; then
+    title_seen=$attempt
+    break
+  fi
+  cp "$work/title.png" "$work/previous.png"
+done
+[ -n "$title_seen" ] || fail "the title menu never settled on screen (last spread $(spread title))"
+title_spread=$(spread title)
+
+# Left selects MUGEN and X confirms it. The menu acts on held keys, so they stay down until
+# the screen answers, however slowly the menu finishes fading in.
+xdotool keydown Left x
+keys_down="yes"
+
+# The curtain closes, the run starts behind it and the curtain opens over the moving world.
+curtain_seen="no"
+run_seen=""
+for attempt in $(seq 150); do
+  shot run
+  if [ -n "$keys_down" ] && above "$(shot_difference title run)" 0.03; then
+    xdotool keyup x Left
+    keys_down=""
+  fi
+  if curtain_blue run; then
+    curtain_seen="yes"
+  elif above "$(shot_difference title run)" 0.08; then
+    sleep 0.5
+    shot run2
+    if ! curtain_blue run2 && above "$(shot_difference run run2)" 0.002; then
+      run_seen=$attempt
+      break
+    fi
+  fi
+  sleep 0.2
+done
+[ -n "$run_seen" ] || fail "no moving run followed the MUGEN confirm (curtain seen: $curtain_seen)"
+run_change=$(shot_difference title run)
+above "$(spread run)" 0.05 || fail "the run screen is flat"
+
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the run: $(tail -n 5 "$work/game.log")"
+# Held until the game has seen it: a slow frame could miss a quick tap.
+xdotool keydown Escape
+for _ in $(seq 300); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+xdotool keyup Escape
+kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the game"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 5 "$work/game.log")"
+[ -s "$work/play/save.ini" ] || fail "no save.ini after the game ended"
+
+echo "title settled (grey spread $title_spread); curtain seen: $curtain_seen; run vs title RMSE $run_change"
