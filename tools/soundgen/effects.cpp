@@ -22,6 +22,14 @@ double gateEnvelope(double t, double length, double attack, double release) {
   return 1.0;
 }
 
+// Rounds off the first transient so the ring behind it stands out at the same peak.
+void saturate(Samples& s, double drive) {
+  double peak = 0;
+  for (double v : s) peak = std::max(peak, std::fabs(v));
+  if (peak <= 0) return;
+  for (double& v : s) v = std::tanh(drive * v / peak);
+}
+
 void normalise(Samples& s, double peakDb) {
   double peak = 0;
   for (double v : s) peak = std::max(peak, std::fabs(v));
@@ -194,6 +202,7 @@ std::vector<Effect> renderEffects() {
       {"wind", wind()},
   };
   for (Effect& e : effects) {
+    if (e.name == "block_clash") saturate(e.samples, 2.5);
     double peak = e.name == "foot" ? kFootPeakDb : e.name == "wind" ? kWindPeakDb : kEffectPeakDb;
     normalise(e.samples, peak);
   }
