@@ -56,7 +56,7 @@ void upperFrame(cairo_t* cr, int code) {
         const char* need;
     } looks[5] = {
         {palette::halo, "LIGHT WALL", "BREAKS WITH LIGHT"},
-        {palette::steel, "STEEL WALL", "CANNOT BREAK: JUMP OR GO ROUND"},
+        {palette::steel, "STEEL WALL", "NEVER BREAKS"},
         {palette::red, "RED WALL", "SPENDS RED"},
         {palette::green, "GREEN WALL", "SPENDS GREEN"},
         {palette::blue, "BLUE WALL", "SPENDS BLUE"},
@@ -85,8 +85,8 @@ void upperFrame(cairo_t* cr, int code) {
         cairo_move_to(cr, 186, 44);
         cairo_show_text(cr, "-1");
     }
-    caption(cr, look.name, 122, look.accent, 16);
-    caption(cr, look.need, 140, palette::white, code == 5 ? 12 : 14);
+    caption(cr, look.name, 118, look.accent, 16);
+    caption(cr, look.need, 137, palette::white, 14);
 }
 
 void keycap(cairo_t* cr, const char* label, double x, double y, double size = 40) {
@@ -117,8 +117,8 @@ void lowerFrame(cairo_t* cr, int which) {
             cairo_move_to(cr, 70, 183);
             cairo_show_text(cr, "HOLD");
             keycap(cr, "Z", 140, 156);
-            caption(cr, "LIGHT UP AND", 222, palette::light, 15);
-            caption(cr, "BREAK THROUGH", 240, palette::light, 15);
+            caption(cr, "LIGHT UP TO BREAK WALLS", 222, palette::light, 14);
+            caption(cr, "STEEL: JUMP IT OR GO ROUND", 240, palette::litTrim, 12);
             break;
         case 2:
             cairo_save(cr);

@@ -49,8 +49,9 @@ void drawLedgeWall(cairo_t* cr, bool lit, double left, double right) {
 }
 
 void drawCoping(cairo_t* cr, bool lit, double left, double right, LedgeEnd end) {
-    const Rgb body = lit ? hex(0xc8d4ff) : palette::trim;
-    const Rgb top = lit ? palette::white : hex(0x4354a0);
+    // Even unlit, the walkable edge must read at a glance.
+    const Rgb body = lit ? hex(0xc8d4ff) : hex(0x34428a);
+    const Rgb top = lit ? palette::white : palette::edge;
     if (lit) {
         // Light spills up from the lit edge into the open air above it.
         cairo_pattern_t* spill = cairo_pattern_create_linear(0, CopingTop - 9, 0, CopingTop);
@@ -520,7 +521,7 @@ void drawNeonSign(cairo_t* cr, bool lit, int h) {
 }
 
 void drawMast(cairo_t* cr, bool lit, int w, int h) {
-    const Rgb steelColour = lit ? hex(0x7480b8) : hex(0x1d2552);
+    const Rgb steelColour = lit ? hex(0x7480b8) : hex(0x283170);
     const double cx = w / 2.0;
     const double topY = 70;
     auto halfWidth = [&](double y) { return 8 + (y - topY) / (h - topY) * 44; };

@@ -17,15 +17,14 @@ void drawSparkPoints(cairo_t* cr, double cx, double cy, double longArm, double s
     cairo_close_path(cr);
 }
 
+// Small on purpose: six of these leave the runner every frame and live half a second, so a
+// big flake would bury the runner in light.
 void drawFlake(cairo_t* cr, double cx, double cy, Rgb halo, Rgb core, double haloAlpha) {
-    radialGlow(cr, cx, cy, 26, halo, haloAlpha);
-    radialGlow(cr, cx, cy, 12, mix(halo, palette::white, 0.4), 0.9);
-    drawSparkPoints(cr, cx, cy, 17, 13);
-    setColour(cr, mix(core, halo, 0.3), 0.85);
+    radialGlow(cr, cx, cy, 13, halo, haloAlpha * 0.6);
+    drawSparkPoints(cr, cx, cy, 8, 5.5);
+    setColour(cr, mix(core, halo, 0.35), 0.9);
     cairo_fill(cr);
-    drawSparkPoints(cr, cx, cy, 9, 7);
-    setColour(cr, core);
-    cairo_fill(cr);
+    fillCircle(cr, cx, cy, 2.0, core);
 }
 
 }  // namespace

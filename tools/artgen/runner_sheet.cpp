@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -263,41 +261,57 @@ struct ScarfStyle {
     double phase;
 };
 
-// A ribbon trailing back from the neck; the wave runs along it from neck to tail.
-void drawScarf(cairo_t* cr, const Skeleton& s, const Pose& pose, const ScarfStyle& style) {
-    constexpr int Segments = 9;
-    Point spine[Segments + 1];
+// A ribbon trailing back from the neck in two tails; the wave runs along it from neck to tail.
+void scarfSpine(const Skeleton& s, const Pose& pose, const ScarfStyle& style, double angleOffset, double length,
+                Point* spine, int segments) {
     spine[0] = {s.neck.x - 1.0, s.neck.y + 1.5};
-    const double step = pose.scarfLength / Segments;
-    for (int i = 1; i <= Segments; ++i) {
-        const double angle = M_PI + pose.scarfLift + pose.scarfWave * std::sin(style.phase - 0.8 * i) * (i / double(Segments));
+    const double step = length / segments;
+    for (int i = 1; i <= segments; ++i) {
+        const double along = i / double(segments);
+        const double angle = M_PI + pose.scarfLift + angleOffset +
+                             pose.scarfWave * std::sin(style.phase - 0.8 * i) * along;
         spine[i] = {spine[i - 1].x + std::cos(angle) * step, spine[i - 1].y + std::sin(angle) * step};
     }
-    auto ribbon = [&](double grow) {
-        cairo_new_path(cr);
-        for (int side = 0; side < 2; ++side) {
-            for (int k = 0; k <= Segments; ++k) {
-                const int i = side == 0 ? k : Segments - k;
-                const Point a = spine[std::max(0, i - 1)], b = spine[std::min(Segments, i + 1)];
-                const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy) + 1e-9;
-                const double half = (2.4 - 1.0 * i / Segments) + grow;
-                const double sign = side == 0 ? 1.0 : -1.0;
-                const double px = spine[i].x - dy / len * half * sign, py = spine[i].y + dx / len * half * sign;
-                if (k == 0 && side == 0) cairo_move_to(cr, px, py);
-                else cairo_line_to(cr, px, py);
-            }
+}
+
+void ribbonPath(cairo_t* cr, const Point* spine, int segments, double baseHalf, double tipHalf, double grow) {
+    cairo_new_path(cr);
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k <= segments; ++k) {
+            const int i = side == 0 ? k : segments - k;
+            const Point a = spine[std::max(0, i - 1)], b = spine[std::min(segments, i + 1)];
+            const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy) + 1e-9;
+            const double half = baseHalf + (tipHalf - baseHalf) * i / segments + grow;
+            const double sign = side == 0 ? 1.0 : -1.0;
+            const double px = spine[i].x - dy / len * half * sign, py = spine[i].y + dx / len * half * sign;
+            if (k == 0 && side == 0) cairo_move_to(cr, px, py);
+            else cairo_line_to(cr, px, py);
         }
-        cairo_close_path(cr);
-    };
-    ribbon(OutlineWidth / 2);
-    setColour(cr, palette::outline);
+    }
+    cairo_close_path(cr);
+}
+
+void drawScarf(cairo_t* cr, const Skeleton& s, const Pose& pose, const ScarfStyle& style) {
+    constexpr int Segments = 9;
+    Point upper[Segments + 1], lower[Segments + 1];
+    scarfSpine(s, pose, style, 0.0, pose.scarfLength, upper, Segments);
+    ScarfStyle late = style;
+    late.phase -= 1.1;
+    scarfSpine(s, pose, late, -0.3, pose.scarfLength * 0.72, lower, Segments);
+    for (const Point* spine : {lower, upper}) {
+        ribbonPath(cr, spine, Segments, 2.6, 1.3, OutlineWidth / 2);
+        setColour(cr, palette::outline);
+        cairo_fill(cr);
+    }
+    ribbonPath(cr, lower, Segments, 2.4, 1.1, 0);
+    setColour(cr, scaled(style.colour, 0.75));
     cairo_fill(cr);
-    ribbon(0);
+    ribbonPath(cr, upper, Segments, 2.6, 1.3, 0);
     setColour(cr, style.colour);
     cairo_fill(cr);
     // The knot at the neck.
-    fillCircle(cr, spine[0].x, spine[0].y, 3.6, palette::outline);
-    fillCircle(cr, spine[0].x, spine[0].y, 2.6, style.colour);
+    fillCircle(cr, upper[0].x, upper[0].y, 3.8, palette::outline);
+    fillCircle(cr, upper[0].x, upper[0].y, 2.8, style.colour);
 }
 
 // --- the poses ---------------------------------------------------------------------------
@@ -305,6 +319,7 @@ void drawScarf(cairo_t* cr, const Skeleton& s, const Pose& pose, const ScarfStyl
 Pose runPose(double phase, double stride, double lean) {
     Pose p;
     p.lean = lean;
+    p.scarfWave = 0.45;
     p.headTilt = -lean * 0.5;
     for (int i = 0; i < 2; ++i) {
         const double ph = phase + (i == 0 ? M_PI : 0.0);
@@ -409,9 +424,9 @@ FrameLook frameLook(int row, int col) {
             look.pose = runPose(phase, 0.55, 0.2);
             break;
         case 1:
-            look.pose = runPose(phase, 0.62, 0.3);
-            look.pose.scarfLift = 0.12;
-            look.pose.scarfWave = 0.15;
+            look.pose = runPose(phase, 0.66, 0.42);
+            look.pose.scarfLift = 0.1;
+            look.pose.scarfWave = 0.22;
             look.pose.scarfLength = 25.0;
             look.hipX = HipX - 1;
             look.scarf = palette::halo;
@@ -503,28 +518,10 @@ void drawFigure(cairo_t* cr, const Skeleton& s, const FrameLook& look) {
     drawArm(cr, s, 1, true);
 }
 
-void reportOverflow(const Skeleton& s, const FrameLook& look, int row, int col) {
-    double top = s.head.y - HeadRadius - OutlineWidth / 2;
-    double left = 1e9, right = -1e9;
-    for (int i = 0; i < 2; ++i) {
-        for (Point p : {s.knee[i], s.toe[i], s.heel[i], s.hand[i], s.elbow[i]}) {
-            top = std::min(top, p.y - 3.2);
-            left = std::min(left, p.x - 3.2);
-            right = std::max(right, p.x + 3.2);
-        }
-    }
-    left = std::min(left, s.head.x - HeadRadius - 1.2);
-    right = std::max(right, s.head.x + HeadRadius + 1.2);
-    if (top < look.top || left < BoxLeft || right > BoxRight) {
-        std::fprintf(stderr, "row %d col %d: top %.1f left %.1f right %.1f\n", row, col, top, left, right);
-    }
-}
-
 void drawFrame(cairo_t* sheet, int row, int col) {
     const FrameLook look = frameLook(row, col);
     Skeleton s = buildSkeleton(look.pose);
     placeSkeleton(s, look.hipX, look.centred);
-    if (std::getenv("ARTGEN_DEBUG")) reportOverflow(s, look, row, col);
 
     cairo_surface_t* cell = newSurface(Frame, Frame);
     cairo_t* cr = cairo_create(cell);

@@ -249,59 +249,69 @@ cairo_surface_t* drawMenuQuestion() {
 
 namespace {
 
-cairo_surface_t* sideWash(int width, Rgb colour, double focusX, double strongX) {
+// A wash of light from one side of the screen with a brighter pool around the entry's label.
+// Both fade out inside the picture, so no edge of it shows.
+cairo_surface_t* sideWash(int width, Rgb colour, double labelX, double poolRadius, bool fromLeft) {
     cairo_surface_t* surface = newSurface(width, 720);
     cairo_t* cr = cairo_create(surface);
-    cairo_pattern_t* wash = cairo_pattern_create_linear(strongX, 0, width - strongX, 0);
-    cairo_pattern_add_color_stop_rgba(wash, 0, colour.r, colour.g, colour.b, 0.55);
+    const double strong = fromLeft ? 0 : width, faint = fromLeft ? width : 0;
+    cairo_pattern_t* wash = cairo_pattern_create_linear(strong, 0, faint, 0);
+    cairo_pattern_add_color_stop_rgba(wash, 0, colour.r, colour.g, colour.b, 0.5);
     cairo_pattern_add_color_stop_rgba(wash, 1, colour.r, colour.g, colour.b, 0.0);
     cairo_set_source(cr, wash);
     cairo_paint(cr);
     cairo_pattern_destroy(wash);
-    radialGlow(cr, focusX, 555, 260, colour, 0.55);
+    // Fade the wash towards the top and bottom edges of the screen as well.
+    radialGlow(cr, labelX, 555, poolRadius, colour, 0.6);
+    cairo_destroy(cr);
+    return surface;
+}
+
+cairo_surface_t* searchlight(int width, double fromX, double toX, bool withPool) {
+    cairo_surface_t* surface = newSurface(width, 720);
+    cairo_t* cr = cairo_create(surface);
+    const double ty = 465;
+    const double side = toX > fromX ? 1 : -1;
+    cairo_move_to(cr, fromX, 0);
+    cairo_line_to(cr, fromX + side * 130, 0);
+    cairo_line_to(cr, toX + side * 10, ty + 25);
+    cairo_line_to(cr, toX - side * 70, ty + 35);
+    cairo_close_path(cr);
+    cairo_pattern_t* beam = cairo_pattern_create_linear(fromX, 0, toX, ty);
+    cairo_pattern_add_color_stop_rgba(beam, 0, palette::green.r, palette::green.g, palette::green.b, 0.55);
+    cairo_pattern_add_color_stop_rgba(beam, 0.8, palette::green.r, palette::green.g, palette::green.b, 0.2);
+    cairo_pattern_add_color_stop_rgba(beam, 1, palette::green.r, palette::green.g, palette::green.b, 0.0);
+    cairo_set_source(cr, beam);
+    cairo_fill(cr);
+    cairo_pattern_destroy(beam);
+    if (withPool) radialGlow(cr, toX, ty, 110, palette::green, 0.5);
     cairo_destroy(cr);
     return surface;
 }
 
 }  // namespace
 
-cairo_surface_t* drawHighlightMugen() { return sideWash(640, palette::red, 480, 0); }
+// MUGEN (left, label centred at x 480): red from the left edge.
+cairo_surface_t* drawHighlightMugen() { return sideWash(760, palette::red, 480, 250, true); }
 
-cairo_surface_t* drawHighlightTime() { return sideWash(590, palette::blue, 180, 590); }
+// TIME ATTACK (right, drawn from x 690, label centred at 870): blue from the right edge.
+cairo_surface_t* drawHighlightTime() { return sideWash(590, palette::blue, 180, 175, false); }
 
+// RECORDS (up, label centred at 640, 465): two green searchlights from the top corners. The left
+// half (drawn from x 40) also carries the pool of light where they meet.
 cairo_surface_t* drawHighlightRecords(bool rightHalf) {
-    constexpr int W = 581;
-    cairo_surface_t* surface = newSurface(W, 720);
-    cairo_t* cr = cairo_create(surface);
-    // A searchlight from the top corner onto the records entry; the other half mirrors it.
-    if (rightHalf) {
-        cairo_translate(cr, W, 0);
-        cairo_scale(cr, -1, 1);
-    }
-    const double tx = 600 - 40, ty = 465;  // the entry, in this picture's coordinates
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 120, 0);
-    cairo_line_to(cr, tx + 20, ty + 30);
-    cairo_line_to(cr, tx - 60, ty + 40);
-    cairo_close_path(cr);
-    cairo_pattern_t* beam = cairo_pattern_create_linear(0, 0, tx, ty);
-    cairo_pattern_add_color_stop_rgba(beam, 0, palette::green.r, palette::green.g, palette::green.b, 0.6);
-    cairo_pattern_add_color_stop_rgba(beam, 1, palette::green.r, palette::green.g, palette::green.b, 0.15);
-    cairo_set_source(cr, beam);
-    cairo_fill(cr);
-    cairo_pattern_destroy(beam);
-    radialGlow(cr, tx, ty, 120, palette::green, 0.45);
-    cairo_destroy(cr);
-    return surface;
+    if (rightHalf) return searchlight(621, 621 - 10, 640 - 659, false);
+    return searchlight(700, 10, 640 - 40, true);
 }
 
+// The secret toggle (down, the question mark at 640, 640): a low white glow.
 cairo_surface_t* drawHighlightToggle() {
     cairo_surface_t* surface = newSurface(700, 115);
     cairo_t* cr = cairo_create(surface);
     cairo_save(cr);
-    cairo_translate(cr, 350, 40);
-    cairo_scale(cr, 4.0, 1.0);
-    radialGlow(cr, 0, 0, 80, palette::white, 0.7);
+    cairo_translate(cr, 350, 60);
+    cairo_scale(cr, 6.0, 1.0);
+    radialGlow(cr, 0, 0, 55, palette::white, 0.7);
     cairo_restore(cr);
     cairo_destroy(cr);
     return surface;
