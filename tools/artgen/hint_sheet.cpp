@@ -140,7 +140,7 @@ void lowerFrame(cairo_t* cr, int which) {
             cairo_save(cr);
             cairo_translate(cr, 28, 156);
             cairo_scale(cr, 0.42, 0.42);
-            drawRamBlock(cr, 6, true);
+            drawRamBlock(cr, 0, true);
             cairo_restore(cr);
             keycap(cr, "Z", 104, 160, 36);
             keycap(cr, "X", 180, 160, 36);

@@ -656,6 +656,7 @@ ColourPair wallColours(int wallCode) {
         case 6: return {palette::redDark, palette::red};
         case 7: return {palette::greenDark, palette::green};
         case 8: return {palette::blueDark, palette::blue};
+        case 0: return {palette::trim, palette::litTrim};
         default: return {hex(0x5e5840), palette::light};
     }
 }

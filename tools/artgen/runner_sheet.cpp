@@ -491,18 +491,18 @@ FrameLook frameLook(int row, int col) {
 }
 
 void drawStreaks(cairo_t* cr, int col) {
-    const double ys[3] = {82, 97, 112};
-    for (int i = 0; i < 3; ++i) {
-        const double shift = std::fmod(col * 2.3 + i * 5.0, 10.0);
-        const double x1 = 34, x2 = 47 - shift - (i == 1 ? 0 : 3);
+    const double ys[4] = {76, 90, 104, 117};
+    for (int i = 0; i < 4; ++i) {
+        const double shift = std::fmod(col * 3.1 + i * 7.0, 12.0);
+        const double x1 = 33, x2 = 52 - shift;
         cairo_pattern_t* fade = cairo_pattern_create_linear(x1, 0, x2, 0);
-        cairo_pattern_add_color_stop_rgba(fade, 0, palette::light.r, palette::light.g, palette::light.b, 0.0);
-        cairo_pattern_add_color_stop_rgba(fade, 1, palette::light.r, palette::light.g, palette::light.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(fade, 0, palette::halo.r, palette::halo.g, palette::halo.b, 0.0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, palette::light.r, palette::light.g, palette::light.b, 1.0);
         cairo_set_source(cr, fade);
-        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_width(cr, i % 2 ? 1.6 : 2.4);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, x1, ys[i] + (i - 1) * 1.5);
-        cairo_line_to(cr, x2, ys[i] + (i - 1) * 1.5);
+        cairo_move_to(cr, x1, ys[i]);
+        cairo_line_to(cr, x2, ys[i]);
         cairo_stroke(cr);
         cairo_pattern_destroy(fade);
     }
@@ -527,9 +527,9 @@ void drawFrame(cairo_t* sheet, int row, int col) {
     cairo_t* cr = cairo_create(cell);
     cairo_rectangle(cr, BoxLeft, look.top, BoxRight - BoxLeft, Frame - look.top);
     cairo_clip(cr);
-    if (look.glowing) {
-        paintHalo(cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::halo, 0.75, 5);
-    }
+    // A thin cold rim keeps the dark courier apart from the dark town; the dash glows gold.
+    if (look.glowing) paintHalo(cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::halo, 0.8, 5);
+    else paintHalo(cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::litTrim, 0.9, 3);
     if (look.streaks) drawStreaks(cr, col);
     drawFigure(cr, s, look);
     cairo_destroy(cr);
