@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "frontend/assets.h"
@@ -27,8 +29,11 @@ constexpr int LeftBit = 0x02;
 constexpr int RightBit = 0x04;
 
 // A silent one-sample WAV, so that sound handles are real on any headless build.
+// Each test process writes its own file: ctest runs tests in parallel, and a file
+// truncated by one process while another loads it would give an invalid handle.
 inline int loadTestSound(const std::string& name) {
-    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" + name + ".wav";
+    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" + std::to_string(getpid()) + "_" +
+                             name + ".wav";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         const std::uint8_t wav[46] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                       16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
@@ -36,7 +41,9 @@ inline int loadTestSound(const std::string& name) {
         std::fwrite(wav, 1, sizeof wav, file);
         std::fclose(file);
     }
-    return loadSound(path.c_str());
+    const int handle = loadSound(path.c_str());
+    std::remove(path.c_str());
+    return handle;
 }
 
 // Names the cases of a table after their name field.
