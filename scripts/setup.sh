@@ -66,6 +66,7 @@ case "$mode" in
     ;;
   sanitize)
     install_missing_packages
+    export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPRISMDASH_SANITIZE=ON
     cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs"
     ;;
