@@ -114,15 +114,17 @@ keys_down="yes"
 # The curtain closes, the run starts behind it and the curtain opens over the moving world.
 curtain_seen="no"
 run_seen=""
-for attempt in $(seq 150); do
+for attempt in $(seq 300); do
   shot run
-  if [ -n "$keys_down" ] && above "$(shot_difference title run)" 0.03; then
-    xdotool keyup x Left
-    keys_down=""
-  fi
+  # Released only once the curtain shows the confirm was taken: under a slow build the
+  # credits may still be fading when the picture first holds still.
   if curtain_blue run; then
     curtain_seen="yes"
-  elif above "$(shot_difference title run)" 0.08; then
+    if [ -n "$keys_down" ]; then
+      xdotool keyup x Left
+      keys_down=""
+    fi
+  elif [ "$curtain_seen" = "yes" ] && above "$(shot_difference title run)" 0.08; then
     sleep 0.5
     shot run2
     if ! curtain_blue run2 && above "$(shot_difference run run2)" 0.002; then
