@@ -1,5 +1,7 @@
 #include "platform/common/text_cache.h"
 
+#include "platform/common/canvas.h"
+
 #include <SDL_ttf.h>
 
 #include <array>
@@ -165,4 +167,11 @@ long textRasterisations() { return rasterisations; }
 
 void clearTextCache() {
     for (CachedText& slot : cache) slot = CachedText{};
+}
+
+void drawCachedText(int x, int y, const char* text, int size, std::uint32_t colour, std::uint32_t edgeColour) {
+    const Image* rendered = renderedText(text, size, colour, edgeColour);
+    if (rendered == nullptr) return;
+    const int shift = (edgeColour & 0xFFFFFFu) != 0 ? 1 : 0;
+    canvasDrawImage(*rendered, x - shift, y - shift, 0, 0, rendered->width, rendered->height, true, false);
 }

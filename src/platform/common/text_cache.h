@@ -15,3 +15,6 @@ const Image* renderedText(const char* text, int size, std::uint32_t colour, std:
 long textRasterisations();
 
 void clearTextCache();
+
+// Draws text onto the canvas at (x, y), through the cache.
+void drawCachedText(int x, int y, const char* text, int size, std::uint32_t colour, std::uint32_t edgeColour);

@@ -61,18 +61,7 @@ int setFontSize(int size) {
 
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
     if (text == nullptr) return -1;
-    const Image* rendered = renderedText(text, fontSize, colour, edgeColour);
-    if (rendered == nullptr) return 0;
-    const int shift = (edgeColour & 0xFFFFFFu) != 0 ? 1 : 0;
-    canvasDrawImage(*rendered, x - shift, y - shift, 0, 0, rendered->width, rendered->height, true, false);
+    drawCachedText(x, y, text, fontSize, colour, edgeColour);
     return 0;
 }
 
-int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return drawText(x, y, buffer, colour, 0);
-}
