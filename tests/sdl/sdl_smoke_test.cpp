@@ -116,6 +116,21 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
     for (std::uint32_t pixel : windowPixels()) ASSERT_EQ(pixel, 0xFF000000u);
 }
 
+// Music is read from its file as it plays, so a file gone after loading must
+// fall silent, not fail.
+TEST_F(SdlPlatform, MusicWhoseFileIsGoneAfterLoadingPlaysNothing) {
+    start();
+    const std::string path = testfiles::writeMp3("gone.mp3", 300, 6000);
+    const int music = loadSound(path.c_str());
+    ASSERT_GT(music, 0);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(playSound(music, PlayLoop, 1), 0);
+    for (int frame = 0; frame < 5; ++frame) presentFrame();
+    EXPECT_EQ(isSoundPlaying(music), 0);
+    EXPECT_EQ(setSoundVolume(100, music), 0);
+    EXPECT_EQ(stopSound(music), 0);
+}
+
 TEST_F(SdlPlatform, FramesAreHeldToSixtyASecond) {
     start();
     presentFrame();

@@ -43,23 +43,41 @@ long Mp3Stream::seekCallback(void* self, long offset, int whence) {
 
 bool Mp3Stream::open(const std::uint8_t* data, std::size_t size) {
     close();
-    if (!libraryReady() || data == nullptr || size == 0) return false;
-    int error = 0;
-    handle_ = mpg123_new(nullptr, &error);
-    if (handle_ == nullptr) return false;
+    if (data == nullptr || size == 0) return false;
     data_ = data;
     size_ = size;
     position_ = 0;
+    return start(true, nullptr);
+}
+
+bool Mp3Stream::openFile(const char* path) {
+    close();
+    if (path == nullptr) return false;
+    data_ = nullptr;
+    size_ = 0;
+    return start(false, path);
+}
+
+bool Mp3Stream::start(bool fromMemory, const char* path) {
+    if (!libraryReady()) return false;
+    int error = 0;
+    handle_ = mpg123_new(nullptr, &error);
+    if (handle_ == nullptr) return false;
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
     mpg123_param(handle_, MPG123_FORCE_RATE, OutputRate, 0.0);
     mpg123_format_none(handle_);
     mpg123_format(handle_, OutputRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    bool ok = false;
+    if (fromMemory) {
+        ok = mpg123_replace_reader_handle(handle_, &Mp3Stream::readCallback, &Mp3Stream::seekCallback, nullptr) ==
+                 MPG123_OK &&
+             mpg123_open_handle(handle_, this) == MPG123_OK;
+    } else {
+        ok = mpg123_open(handle_, path) == MPG123_OK;
+    }
     long rate = 0;
     int channels = 0, encoding = 0;
-    const bool ok = mpg123_replace_reader_handle(handle_, &Mp3Stream::readCallback, &Mp3Stream::seekCallback, nullptr) ==
-                        MPG123_OK &&
-                    mpg123_open_handle(handle_, this) == MPG123_OK &&
-                    mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate == OutputRate;
+    ok = ok && mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate == OutputRate;
     if (!ok) close();
     return ok;
 }
@@ -90,7 +108,9 @@ bool Mp3Stream::rewind() { return handle_ != nullptr && mpg123_seek(handle_, 0, 
 
 long Mp3Stream::lengthInFrames() {
     if (handle_ == nullptr) return 0;
-    mpg123_scan(handle_);
+    // A LAME or Xing header gives the exact length; only files without one are read through.
+    long accurate = 0;
+    if (mpg123_getstate(handle_, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || accurate == 0) mpg123_scan(handle_);
     const off_t length = mpg123_length(handle_);
     return length > 0 ? static_cast<long>(length) : 0;
 }

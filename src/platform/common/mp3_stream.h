@@ -1,5 +1,6 @@
-// An MP3 decoded a little at a time from its compressed bytes in memory, so
-// that music costs its file size in memory and no decoding at load time.
+// An MP3 decoded a little at a time, from its file or from its bytes in
+// memory, so that music costs neither decoding at load time nor its decoded
+// size in memory.
 // Output is 16-bit stereo at OutputRate, gapless, so a loop that rewinds at
 // the end has no silence at the seam.
 #pragma once
@@ -20,6 +21,8 @@ public:
 
     // The bytes must outlive the stream. False when they are not an MP3.
     bool open(const std::uint8_t* data, std::size_t size);
+    // Reads the file as it decodes. False when it cannot be read or is not an MP3.
+    bool openFile(const char* path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
 
@@ -31,6 +34,7 @@ public:
     long lengthInFrames();
 
 private:
+    bool start(bool fromMemory, const char* path);
     static long readCallback(void* self, void* buffer, std::size_t bytes);
     static long seekCallback(void* self, long offset, int whence);
 

@@ -45,15 +45,28 @@ SoundFileInfo inspectWav(const std::vector<std::uint8_t>& bytes) {
     return info;
 }
 
-SoundFileInfo inspectMp3(const std::vector<std::uint8_t>& bytes) {
+SoundFileInfo measureMp3(Mp3Stream& stream) {
     SoundFileInfo info;
-    Mp3Stream stream;
-    if (!stream.open(bytes.data(), bytes.size())) return info;
     const long frames = stream.lengthInFrames();
     if (frames <= 0) return info;
     info.kind = SoundKind::Mp3;
     info.durationMs = static_cast<int>(static_cast<long long>(frames) * 1000 / Mp3Stream::OutputRate);
     return info;
+}
+
+SoundFileInfo inspectMp3(const std::vector<std::uint8_t>& bytes) {
+    Mp3Stream stream;
+    return stream.open(bytes.data(), bytes.size()) ? measureMp3(stream) : SoundFileInfo{};
+}
+
+bool startsLikeWav(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char head[12] = {};
+    const bool riff = std::fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+                      std::memcmp(head + 8, "WAVE", 4) == 0;
+    std::fclose(file);
+    return riff;
 }
 
 }  // namespace
@@ -76,4 +89,16 @@ SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes) {
     SoundFileInfo info = inspectWav(bytes);
     if (info.kind == SoundKind::Invalid) info = inspectMp3(bytes);
     return info;
+}
+
+SoundFileInfo inspectSoundFile(const char* path) {
+    if (path == nullptr) return {};
+    if (startsLikeWav(path)) {
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(path, bytes)) return {};
+        const SoundFileInfo wav = inspectWav(bytes);
+        if (wav.kind != SoundKind::Invalid) return wav;
+    }
+    Mp3Stream stream;
+    return stream.openFile(path) ? measureMp3(stream) : SoundFileInfo{};
 }

@@ -16,3 +16,7 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 
 // Kind and length of WAV (PCM or IEEE float) or MP3 bytes; Invalid when neither decodes.
 SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes);
+
+// The same for a file, without keeping its bytes: a WAV is small and read
+// whole, an MP3 is only scanned through from the disk.
+SoundFileInfo inspectSoundFile(const char* path);

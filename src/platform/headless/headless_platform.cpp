@@ -139,9 +139,7 @@ int loadImage(const char* path) {
     return handle;
 }
 int loadSound(const char* path) {
-    std::vector<std::uint8_t> bytes;
-    if (path == nullptr || !readWholeFile(path, bytes)) return -1;
-    const SoundFileInfo info = inspectSound(bytes);
+    const SoundFileInfo info = inspectSoundFile(path);
     if (info.kind == SoundKind::Invalid) return -1;
     state.sounds.push_back(SoundState{path, info.durationMs});
     const int handle = 1000 + static_cast<int>(state.sounds.size());

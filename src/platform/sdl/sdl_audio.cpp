@@ -1,5 +1,5 @@
-// Sound: WAV effects through SDL_mixer channels, MP3 music decoded a little
-// at a time in the audio callback from the compressed bytes. Every handle has
+// Sound: WAV effects through SDL_mixer channels, MP3 music read from its file
+// and decoded a little at a time in the audio callback. Every handle has
 // three voices. Without an audio device the game goes on silently, and a
 // sound still "plays" for as long as it lasts so that waiting for it works.
 #include <SDL.h>
@@ -49,7 +49,6 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;             // effects
     int firstChannel = -1;                  // effects: channels firstChannel .. +2
     int nextVoice = 0;
-    std::vector<std::uint8_t> bytes;        // music: the compressed file
     int firstMusicVoice = -1;               // music: voices firstMusicVoice .. +2
     std::array<SilentVoice, VoicesPerSound> silent{};
 };
@@ -107,22 +106,18 @@ void mixMusic(void*, Uint8* stream, int length) {
 
 bool loadEffect(Sound& sound) {
     if (effectCount >= MaxEffects) return false;
-    sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.bytes.data(), static_cast<int>(sound.bytes.size())), 1);
+    sound.chunk = Mix_LoadWAV(sound.path.c_str());
     if (sound.chunk == nullptr) return false;
-    sound.bytes.clear();
-    sound.bytes.shrink_to_fit();
     sound.firstChannel = effectCount * VoicesPerSound;
     ++effectCount;
     return true;
 }
 
-bool loadMusic(Sound& sound) {
+// A decoder and its open file cost memory, so a voice opens its own only when
+// it first plays; the file was proven decodable when it was inspected.
+bool reserveMusicVoices(Sound& sound) {
     if (musicCount >= MaxMusic) return false;
-    const int first = musicCount * VoicesPerSound;
-    for (int v = 0; v < VoicesPerSound; ++v) {
-        if (!musicVoices[first + v].stream.open(sound.bytes.data(), sound.bytes.size())) return false;
-    }
-    sound.firstMusicVoice = first;
+    sound.firstMusicVoice = musicCount * VoicesPerSound;
     ++musicCount;
     return true;
 }
@@ -153,7 +148,11 @@ void playMusic(Sound& sound, int mode) {
     }
     chosen->playing = false;
     chosen->armed = false;
-    chosen->stream.rewind();
+    const bool ready = chosen->stream.isOpen() ? chosen->stream.rewind() : chosen->stream.openFile(sound.path.c_str());
+    if (!ready) {
+        SDL_UnlockMutex(musicLock);
+        return;
+    }
     chosen->looping = mode == PlayLoop;
     chosen->volume = sound.volume;
     chosen->requested = true;
@@ -238,25 +237,14 @@ void commitSoundStarts() {
 }  // namespace sdlplatform
 
 int loadSound(const char* path) {
-    Sound sound;
-    if (path == nullptr || !readWholeFile(path, sound.bytes)) return -1;
-    const SoundFileInfo info = inspectSound(sound.bytes);
+    const SoundFileInfo info = inspectSoundFile(path);
     if (info.kind == SoundKind::Invalid) return -1;
+    Sound sound;
     sound.path = path;
     sound.kind = info.kind;
     sound.durationMs = info.durationMs;
+    if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound) : reserveMusicVoices(sound))) return -1;
     sounds.push_back(std::move(sound));
-    Sound& stored = sounds.back();
-    if (deviceOpen) {
-        const bool ok = stored.kind == SoundKind::Wav ? loadEffect(stored) : loadMusic(stored);
-        if (!ok) {
-            sounds.pop_back();
-            return -1;
-        }
-    } else {
-        stored.bytes.clear();
-        stored.bytes.shrink_to_fit();
-    }
     return FirstSoundHandle + static_cast<int>(sounds.size()) - 1;
 }
 
