@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/pixel_buffer.h"
+
 struct Image {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;               // false: every pixel is opaque, drawn without blending
-    std::vector<std::uint32_t> pixels;   // width * height
+    PixelBuffer pixels;                  // width * height
     std::vector<std::uint32_t> rowRuns;  // height + 1 offsets into runs
     std::vector<std::uint16_t> runs;     // pairs [start, end) of pixels with nonzero alpha
     std::string path;

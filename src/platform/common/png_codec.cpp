@@ -3,32 +3,87 @@
 #include <png.h>
 
 #include <bit>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // On a little-endian machine 0xAARRGGBB is laid out B, G, R, A in memory.
 static_assert(std::endian::native == std::endian::little, "pixel layout assumes little endian");
 
+namespace {
+
+constexpr png_uint_32 LargestSide = 16384;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Every kind of PNG becomes 8-bit B, G, R, A; colours are taken as stored,
+// without gamma correction.
+void askForBgra(png_structp png, png_infop info) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+// libpng reports errors by longjmp, so nothing here may own resources: the
+// caller owns the file, the row table and the pixels.
+bool readInto(std::FILE* file, png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+#ifdef PNG_IGNORE_ADLER32
+    // Chunk CRCs already guard the compressed bytes; skipping zlib's own sum saves a few per cent.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide) return false;
+    askForBgra(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) return false;
+    if (!image.pixels.allocate(static_cast<std::size_t>(width) * height)) return false;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * width);
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool decodePngFile(const char* path, Image& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path)) return false;
-    png.format = PNG_FORMAT_BGRA;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
-        png_image_free(&png);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr) return false;
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
         return false;
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
-    image.path = path;
-    indexImageRuns(image);
+    png_set_sig_bytes(png, sizeof signature);
+    Image decoded;
+    std::vector<png_bytep> rows;
+    const bool ok = readInto(file.get(), png, info, decoded, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) return false;
+    decoded.path = path;
+    indexImageRuns(decoded);
+    image = std::move(decoded);
     return true;
 }
 

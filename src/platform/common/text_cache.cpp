@@ -57,10 +57,10 @@ SDL_Color sdlColour(std::uint32_t colour) {
 }
 
 // Copies an ARGB8888 surface into the image's pixels.
-void copySurface(SDL_Surface* surface, Image& image) {
+bool copySurface(SDL_Surface* surface, Image& image) {
+    if (!image.pixels.allocate(static_cast<std::size_t>(surface->w) * surface->h)) return false;
     image.width = surface->w;
     image.height = surface->h;
-    image.pixels.resize(static_cast<std::size_t>(surface->w) * surface->h);
     SDL_LockSurface(surface);
     for (int y = 0; y < surface->h; ++y) {
         std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * surface->w,
@@ -68,6 +68,7 @@ void copySurface(SDL_Surface* surface, Image& image) {
                     static_cast<std::size_t>(surface->w) * 4);
     }
     SDL_UnlockSurface(surface);
+    return true;
 }
 
 SDL_Surface* renderArgb(TTF_Font* font, const char* text, std::uint32_t colour) {
@@ -99,10 +100,10 @@ bool rasterise(const char* text, int size, std::uint32_t colour, std::uint32_t e
     SDL_Surface* inner = renderArgb(font, text, colour);
     if (inner == nullptr) return false;
     if (edge == 0) {
-        copySurface(inner, image);
+        const bool copied = copySurface(inner, image);
         SDL_FreeSurface(inner);
-        indexImageRuns(image);
-        return true;
+        if (copied) indexImageRuns(image);
+        return copied;
     }
     TTF_SetFontOutline(font, 1);
     SDL_Surface* outline = renderArgb(font, text, edge);
@@ -111,11 +112,11 @@ bool rasterise(const char* text, int size, std::uint32_t colour, std::uint32_t e
         SDL_FreeSurface(inner);
         return false;
     }
-    copySurface(outline, image);
     Image body;
-    copySurface(inner, body);
+    const bool copied = copySurface(outline, image) && copySurface(inner, body);
     SDL_FreeSurface(inner);
     SDL_FreeSurface(outline);
+    if (!copied) return false;
     for (int y = 0; y < body.height && y + 1 < image.height; ++y) {
         for (int x = 0; x < body.width && x + 1 < image.width; ++x) {
             std::uint32_t& out = image.pixels[static_cast<std::size_t>(y + 1) * image.width + x + 1];
