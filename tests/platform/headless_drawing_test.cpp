@@ -303,6 +303,22 @@ TEST_F(HeadlessDrawing, TextDrawnEveryFrameIsRasterisedOnce) {
     EXPECT_EQ(textRasterisations(), before + 1);
 }
 
+// A readout that changes every frame must not pile up pictures, and must not
+// push out the strings that are drawn every frame beside it.
+TEST_F(HeadlessDrawing, ChangingTextStaysWithinTheCacheBudget) {
+    clearTextCache();
+    setFontSize(40);
+    const long before = textRasterisations();
+    for (int frame = 0; frame < 600; ++frame) {
+        drawText(10, 10, "DISTANCE", 0xFFFFFF, 0x202020);
+        drawTextF(10, 60, 0xFFFFFF, "%d M", frame);
+        ASSERT_LE(textCacheBytes(), std::size_t{1} << 20) << "frame " << frame;
+    }
+    EXPECT_EQ(textRasterisations(), before + 601);
+    EXPECT_GT(textCacheBytes(), 0u);
+    setFontSize(DefaultFontSize);
+}
+
 TEST_F(HeadlessDrawing, DisabledDrawingKeepsTheLogButNotThePixels) {
     const int image = loadSolid(4, 4, Red);
     headless::setDrawingEnabled(false);

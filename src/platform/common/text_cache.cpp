@@ -16,6 +16,9 @@ constexpr const char* fontPaths[] = {
 };
 constexpr int MaxFontSize = 256;
 constexpr int CacheSlots = 256;
+// A readout that changes every frame leaves a trail of pictures nobody draws
+// again; past this many bytes the oldest go.
+constexpr std::size_t CacheBudgetBytes = std::size_t{1} << 20;
 
 struct CachedText {
     std::string text;
@@ -33,6 +36,7 @@ std::array<TTF_Font*, MaxFontSize + 1> fonts{};
 std::array<CachedText, CacheSlots> cache;
 std::uint64_t useCounter = 0;
 long rasterisations = 0;
+std::size_t cachedBytes = 0;
 
 TTF_Font* fontOfSize(int size) {
     if (size < 1 || size > MaxFontSize || ttfFailed) return nullptr;
@@ -134,13 +138,35 @@ CachedText* findCached(const char* text, int size, std::uint32_t colour, std::ui
     return nullptr;
 }
 
-CachedText& leastRecentlyUsed() {
-    CachedText* oldest = &cache[0];
+std::size_t bytesOf(const CachedText& slot) { return slot.image.pixels.size() * sizeof(std::uint32_t); }
+
+void forget(CachedText& slot) {
+    cachedBytes -= bytesOf(slot);
+    slot = CachedText{};
+}
+
+CachedText* oldestInUse(const CachedText* keep) {
+    CachedText* oldest = nullptr;
+    for (CachedText& slot : cache) {
+        if (!slot.used || &slot == keep) continue;
+        if (oldest == nullptr || slot.lastUse < oldest->lastUse) oldest = &slot;
+    }
+    return oldest;
+}
+
+CachedText& freeOrOldestSlot() {
     for (CachedText& slot : cache) {
         if (!slot.used) return slot;
-        if (slot.lastUse < oldest->lastUse) oldest = &slot;
     }
-    return *oldest;
+    return *oldestInUse(nullptr);
+}
+
+void keepWithinBudget(const CachedText& newest) {
+    while (cachedBytes > CacheBudgetBytes) {
+        CachedText* oldest = oldestInUse(&newest);
+        if (oldest == nullptr) return;
+        forget(*oldest);
+    }
 }
 
 }  // namespace
@@ -150,15 +176,17 @@ const Image* renderedText(const char* text, int size, std::uint32_t colour, std:
     edgeColour &= 0xFFFFFFu;
     CachedText* slot = findCached(text, size, colour, edgeColour);
     if (slot == nullptr) {
-        slot = &leastRecentlyUsed();
+        slot = &freeOrOldestSlot();
+        forget(*slot);
         slot->used = true;
         slot->text = text;
         slot->size = size;
         slot->colour = colour;
         slot->edge = edgeColour;
-        slot->image = Image{};
         ++rasterisations;
         if (!rasterise(text, size, colour, edgeColour, slot->image)) slot->image = Image{};
+        cachedBytes += bytesOf(*slot);
+        keepWithinBudget(*slot);
     }
     slot->lastUse = ++useCounter;
     return slot->image.width > 0 ? &slot->image : nullptr;
@@ -166,8 +194,11 @@ const Image* renderedText(const char* text, int size, std::uint32_t colour, std:
 
 long textRasterisations() { return rasterisations; }
 
+std::size_t textCacheBytes() { return cachedBytes; }
+
 void clearTextCache() {
     for (CachedText& slot : cache) slot = CachedText{};
+    cachedBytes = 0;
 }
 
 void drawCachedText(int x, int y, const char* text, int size, std::uint32_t colour, std::uint32_t edgeColour) {

@@ -2,6 +2,7 @@
 // with SDL_ttf and kept, so a string drawn every frame costs one blit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/common/image.h"
@@ -13,6 +14,8 @@ const Image* renderedText(const char* text, int size, std::uint32_t colour, std:
 
 // Number of strings rasterised so far (the cache's misses).
 long textRasterisations();
+// Bytes of pixels the cache holds now; it keeps them under about a megabyte.
+std::size_t textCacheBytes();
 
 void clearTextCache();
 
