@@ -1,7 +1,10 @@
 // The frame at the peak of the credits fade on the window platform, with its real
 // image decoding and music streams. Run it from the build directory; without a display,
 // set SDL_VIDEODRIVER=dummy (and SDL_AUDIODRIVER=dummy without a sound device).
+// The platform starts afresh for every load, as the game loads once per process.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "app/scene.h"
 #include "frontend/assets.h"
@@ -12,33 +15,43 @@ namespace {
 
 constexpr int FramesBeforePeak = 50;
 
-void runTitleUpToThePeak() {
+bool startTitleAfresh() {
+    setWindowed(1);
+    setGraphicsMode(1280, 720, 16, 60);
+    if (startPlatform() != 0) return false;
+    setDrawTarget(BackBuffer);
+    for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
     titleReset();
     creditsDone = false;
+    loadCreditImage();
     for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
+    return true;
+}
+
+int filesLoaded() {
+    int found = 0;
+    for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
+    return found;
 }
 
 void BM_CreditsPeakFrameOnTheWindowPlatform(benchmark::State& state) {
-    setWindowed(1);
-    setGraphicsMode(1280, 720, 16, 60);
-    if (startPlatform() != 0) {
-        state.SkipWithError("the window platform could not start");
-        return;
-    }
-    setDrawTarget(BackBuffer);
-    loadCreditImage();
+    int fewestFiles = AssetCount;
     for (auto _ : state) {
         state.PauseTiming();
-        runTitleUpToThePeak();
+        if (!startTitleAfresh()) {
+            state.SkipWithError("the window platform could not start");
+            return;
+        }
         state.ResumeTiming();
         titleFrame();
+        state.PauseTiming();
+        fewestFiles = std::min(fewestFiles, filesLoaded());
+        stopPlatform();
+        state.ResumeTiming();
     }
-    int found = 0;
-    for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
-    state.counters["files"] = found;
-    stopPlatform();
+    state.counters["files"] = fewestFiles;
 }
-BENCHMARK(BM_CreditsPeakFrameOnTheWindowPlatform)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreditsPeakFrameOnTheWindowPlatform)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 
