@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/common/mp3_stream.h"
 
@@ -91,13 +92,16 @@ SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes) {
     return info;
 }
 
-SoundFileInfo inspectSoundFile(const char* path) {
+SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavBytes) {
     if (path == nullptr) return {};
     if (startsLikeWav(path)) {
         std::vector<std::uint8_t> bytes;
         if (!readWholeFile(path, bytes)) return {};
         const SoundFileInfo wav = inspectWav(bytes);
-        if (wav.kind != SoundKind::Invalid) return wav;
+        if (wav.kind != SoundKind::Invalid) {
+            if (wavBytes != nullptr) *wavBytes = std::move(bytes);
+            return wav;
+        }
     }
     Mp3Stream stream;
     return stream.openFile(path) ? measureMp3(stream) : SoundFileInfo{};

@@ -17,6 +17,7 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 // Kind and length of WAV (PCM or IEEE float) or MP3 bytes; Invalid when neither decodes.
 SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes);
 
-// The same for a file, without keeping its bytes: a WAV is small and read
-// whole, an MP3 is only scanned through from the disk.
-SoundFileInfo inspectSoundFile(const char* path);
+// The same for a file, without keeping an MP3's bytes: an MP3 is only scanned
+// through from the disk, while a WAV is small and read whole, into wavBytes
+// when the caller wants them.
+SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavBytes = nullptr);

@@ -104,9 +104,9 @@ void mixMusic(void*, Uint8* stream, int length) {
     SDL_UnlockMutex(musicLock);
 }
 
-bool loadEffect(Sound& sound) {
+bool loadEffect(Sound& sound, const std::vector<std::uint8_t>& bytes) {
     if (effectCount >= MaxEffects) return false;
-    sound.chunk = Mix_LoadWAV(sound.path.c_str());
+    sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (sound.chunk == nullptr) return false;
     sound.firstChannel = effectCount * VoicesPerSound;
     ++effectCount;
@@ -237,13 +237,14 @@ void commitSoundStarts() {
 }  // namespace sdlplatform
 
 int loadSound(const char* path) {
-    const SoundFileInfo info = inspectSoundFile(path);
+    std::vector<std::uint8_t> wavBytes;
+    const SoundFileInfo info = inspectSoundFile(path, &wavBytes);
     if (info.kind == SoundKind::Invalid) return -1;
     Sound sound;
     sound.path = path;
     sound.kind = info.kind;
     sound.durationMs = info.durationMs;
-    if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound) : reserveMusicVoices(sound))) return -1;
+    if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound, wavBytes) : reserveMusicVoices(sound))) return -1;
     sounds.push_back(std::move(sound));
     return FirstSoundHandle + static_cast<int>(sounds.size()) - 1;
 }
