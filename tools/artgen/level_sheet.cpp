@@ -3,6 +3,7 @@
 #include "artwork.h"
 #include "block_art.h"
 #include "canvas.h"
+#include "mark.h"
 #include "palette.h"
 
 #include <cmath>
@@ -486,7 +487,7 @@ void drawNeonSign(cairo_t* cr, bool lit, int h) {
         }
     }
     cairo_stroke(cr);
-    // Sign: a prism splitting a beam into three colours.
+    // Sign: the racing prism gem.
     roundedRect(cr, 22, 8, 212, 92, 12);
     setColour(cr, palette::outline);
     cairo_fill(cr);
@@ -496,28 +497,7 @@ void drawNeonSign(cairo_t* cr, bool lit, int h) {
     cairo_set_line_width(cr, 2.5);
     setColour(cr, frame);
     cairo_stroke(cr);
-    const Rgb beam = lit ? palette::white : hex(0x5a6290);
-    strokeLine(cr, 36, 58, 104, 52, 4, beam);
-    cairo_move_to(cr, 98, 80);
-    cairo_line_to(cr, 120, 24);
-    cairo_line_to(cr, 142, 80);
-    cairo_close_path(cr);
-    cairo_set_line_width(cr, 4);
-    setColour(cr, beam);
-    cairo_stroke(cr);
-    const Rgb colours[3] = {palette::red, palette::green, palette::blue};
-    const Rgb dims[3] = {palette::redDark, palette::greenDark, palette::blueDark};
-    for (int i = 0; i < 3; ++i) {
-        const Rgb c = lit ? colours[i] : mix(dims[i], colours[i], 0.25);
-        if (lit) {
-            cairo_move_to(cr, 134, 52 + i * 3);
-            cairo_line_to(cr, 218, 34 + i * 20);
-            cairo_set_line_width(cr, 9);
-            setColour(cr, c, 0.3);
-            cairo_stroke(cr);
-        }
-        strokeLine(cr, 134, 52 + i * 3, 218, 34 + i * 20, 4, c);
-    }
+    drawDashingGem(cr, 178, 54, 54, 140, lit);
 }
 
 void drawMast(cairo_t* cr, bool lit, int w, int h) {

@@ -2,6 +2,7 @@
 // washes of light that mark the selected entry, and the normal-mode backdrop.
 #include "artwork.h"
 #include "canvas.h"
+#include "mark.h"
 #include "palette.h"
 
 #include <cmath>
@@ -10,32 +11,13 @@ namespace {
 
 const Rgb prism[3] = {palette::red, palette::green, palette::blue};
 
-// "PRISM DASH" on two lines, leaning forward, with a prism splitting a beam at its left.
+// "PRISM DASH" on two lines, leaning forward, with the gem racing ahead of "PRISM".
 void drawWordmark(cairo_t* cr, double x, double y, double scale) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);
-    // Beam and prism.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    strokeLine(cr, 0, 118, 58, 104, 5, palette::light);
-    for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, 80, 100 + i * 4);
-        cairo_line_to(cr, 520, 168 + i * 16);
-        cairo_set_line_width(cr, 12);
-        setColour(cr, prism[i], 0.25);
-        cairo_stroke(cr);
-        strokeLine(cr, 80, 100 + i * 4, 520, 168 + i * 16, 4, prism[i], 0.95);
-    }
-    cairo_move_to(cr, 70, 40);
-    cairo_line_to(cr, 112, 140);
-    cairo_line_to(cr, 28, 140);
-    cairo_close_path(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColour(cr, palette::glow, 0.3);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 6);
-    setColour(cr, palette::white);
-    cairo_stroke(cr);
+    constexpr double GemX = 500, GemY = 64, GemSize = 56;
+    drawGemTrail(cr, GemX, GemY, GemSize, 490);
 
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_matrix_t font;
@@ -64,6 +46,7 @@ void drawWordmark(cairo_t* cr, double x, double y, double scale) {
         cairo_fill(cr);
         cairo_pattern_destroy(face);
     }
+    drawPrismGem(cr, GemX, GemY, GemSize);
     cairo_restore(cr);
 }
 
