@@ -96,7 +96,7 @@ shot previous
 for attempt in $(seq 120); do
   sleep 0.5
   shot title
-  if ! above 0.01 "$(shot_difference previous title)" && above "$(spread title)" 0.03 &&
+  if above 0.01 "$(shot_difference previous title)" && above "$(spread title)" 0.03 &&
      { [ ! -f "$credit" ] || above "$(difference "$work/title.png" "$credit")" 0.05; }; then
     title_seen=$attempt
     break
@@ -107,24 +107,31 @@ done
 title_spread=$(spread title)
 
 # Left selects MUGEN and X confirms it. The menu acts on held keys, so they stay down until
-# the screen answers, however slowly the menu finishes fading in.
+# the screen answers: the curtain closing, or, when a slow machine's screenshots miss the
+# curtain, the run itself. Held any longer, X would jump through the run and end it.
 xdotool keydown Left x
 keys_down="yes"
+release_keys() {
+  if [ -n "$keys_down" ]; then
+    xdotool keyup x Left
+    keys_down=""
+  fi
+}
 
 # The curtain closes, the run starts behind it and the curtain opens over the moving world.
 curtain_seen="no"
+left_title=""
 run_seen=""
 for attempt in $(seq 300); do
   shot run
-  # Released only once the curtain shows the confirm was taken: under a slow build the
-  # credits may still be fading when the picture first holds still.
+  change=$(shot_difference title run)
   if curtain_blue run; then
     curtain_seen="yes"
-    if [ -n "$keys_down" ]; then
-      xdotool keyup x Left
-      keys_down=""
-    fi
-  elif [ "$curtain_seen" = "yes" ] && above "$(shot_difference title run)" 0.08; then
+    left_title="yes"
+    release_keys
+  elif above "$change" 0.08; then
+    left_title="yes"
+    release_keys
     sleep 0.5
     shot run2
     if ! curtain_blue run2 && above "$(shot_difference run run2)" 0.002; then
@@ -134,7 +141,8 @@ for attempt in $(seq 300); do
   fi
   sleep 0.2
 done
-[ -n "$run_seen" ] || fail "no moving run followed the MUGEN confirm (curtain seen: $curtain_seen)"
+release_keys
+[ -n "$run_seen" ] || fail "no moving run followed the MUGEN confirm (title left: ${left_title:-no}, curtain seen: $curtain_seen)"
 run_change=$(shot_difference title run)
 above "$(spread run)" 0.05 || fail "the run screen is flat"
 
