@@ -104,7 +104,7 @@ cairo_surface_t* drawCreditCard() {
     cairo_pattern_destroy(sky);
     drawStars(cr, 1280, 720, 5, 90);
     radialGlow(cr, 640, 330, 420, palette::edge, 0.18);
-    drawWordmark(cr, 370, 200, 1.0);
+    drawWordmark(cr, 316, 200, 1.0);
     selectBoldFont(cr, 18);
     setColour(cr, palette::litTrim);
     centredText(cr, "A NIGHT RUN ACROSS THE ROOFTOPS", 640, 520);
