@@ -32,17 +32,6 @@ TEST(Mp3Stream, DecodesExactlyTheEncodedLengthSoLoopsHaveNoGap) {
     EXPECT_GT(loud, got / 2);
 }
 
-TEST(SoundFiles, KnowTheirKindAndLength) {
-    const SoundFileInfo wav = inspectSound(fileBytes(testfiles::writeWav("beep.wav", 22050, 250)));
-    EXPECT_EQ(wav.kind, SoundKind::Wav);
-    EXPECT_EQ(wav.durationMs, 250);
-    const SoundFileInfo mp3 = inspectSound(fileBytes(testfiles::writeMp3("tone.mp3", 1000, 4000)));
-    EXPECT_EQ(mp3.kind, SoundKind::Mp3);
-    EXPECT_EQ(mp3.durationMs, 1000);
-    EXPECT_EQ(inspectSound(std::vector<std::uint8_t>(5000, 0x55)).kind, SoundKind::Invalid);
-    EXPECT_EQ(inspectSound({}).kind, SoundKind::Invalid);
-}
-
 TEST(Mp3Stream, DecodesTheSameFromItsFileAsFromItsBytes) {
     const std::string path = testfiles::writeMp3("tone.mp3", 300, 8000);
     const std::vector<std::uint8_t> bytes = fileBytes(path);
@@ -73,7 +62,7 @@ TEST(SoundFiles, FilesKnowTheirKindAndLengthWithoutBeingKept) {
         {testfiles::writeWav("beep.wav", 22050, 250), SoundKind::Wav, 250},
         {testfiles::writeMp3("tone.mp3", 1000, 4000), SoundKind::Mp3, 1000},
         {testfiles::writeBytes("riff.wav", "RIFF\x10\0\0\0WAVEjunkjunk"), SoundKind::Invalid, 0},
-        {testfiles::writeBytes("noise.mp3", std::string(5000, 'U')), SoundKind::Invalid, 0},
+        {testfiles::writeBytes("noise.mp3", std::string(5000, 0x55)), SoundKind::Invalid, 0},
         {testfiles::writeBytes("empty.mp3", ""), SoundKind::Invalid, 0},
         {"/nonexistent/sound.mp3", SoundKind::Invalid, 0},
         {testing::TempDir(), SoundKind::Invalid, 0},

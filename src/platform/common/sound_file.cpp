@@ -55,11 +55,6 @@ SoundFileInfo measureMp3(Mp3Stream& stream) {
     return info;
 }
 
-SoundFileInfo inspectMp3(const std::vector<std::uint8_t>& bytes) {
-    Mp3Stream stream;
-    return stream.open(bytes.data(), bytes.size()) ? measureMp3(stream) : SoundFileInfo{};
-}
-
 bool startsLikeWav(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
@@ -84,12 +79,6 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     }
     std::fclose(file);
     return ok;
-}
-
-SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes) {
-    SoundFileInfo info = inspectWav(bytes);
-    if (info.kind == SoundKind::Invalid) info = inspectMp3(bytes);
-    return info;
 }
 
 SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavBytes) {

@@ -14,10 +14,7 @@ struct SoundFileInfo {
 
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 
-// Kind and length of WAV (PCM or IEEE float) or MP3 bytes; Invalid when neither decodes.
-SoundFileInfo inspectSound(const std::vector<std::uint8_t>& bytes);
-
-// The same for a file, without keeping an MP3's bytes: an MP3 is only scanned
-// through from the disk, while a WAV is small and read whole, into wavBytes
-// when the caller wants them.
+// Kind and length of a WAV (PCM or IEEE float) or MP3 file; Invalid when
+// neither decodes. An MP3 is only scanned through from the disk, never kept;
+// a WAV is small and read whole, into wavBytes when the caller wants them.
 SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavBytes = nullptr);
