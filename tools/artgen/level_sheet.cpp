@@ -207,19 +207,10 @@ void drawSteelWall(cairo_t* cr, bool lit) {
 
 // --- items -------------------------------------------------------------------------------
 
-void gemPath(cairo_t* cr) {
-    cairo_move_to(cr, 10, 7);
-    cairo_line_to(cr, 22, 7);
-    cairo_line_to(cr, 27, 13);
-    cairo_line_to(cr, 16, 27);
-    cairo_line_to(cr, 5, 13);
-    cairo_close_path(cr);
-}
-
 void drawGem(cairo_t* cr, Rgb darkish, Rgb bright, bool lit) {
     const Rgb base = lit ? bright : darkish;
     if (lit) radialGlow(cr, 16, 16, 16, bright, 0.55);
-    gemPath(cr);
+    gemOutline(cr, 16, 17, 22);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, 4);
     setColour(cr, palette::outline);

@@ -5,13 +5,22 @@
 
 namespace {
 
-// The item gem's outline, in units of its width, around its centre.
-constexpr double Gem[5][2] = {{-0.27, -0.45}, {0.27, -0.45}, {0.5, -0.18}, {0.0, 0.45}, {-0.5, -0.18}};
+// The item gem's corners around its centre, in units of its width.
+constexpr double Gem[5][2] = {{-6.0 / 22, -10.0 / 22}, {6.0 / 22, -10.0 / 22}, {11.0 / 22, -4.0 / 22},
+                              {0.0, 10.0 / 22},        {-11.0 / 22, -4.0 / 22}};
 
-void gemPath(cairo_t* cr, double cx, double cy, double size, int from, int to) {
-    cairo_move_to(cr, cx + Gem[from][0] * size, cy + Gem[from][1] * size);
-    for (int i = from + 1; i <= to; ++i) cairo_line_to(cr, cx + Gem[i % 5][0] * size, cy + Gem[i % 5][1] * size);
-    cairo_close_path(cr);
+// A horizontal streak from nothing at fromX to peakAlpha at toX.
+void strokeFading(cairo_t* cr, double fromX, double toX, double y, double width, Rgb c, double peakAlpha) {
+    cairo_pattern_t* fade = cairo_pattern_create_linear(fromX, 0, toX, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0.7, c.r, c.g, c.b, 0.85 * peakAlpha);
+    cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, peakAlpha);
+    cairo_set_source(cr, fade);
+    cairo_move_to(cr, fromX, y);
+    cairo_line_to(cr, toX, y);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(fade);
 }
 
 void drawTrail(cairo_t* cr, double cx, double cy, double size, double trail, bool lit) {
@@ -22,33 +31,14 @@ void drawTrail(cairo_t* cr, double cx, double cy, double size, double trail, boo
         const Rgb c = lit ? bright[i] : mix(dim[i], bright[i], 0.25);
         const double y = cy + (i - 1) * 0.2 * size;
         const double fromX = cx - trail, toX = cx - 0.1 * size;
-        cairo_pattern_t* fade = cairo_pattern_create_linear(fromX, 0, toX, 0);
-        cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0);
-        cairo_pattern_add_color_stop_rgba(fade, 0.7, c.r, c.g, c.b, 0.85);
-        cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 1);
-        cairo_set_source(cr, fade);
-        if (lit) {
-            cairo_move_to(cr, fromX, y);
-            cairo_line_to(cr, toX, y);
-            cairo_set_line_width(cr, 0.3 * size);
-            cairo_push_group(cr);
-            cairo_set_source(cr, fade);
-            cairo_stroke(cr);
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, 0.25);
-            cairo_set_source(cr, fade);
-        }
-        cairo_move_to(cr, fromX, y);
-        cairo_line_to(cr, toX, y);
-        cairo_set_line_width(cr, 0.11 * size);
-        cairo_stroke(cr);
-        cairo_pattern_destroy(fade);
+        if (lit) strokeFading(cr, fromX, toX, y, 0.3 * size, c, 0.25);
+        strokeFading(cr, fromX, toX, y, 0.11 * size, c, 1.0);
     }
 }
 
 void drawGemBody(cairo_t* cr, double cx, double cy, double size, bool lit) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    gemPath(cr, cx, cy, size, 0, 4);
+    gemOutline(cr, cx, cy, size);
     cairo_set_line_width(cr, 0.12 * size);
     setColour(cr, palette::outline);
     cairo_stroke_preserve(cr);
@@ -80,6 +70,12 @@ void drawGemBody(cairo_t* cr, double cx, double cy, double size, bool lit) {
 }
 
 }  // namespace
+
+void gemOutline(cairo_t* cr, double cx, double cy, double size) {
+    cairo_move_to(cr, cx + Gem[0][0] * size, cy + Gem[0][1] * size);
+    for (int i = 1; i < 5; ++i) cairo_line_to(cr, cx + Gem[i][0] * size, cy + Gem[i][1] * size);
+    cairo_close_path(cr);
+}
 
 void drawGemTrail(cairo_t* cr, double cx, double cy, double size, double trail, bool lit) {
     cairo_save(cr);
