@@ -11,7 +11,7 @@
 #include "input_script.h"
 #include "platform/headless.h"
 #include "sim_options.h"
-#include "sim_start.h"
+#include "sim_session.h"
 #include "state_sections.h"
 
 namespace {
@@ -100,12 +100,7 @@ int playFrames(Replay& replay, bool running) {
     int frame = 0;
     while (running && frame < replay.frames) {
         ++frame;
-        const FrameInput input = replay.input.inputFor(frame);
-        headless::setKeyboard(input.keys);
-        headless::setPadBits(input.padBits);
-        headless::setMillis(clockForFrame(replay.options, frame));
-        headless::clearLog();
-        running = runOneFrame();
+        running = playSimFrame(replay.options, frame, replay.input.inputFor(frame));
         if (replay.state.isOpen() && frame % replay.options.stateEvery == 0) {
             writeStateLine(line, frame);
             replay.state.write(line.text());
@@ -122,13 +117,8 @@ int main(int argc, char* argv[]) {
     int exitCode = 0;
     if (!prepareReplay(argc, argv, replay, exitCode)) return exitCode;
 
-    headless::reset();
-    headless::seedRandom(replay.options.seed);
-    headless::setDrawingEnabled(!replay.options.noDraw);
-    headless::setMillis(0);
-    const int started = startUp(0);
+    const int started = startSimGame(replay.options);
     if (started == StartFailed) return reportProblem("the platform could not start", 1);
-    applyStartChoice(replay.options);
 
     const auto begin = std::chrono::steady_clock::now();
     const int framesRun = playFrames(replay, started == StartRunning);
