@@ -49,6 +49,7 @@ bool runOneFrame() {
     clearScreen();
     setDrawTarget(BackBuffer);
     dispatchScene();
+    saveRecordsOnceSettled();
     applyPendingScroll();
     presentFrame();
     return processMessages() == 0;

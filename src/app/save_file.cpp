@@ -1,21 +1,22 @@
 #include "app/save_file.h"
 
+#include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstddef>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_store.h"
 
 SaveData saveData = {};
+SaveSession saveSession;
 
 namespace {
 
 constexpr int ReservedSize = 32;
 constexpr int KeyMaskCount = 10;
+constexpr int TimeSlots = 6;
+constexpr int RangeSlots = 2;
 
 // The masks in their file order.
 constexpr std::int32_t KeyMasks::* MaskFields[KeyMaskCount] = {
@@ -32,55 +33,69 @@ std::uint32_t getWord(const std::uint8_t* at) {
     return word;
 }
 
-// Reads until the buffer is full, the file ends or the read fails; returns the bytes read.
-std::size_t readUpTo(int fd, std::uint8_t* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, bytes + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+std::string pathIn(const SaveSession& session, const std::string& name) {
+    return session.folder.empty() ? name : session.folder + "/" + name;
+}
+
+std::string savePath(const SaveSession& session) { return pathIn(session, SaveFileName); }
+std::string asidePath(const SaveSession& session) { return savePath(session) + SaveAsideSuffix; }
+std::string targetPath(const SaveSession& session) { return session.savingAside ? asidePath(session) : savePath(session); }
+
+void makeBeatable(SaveData& data) {
+    for (std::int32_t& time : data.bestTimes) time = beatableTime(time);
+    for (float& range : data.bestRange) range = beatableRange(range);
+}
+
+void rememberSaved(SaveSession& session, const SaveData& data) {
+    std::copy(std::begin(data.bestTimes), std::end(data.bestTimes), session.savedTimes);
+    std::copy(std::begin(data.bestRange), std::end(data.bestRange), session.savedRanges);
+    std::copy(std::begin(data.bestTimes), std::end(data.bestTimes), session.seenTimes);
+    std::copy(std::begin(data.bestRange), std::end(data.bestRange), session.seenRanges);
+}
+
+bool sameRecords(const SaveData& data, const std::int32_t times[TimeSlots], const float ranges[RangeSlots]) {
+    return std::memcmp(data.bestTimes, times, sizeof data.bestTimes) == 0 &&
+           std::memcmp(data.bestRange, ranges, sizeof data.bestRange) == 0;
+}
+
+void sayCannotRead(const SaveSession& session, const std::string& reason) {
+    std::fprintf(stderr, "prismdash: cannot read the records (%s): playing with the default keys and records; new records go to %s\n",
+                 reason.c_str(), asidePath(session).c_str());
+}
+
+// The file being replaced is read again first: another copy of the game may have
+// saved records of its own since this one started. Bytes the file does not
+// have count as this copy's own, so a short file never invents records.
+SaveData mergeWithDisk(const std::string& path, const SaveData& mine, bool& readable, std::string& reason) {
+    std::uint8_t bytes[SaveFileSize];
+    encodeSaveData(mine, bytes);
+    const FileReadResult read = readFileStart(path.c_str(), bytes, SaveFileSize);
+    readable = read.status != FileReadStatus::Unreadable;
+    reason = read.reason;
+    if (read.status != FileReadStatus::Read) return mine;
+    SaveData onDisk;
+    decodeSaveData(bytes, onDisk);
+    return mergeForSaving(mine, onDisk);
+}
+
+// A folder in which no new file can be made still lets a writable save file be rewritten.
+bool writeSaveBytes(const std::string& path, const std::uint8_t bytes[SaveFileSize]) {
+    std::string replaceProblem;
+    const std::string temp = path + SaveTempSuffix;
+    if (replaceFileDurably(path.c_str(), temp.c_str(), bytes, SaveFileSize, replaceProblem)) return true;
+    std::string rewriteProblem;
+    if (rewriteFileInPlace(path.c_str(), bytes, SaveFileSize, rewriteProblem)) return true;
+    std::fprintf(stderr, "prismdash: cannot save the records to %s (%s; %s)\n", path.c_str(), replaceProblem.c_str(),
+                 rewriteProblem.c_str());
+    return false;
+}
+
+void takeLock(const SaveSession& session, FileLock& lock) {
+    const std::string lockPath = savePath(session) + SaveLockSuffix;
+    // Without a lock file (a read-only folder) the save file itself is what both copies rewrite.
+    if (lock.acquire(lockPath.c_str(), SaveLockWaitMs) == LockStatus::CannotOpen) {
+        lock.acquire(targetPath(session).c_str(), SaveLockWaitMs);
     }
-    return done;
-}
-
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// A directory or a device named "save.ini" counts as no save file at all.
-int openSaveFileForReading() {
-    const int fd = open(SaveFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info = {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A temporary file left by a save that was interrupted is replaced.
-int createTempFile() {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open(SaveTempFileName, flags, 0644);
-    if (fd < 0 && errno == EEXIST && unlink(SaveTempFileName) == 0) fd = open(SaveTempFileName, flags, 0644);
-    return fd;
-}
-
-// Makes the rename itself survive a power cut.
-void syncWorkingDirectory() {
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
 }
 
 }  // namespace
@@ -126,31 +141,92 @@ void setDefaultSaveData(SaveData& data) {
     for (float& range : data.bestRange) range = 0.0f;
 }
 
+float beatableRange(float stored) { return std::isfinite(stored) && stored >= 0.0f ? stored : 0.0f; }
+
+std::int32_t beatableTime(std::int32_t stored) { return stored < 0 || stored > NoTimeYet ? NoTimeYet : stored; }
+
 // A short file fills only its own length; the rest stays zero, without defaults.
-void loadSaveFile() {
-    const int fd = openSaveFileForReading();
-    if (fd < 0) {
-        setDefaultSaveData(saveData);
-        return;
-    }
-    std::uint8_t bytes[SaveFileSize] = {};
-    readUpTo(fd, bytes, SaveFileSize);
-    close(fd);
-    decodeSaveData(bytes, saveData);
+SaveData readSaveBytes(const std::uint8_t* bytes, std::size_t size) {
+    std::uint8_t padded[SaveFileSize] = {};
+    std::memcpy(padded, bytes, std::min<std::size_t>(size, SaveFileSize));
+    SaveData data;
+    decodeSaveData(padded, data);
+    makeBeatable(data);
+    return data;
 }
 
-// The new file is written and synced beside the old one and then renamed over it,
-// so a crash or a full disk never leaves a missing or half-written "save.ini".
-void writeSaveFile() {
+SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk) {
+    SaveData merged = mine;
+    for (int i = 0; i < TimeSlots; ++i) {
+        if (!(beatableTime(mine.bestTimes[i]) < beatableTime(onDisk.bestTimes[i]))) merged.bestTimes[i] = onDisk.bestTimes[i];
+    }
+    for (int i = 0; i < RangeSlots; ++i) {
+        if (!(beatableRange(mine.bestRange[i]) > beatableRange(onDisk.bestRange[i]))) merged.bestRange[i] = onDisk.bestRange[i];
+    }
+    return merged;
+}
+
+void loadSave(SaveSession& session, SaveData& data) {
+    session.savingAside = false;
+    session.toldWritingAside = false;
+    std::uint8_t bytes[SaveFileSize] = {};
+    const FileReadResult read = readFileStart(savePath(session).c_str(), bytes, SaveFileSize);
+    if (read.status == FileReadStatus::Read) {
+        data = readSaveBytes(bytes, read.size);
+    } else {
+        setDefaultSaveData(data);
+    }
+    if (read.status == FileReadStatus::Unreadable) {
+        session.savingAside = true;
+        sayCannotRead(session, read.reason);
+    }
+    rememberSaved(session, data);
+}
+
+bool storeSave(SaveSession& session, SaveData& data) {
+    FileLock lock;
+    takeLock(session, lock);
+    bool readable = true;
+    std::string reason;
+    SaveData merged = mergeWithDisk(targetPath(session), data, readable, reason);
+    if (!readable && !session.savingAside) {
+        // The save file became unreadable while the game ran: it is still never written over.
+        session.savingAside = true;
+        sayCannotRead(session, reason);
+        merged = mergeWithDisk(targetPath(session), data, readable, reason);
+    }
+    rememberSaved(session, data);
+    if (!readable) {
+        std::fprintf(stderr, "prismdash: cannot save the records (%s)\n", reason.c_str());
+        return false;
+    }
     std::uint8_t bytes[SaveFileSize];
-    encodeSaveData(saveData, bytes);
-    const int fd = createTempFile();
-    if (fd < 0) return;
-    bool written = writeAll(fd, bytes, SaveFileSize) && fsync(fd) == 0;
-    written = (close(fd) == 0) && written;
-    if (!written || std::rename(SaveTempFileName, SaveFileName) != 0) {
-        unlink(SaveTempFileName);
+    encodeSaveData(merged, bytes);
+    if (!writeSaveBytes(targetPath(session), bytes)) return false;
+    if (session.savingAside && !session.toldWritingAside) {
+        session.toldWritingAside = true;
+        std::fprintf(stderr, "prismdash: records saved to %s; %s is left as it was\n", targetPath(session).c_str(),
+                     savePath(session).c_str());
+    }
+    std::copy(std::begin(merged.bestTimes), std::end(merged.bestTimes), data.bestTimes);
+    std::copy(std::begin(merged.bestRange), std::end(merged.bestRange), data.bestRange);
+    makeBeatable(data);
+    rememberSaved(session, data);
+    return true;
+}
+
+void loadSaveFile() { loadSave(saveSession, saveData); }
+
+void writeSaveFile() { storeSave(saveSession, saveData); }
+
+// A record rises for as long as the run end keeps beating it; the file is
+// written once, in the first frame in which it stood still.
+void saveRecordsOnceSettled() {
+    SaveSession& session = saveSession;
+    if (!sameRecords(saveData, session.seenTimes, session.seenRanges)) {
+        std::copy(std::begin(saveData.bestTimes), std::end(saveData.bestTimes), session.seenTimes);
+        std::copy(std::begin(saveData.bestRange), std::end(saveData.bestRange), session.seenRanges);
         return;
     }
-    syncWorkingDirectory();
+    if (!sameRecords(saveData, session.savedTimes, session.savedRanges)) writeSaveFile();
 }

@@ -1,7 +1,9 @@
 // The persistent record: key masks and records, stored as the 104-byte "save.ini".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct KeyMasks {
     std::int32_t jump;
@@ -29,13 +31,54 @@ constexpr int SaveFileSize = 104;
 
 extern SaveData saveData;
 
-void loadSaveFile();    // "save.ini" in the working directory, or the defaults when there is none
-void writeSaveFile();   // replaces "save.ini" as a whole; on any failure the old file stays
+void loadSaveFile();            // "save.ini", or the defaults when there is none
+void writeSaveFile();           // merges saveData's records into the file on disk; see storeSave
+void saveRecordsOnceSettled();  // once a frame: writes the file after a record was raised and stopped rising
 
 // The file's byte layout, little-endian whatever the machine.
 void encodeSaveData(const SaveData& data, std::uint8_t bytes[SaveFileSize]);
 void decodeSaveData(const std::uint8_t bytes[SaveFileSize], SaveData& data);
 void setDefaultSaveData(SaveData& data);
 
+// A record that could never be beaten (a NaN, infinite or negative range; a
+// negative time or one beyond 99:59:99) is taken as no record at all.
+float beatableRange(float stored);
+std::int32_t beatableTime(std::int32_t stored);
+
+// Reads a save file's bytes the way loadSaveFile does: the bytes there are,
+// zero after them, every record beatable.
+SaveData readSaveBytes(const std::uint8_t* bytes, std::size_t size);
+
+// What a save writes over the file on disk: this copy's masks and reserved
+// bytes, and for every record slot the better of the two values. A tie keeps
+// the bytes on disk, so that an unbeatable value there is only replaced by a
+// real record.
+SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk);
+
 constexpr const char* SaveFileName = "save.ini";
-constexpr const char* SaveTempFileName = "save.ini.tmp";   // the new file before it replaces the old
+constexpr const char* SaveTempSuffix = ".tmp";       // the new file before it replaces the old
+constexpr const char* SaveLockSuffix = ".lock";      // held by the copy of the game that is saving
+constexpr const char* SaveAsideSuffix = ".new";      // where records go when "save.ini" cannot be read
+constexpr int SaveLockWaitMs = 1000;
+
+// Where the save file lives and what this copy of the game knows about it.
+struct SaveSession {
+    std::string folder;               // empty: the working directory
+    bool savingAside = false;         // "save.ini" could not be read, so it is never written over
+    bool toldWritingAside = false;
+    std::int32_t savedTimes[6] = {};  // the records as last saved, or as loaded
+    float savedRanges[2] = {};
+    std::int32_t seenTimes[6] = {};   // the records in the previous frame
+    float seenRanges[2] = {};
+};
+
+extern SaveSession saveSession;
+
+// Fills data from the session's file, or with the defaults when there is none;
+// a file that is there but cannot be read is reported in one line on stderr.
+void loadSave(SaveSession& session, SaveData& data);
+
+// Locks the folder's save, re-reads it, writes mergeForSaving of the two and
+// takes the merged records into data. Returns false, after one line on stderr,
+// when nothing could be written.
+bool storeSave(SaveSession& session, SaveData& data);

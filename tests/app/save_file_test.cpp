@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 
@@ -39,25 +40,25 @@ TEST_F(SaveFileTest, FirstStartGivesDefaultsAndWritesThemInFileOrder) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(wordAt(bytes, 72 + 4 * i), 599999u) << "best time " << i;
     EXPECT_EQ(wordAt(bytes, 96), 0u);
     EXPECT_EQ(wordAt(bytes, 100), 0u);
-    EXPECT_FALSE(std::filesystem::exists(SaveTempFileName));
+    EXPECT_FALSE(std::filesystem::exists("save.ini.tmp"));
 }
 
 TEST_F(SaveFileTest, FieldsAreLittleEndianAtTheirOffsets) {
     saveData.keyMasks.right = -2;
-    saveData.bestTimes[5] = 0x01020304;
+    saveData.bestTimes[5] = 0x00080102;
     saveData.bestRange[1] = 12345.5f;
     writeSaveFile();
     const std::vector<std::uint8_t> bytes = readBytes("save.ini");
     ASSERT_EQ(bytes.size(), 104u);
     EXPECT_EQ(wordAt(bytes, 60), 0xFFFFFFFEu);
-    EXPECT_EQ(bytes[92], 0x04);
-    EXPECT_EQ(bytes[95], 0x01);
+    EXPECT_EQ(bytes[92], 0x02);
+    EXPECT_EQ(bytes[94], 0x08);
     EXPECT_EQ(wordAt(bytes, 100), std::bit_cast<std::uint32_t>(12345.5f));
 
     saveData = SaveData{};
     loadSaveFile();
     EXPECT_EQ(saveData.keyMasks.right, -2);
-    EXPECT_EQ(saveData.bestTimes[5], 0x01020304);
+    EXPECT_EQ(saveData.bestTimes[5], 0x00080102);
     EXPECT_EQ(saveData.bestRange[1], 12345.5f);
 }
 
@@ -92,39 +93,174 @@ TEST_P(SaveFileSizeTest, WritesBackWhatWasReadIn104Bytes) {
 
 INSTANTIATE_TEST_SUITE_P(FileSizes, SaveFileSizeTest, ::testing::Values(0u, 1u, 36u, 103u, 104u, 105u, 4096u));
 
-TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileUntouched) {
-    const std::vector<std::uint8_t> old = patternBytes(104);
-    writeBytes("save.ini", old);
-    std::filesystem::create_directory(SaveTempFileName);   // the new file cannot be created
-    setDefaultSaveData(saveData);
-    writeSaveFile();
-    EXPECT_EQ(readBytes("save.ini"), old);
-}
-
-TEST_F(SaveFileTest, ASaveThatCannotReplaceTheOldOneLeavesNoTemporaryFile) {
-    std::filesystem::create_directory("save.ini");
-    setDefaultSaveData(saveData);
-    writeSaveFile();
-    EXPECT_TRUE(std::filesystem::is_directory("save.ini"));
-    EXPECT_FALSE(std::filesystem::exists(SaveTempFileName));
-}
-
 TEST_F(SaveFileTest, ALeftoverOfAnInterruptedSaveIsReplaced) {
-    writeBytes(SaveTempFileName, patternBytes(50));
+    writeBytes("save.ini.tmp", patternBytes(50));
     setDefaultSaveData(saveData);
     saveData.bestTimes[0] = 4321;
     writeSaveFile();
     const std::vector<std::uint8_t> bytes = readBytes("save.ini");
     ASSERT_EQ(bytes.size(), 104u);
     EXPECT_EQ(wordAt(bytes, 72), 4321u);
-    EXPECT_FALSE(std::filesystem::exists(SaveTempFileName));
+    EXPECT_FALSE(std::filesystem::exists("save.ini.tmp"));
 }
 
-TEST_F(SaveFileTest, ADirectoryNamedSaveIniGivesTheDefaults) {
+TEST_F(SaveFileTest, ADirectoryNamedSaveIniGivesTheDefaultsAndTheRecordsGoBesideIt) {
     std::filesystem::create_directory("save.ini");
+    testing::internal::CaptureStderr();
     loadSaveFile();
+    const std::string loadErrors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(saveData.keyMasks.jump, 0x20);
     EXPECT_EQ(saveData.bestTimes[2], NoTimeYet);
+    EXPECT_NE(loadErrors.find("cannot read the records (save.ini: Is a directory)"), std::string::npos) << loadErrors;
+    EXPECT_NE(loadErrors.find("save.ini.new"), std::string::npos) << loadErrors;
+
+    saveData.bestTimes[2] = 4000;
+    testing::internal::CaptureStderr();
+    writeSaveFile();
+    writeSaveFile();
+    const std::string saveErrors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << "said once: " << saveErrors;
+    EXPECT_TRUE(std::filesystem::is_directory("save.ini"));
+    EXPECT_EQ(wordAt(readBytes("save.ini.new"), 80), 4000u);
+    EXPECT_FALSE(std::filesystem::exists("save.ini.tmp"));
+}
+
+// The bytes of a record that could never be beaten, how the game reads them, and
+// that they stay on disk until a real record replaces them.
+struct UnbeatableCase {
+    const char* name;
+    std::size_t offset;
+    std::uint32_t stored;
+    bool isRange;
+    std::uint32_t record;   // a real record for that slot
+};
+
+std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+const UnbeatableCase UnbeatableCases[] = {
+    {"NaNRange", 96, 0x7FC00000u, true, floatBits(250.0f)},
+    {"InfiniteRange", 100, 0x7F800000u, true, floatBits(1.0f)},
+    {"MinusInfiniteRange", 96, 0xFF800000u, true, floatBits(1.0f)},
+    {"NegativeRange", 100, floatBits(-3.5f), true, floatBits(0.5f)},
+    {"MinusOneTime", 72, 0xFFFFFFFFu, false, 12000},
+    {"MostNegativeTime", 92, 0x80000000u, false, 599998},
+    {"TimeBeyondTheClock", 84, 600000, false, 3},
+};
+
+class UnbeatableRecordTest : public ShellTest, public ::testing::WithParamInterface<UnbeatableCase> {};
+
+TEST_P(UnbeatableRecordTest, ReadsAsNoRecordAndStaysOnDiskUntilARealRecord) {
+    const UnbeatableCase& c = GetParam();
+    std::vector<std::uint8_t> original = patternBytes(104);
+    for (std::size_t i = 72; i < 104; i += 4) {
+        const std::uint32_t ordinary = i < 96 ? 5000u : floatBits(100.0f);
+        for (int b = 0; b < 4; ++b) original[i + b] = static_cast<std::uint8_t>(ordinary >> (8 * b));
+    }
+    for (int b = 0; b < 4; ++b) original[c.offset + b] = static_cast<std::uint8_t>(c.stored >> (8 * b));
+    writeBytes("save.ini", original);
+
+    loadSaveFile();
+    if (c.isRange) {
+        EXPECT_EQ(saveData.bestRange[(c.offset - 96) / 4], 0.0f);
+    } else {
+        EXPECT_EQ(saveData.bestTimes[(c.offset - 72) / 4], NoTimeYet);
+    }
+    writeSaveFile();
+    EXPECT_EQ(readBytes("save.ini"), original) << "nothing was beaten, so nothing changed";
+
+    if (c.isRange) {
+        saveData.bestRange[(c.offset - 96) / 4] = std::bit_cast<float>(c.record);
+    } else {
+        saveData.bestTimes[(c.offset - 72) / 4] = static_cast<std::int32_t>(c.record);
+    }
+    writeSaveFile();
+    std::vector<std::uint8_t> expected = original;
+    for (int b = 0; b < 4; ++b) expected[c.offset + b] = static_cast<std::uint8_t>(c.record >> (8 * b));
+    EXPECT_EQ(readBytes("save.ini"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, UnbeatableRecordTest, ::testing::ValuesIn(UnbeatableCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SaveMergeTest, KeepsTheBetterRecordPerSlotAndThisCopysMasksAndReservedBytes) {
+    SaveData mine;
+    SaveData onDisk;
+    setDefaultSaveData(mine);
+    setDefaultSaveData(onDisk);
+    mine.reserved[5] = 9;
+    onDisk.reserved[5] = 4;
+    mine.keyMasks.jump = 0x40;
+    onDisk.keyMasks.jump = 0x20;
+    const std::int32_t myTimes[6] = {100, 200, NoTimeYet, 5, 7, 0};
+    const std::int32_t diskTimes[6] = {150, 199, 300, -1, 7, 1};
+    std::copy(std::begin(myTimes), std::end(myTimes), mine.bestTimes);
+    std::copy(std::begin(diskTimes), std::end(diskTimes), onDisk.bestTimes);
+    mine.bestRange[0] = 500.0f;
+    onDisk.bestRange[0] = 499.0f;
+    mine.bestRange[1] = 0.0f;
+    onDisk.bestRange[1] = 10.0f;
+
+    const SaveData merged = mergeForSaving(mine, onDisk);
+    EXPECT_EQ(merged.reserved[5], 9);
+    EXPECT_EQ(merged.keyMasks.jump, 0x40);
+    const std::int32_t expectedTimes[6] = {100, 199, 300, 5, 7, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(merged.bestTimes[i], expectedTimes[i]) << "time slot " << i;
+    EXPECT_EQ(merged.bestRange[0], 500.0f);
+    EXPECT_EQ(merged.bestRange[1], 10.0f);
+}
+
+// Two copies of the game started from the same folder, each raising records of
+// its own and saving: the file ends with the best of both.
+TEST_F(SaveFileTest, TwoCopiesInOneFolderKeepEachOthersRecords) {
+    SaveSession firstSession;
+    SaveSession secondSession;
+    SaveData first;
+    SaveData second;
+    loadSave(firstSession, first);
+    loadSave(secondSession, second);
+
+    first.bestRange[0] = 800.0f;
+    first.bestTimes[1] = 9000;
+    ASSERT_TRUE(storeSave(firstSession, first));
+    second.bestRange[1] = 300.0f;
+    second.bestTimes[1] = 9500;   // worse than the first copy's
+    second.bestTimes[4] = 7000;
+    second.keyMasks.light = 0x100;
+    ASSERT_TRUE(storeSave(secondSession, second));
+    EXPECT_EQ(second.bestRange[0], 800.0f) << "the other copy's record is taken in as well";
+    EXPECT_EQ(second.bestTimes[1], 9000);
+
+    first.bestRange[0] = 900.0f;
+    ASSERT_TRUE(storeSave(firstSession, first));
+
+    SaveData onDisk;
+    SaveSession reader;
+    loadSave(reader, onDisk);
+    EXPECT_EQ(onDisk.bestRange[0], 900.0f);
+    EXPECT_EQ(onDisk.bestRange[1], 300.0f);
+    EXPECT_EQ(onDisk.bestTimes[1], 9000);
+    EXPECT_EQ(onDisk.bestTimes[4], 7000);
+    EXPECT_EQ(onDisk.keyMasks.light, 0x10) << "the masks are those of the copy that saved last";
+}
+
+// A record is written once it stands still, never in every frame it rises.
+TEST_F(SaveFileTest, ARaisedRecordIsSavedOnceInTheFrameAfterItStopsRising) {
+    loadSaveFile();
+    saveRecordsOnceSettled();
+    EXPECT_FALSE(std::filesystem::exists("save.ini")) << "nothing was raised";
+
+    for (float range : {100.0f, 150.0f, 180.0f}) {
+        saveData.bestRange[0] = range;
+        saveRecordsOnceSettled();
+        EXPECT_FALSE(std::filesystem::exists("save.ini")) << "still rising at " << range;
+    }
+    saveRecordsOnceSettled();
+    ASSERT_TRUE(std::filesystem::exists("save.ini"));
+    EXPECT_EQ(wordAt(readBytes("save.ini"), 96), floatBits(180.0f));
+
+    std::filesystem::remove("save.ini");
+    for (int frame = 0; frame < 3; ++frame) saveRecordsOnceSettled();
+    EXPECT_FALSE(std::filesystem::exists("save.ini")) << "written once, not again while nothing changes";
 }
 
 }  // namespace

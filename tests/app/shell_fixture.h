@@ -56,6 +56,7 @@ protected:
     void SetUp() override {
         headless::reset();
         saveData = SaveData{};
+        saveSession = SaveSession{};
         std::memset(keyHeldFrames, 0, sizeof keyHeldFrames);
         sceneCurrent = SceneTitle;
         sceneNext = SceneTitle;
