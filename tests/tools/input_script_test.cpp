@@ -84,4 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"1 x,,z\n", "in.txt:1: unknown key ''"},
                       BadInput{"99999999999 x\n", "in.txt:1: bad frame range '99999999999'"}));
 
+// Whatever the file holds, an error quotes at most 80 characters of it.
+TEST(InputScriptTest, LongLinesAndLongNamesAreQuotedShort) {
+    const std::string longKey(5000, 'k');
+    const std::string longName(1000, 'n');
+    struct Case {
+        std::string text;
+        std::string expectedError;
+    };
+    const Case cases[] = {
+        {"1 x\n" + longKey + "\n", "in.txt:2: line longer than 4096 characters: '" + std::string(80, 'k') + "'..."},
+        {"1 " + longName + "\n", "in.txt:1: unknown key '" + std::string(80, 'n') + "'..."},
+        {"1-" + longName + " x\n", "in.txt:1: bad frame range '1-" + std::string(78, 'n') + "'..."},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::istringstream in(c.text);
+        std::string error;
+        EXPECT_FALSE(script.parse(in, "in.txt", error));
+        EXPECT_EQ(error, c.expectedError);
+    }
+    const std::string longest = "2" + std::string(4092, ' ') + "x,z";
+    ASSERT_EQ(longest.size(), 4096u);
+    InputScript script = parsed("1 x\n" + longest + "\n");
+    script.inputFor(1);
+    EXPECT_EQ(script.inputFor(2).keys[keyCodeForName("z")], 1) << "a line of 4096 characters is still read";
+}
+
 }  // namespace

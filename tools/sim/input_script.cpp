@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
+
+#include "platform/file_store.h"
 
 namespace {
 
@@ -18,6 +21,30 @@ constexpr KeyName KeyNames[] = {
 };
 
 constexpr int PadButtonCount = 24;
+constexpr std::size_t QuotedLength = 80;
+
+// Text from the file goes back to the terminal only in a short piece.
+std::string shortQuote(const std::string& text) {
+    if (text.size() <= QuotedLength) return "'" + text + "'";
+    return "'" + text.substr(0, QuotedLength) + "'...";
+}
+
+// False at the end of the input; a line over the limit is cut at it, with tooLong set.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty();
+        if (c == '\n') return true;
+        if (line.size() == MaxScriptLineLength) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
 
 std::string trimmed(const std::string& text) {
     const std::size_t begin = text.find_first_not_of(" \t\r");
@@ -61,7 +88,7 @@ bool InputScript::parseLine(const std::string& line, Rule& rule, std::string& pr
     const std::string firstText = frames.substr(0, dash);
     const std::string lastText = dash == std::string::npos ? firstText : frames.substr(dash + 1);
     if (!parseFrameNumber(firstText, rule.first) || !parseFrameNumber(lastText, rule.last) || rule.last < rule.first) {
-        problem = "bad frame range '" + frames + "'";
+        problem = "bad frame range " + shortQuote(frames);
         return false;
     }
     rule.keys.clear();
@@ -74,7 +101,7 @@ bool InputScript::parseLine(const std::string& line, Rule& rule, std::string& pr
         const int code = keyCodeForName(name);
         const std::uint32_t padBit = padBitForName(name);
         if (code < 0 && padBit == 0) {
-            problem = "unknown key '" + name + "'";
+            problem = "unknown key " + shortQuote(name);
             return false;
         }
         if (code >= 0) rule.keys.push_back(code);
@@ -90,7 +117,13 @@ bool InputScript::parse(std::istream& in, const std::string& name, std::string& 
     nextRule_ = 0;
     lastFrame_ = 0;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool tooLong = false;
+    for (int number = 1; readLine(in, line, tooLong); ++number) {
+        if (tooLong) {
+            error = name + ":" + std::to_string(number) + ": line longer than " + std::to_string(MaxScriptLineLength) +
+                    " characters: " + shortQuote(line);
+            return false;
+        }
         const std::string content = trimmed(line.substr(0, line.find('#')));
         if (content.empty()) continue;
         Rule rule;
@@ -107,9 +140,15 @@ bool InputScript::parse(std::istream& in, const std::string& name, std::string& 
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
+    // A device or a pipe could feed lines for ever; a directory would read as an empty script.
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && !isRegularFile(path.c_str())) {
+        error = "input file " + shortQuote(path) + " is not a regular file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
-        error = "cannot read input file '" + path + "'";
+        error = "cannot read input file " + shortQuote(path);
         return false;
     }
     return parse(in, path, error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+constexpr std::size_t MaxScriptLineLength = 4096;
+
 struct FrameInput {
     std::uint8_t keys[256] = {};   // entry k: DirectInput key k is down
     std::uint32_t padBits = 0;     // pad-side bits (buttons pad1..pad24)
@@ -15,6 +17,7 @@ struct FrameInput {
 class InputScript {
 public:
     // On a problem, error names it (with "NAME:LINE: ") and false is returned.
+    // Text from the file is quoted in at most 80 characters.
     bool parse(std::istream& in, const std::string& name, std::string& error);
     bool load(const std::string& path, std::string& error);
 

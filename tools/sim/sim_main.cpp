@@ -66,6 +66,12 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
         return false;
     }
     if (!options.inputPath.empty() && !replay.input.load(options.inputPath, error)) return reportProblem(error, 2), false;
+    if (options.frames < 0 && replay.input.lastFrame() > MaxInputFrames) {
+        return reportProblem("the input runs to frame " + std::to_string(replay.input.lastFrame()) + ", over " +
+                                 std::to_string(MaxInputFrames) + "; ask for such a run with --frames N",
+                             2),
+               false;
+    }
     replay.frames = options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
     // The other paths are relative to where the player was started, not to --dir.
     for (Screenshot& shot : options.screenshots) shot.path = std::filesystem::absolute(shot.path).string();

@@ -35,6 +35,7 @@ struct SimOptions {
 
 constexpr int DefaultFrames = 600;
 constexpr int MaxFrames = 100000000;   // about 19 days of play
+constexpr int MaxInputFrames = 10000000;   // longer runs than the input's own (two days) need --frames
 
 // On a problem, error names it and false is returned.
 bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, std::string& error);
