@@ -3,6 +3,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,6 +107,69 @@ TEST(PngDecoding, FailureLeavesTheImageAsItWas) {
         ASSERT_EQ(image.pixels.size(), 4u);
         EXPECT_EQ(image.pixels[3], 0xFF336699u);
     }
+}
+
+std::uint32_t chunkCrc(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    const auto putWord = [&png](std::uint32_t word) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>(word >> shift));
+    };
+    putWord(static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    putWord(chunkCrc(body));
+}
+
+// A small valid-looking PNG that declares width x height RGBA pixels and holds almost none of them.
+std::string declaredPng(std::uint32_t width, std::uint32_t height) {
+    std::string ihdr;
+    for (std::uint32_t word : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>(word >> shift));
+    }
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", ihdr);
+    appendChunk(png, "IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+TEST(PngDecoding, ImagesDeclaringTooManyPixelsAreRefusedInOneLine) {
+    const std::pair<std::uint32_t, std::uint32_t> bombs[] = {{16384, 16384}, {8193, 1}, {1, 8193}, {4097, 4096}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const auto& [width, height] : bombs) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::string path = testfiles::writeBytes("bomb.png", declaredPng(width, height));
+        Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(decodePngFile(path.c_str(), image));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(path), std::string::npos) << errors;
+        EXPECT_EQ(image.pixels.size(), 0u);
+    }
+    for (const auto& [width, height] : {std::pair{8192, 1}, std::pair{1, 8192}}) {
+        const std::string path = testfiles::writePng("wide.png", width, height, [](int, int) { return 0xFF102030u; });
+        Image image;
+        EXPECT_TRUE(decodePngFile(path.c_str(), image)) << width << " x " << height << " is still an image";
+    }
+}
+
+TEST(PngDecoding, ACorruptFileIsSaidInOneLineNamingIt) {
+    const std::string path = testfiles::writeBytes("corrupt.png", declaredPng(4, 4));
+    Image image;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(decodePngFile(path.c_str(), image));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("prismdash: cannot load image " + path + ": "), std::string::npos) << errors;
 }
 
 }  // namespace

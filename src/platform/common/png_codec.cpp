@@ -14,11 +14,32 @@ static_assert(std::endian::native == std::endian::little, "pixel layout assumes 
 
 namespace {
 
-constexpr png_uint_32 LargestSide = 16384;
+// A few hundred bytes of PNG can declare gigabytes of pixels; nothing the game
+// draws comes near these.
+constexpr png_uint_32 LargestSide = 8192;
+constexpr std::uint64_t LargestPixelCount = 16u * 1024u * 1024u;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+void sayCannotLoad(const char* name, const char* why) { std::fprintf(stderr, "prismdash: cannot load image %s: %s\n", name, why); }
+
+// Every failure of a load is one line naming the file; warnings are not failures.
+[[noreturn]] void reportPngError(png_structp png, png_const_charp message) {
+    sayCannotLoad(static_cast<const char*>(png_get_error_ptr(png)), message);
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+bool sizeIsSane(const char* name, png_uint_32 width, png_uint_32 height) {
+    if (width <= LargestSide && height <= LargestSide && std::uint64_t{width} * height <= LargestPixelCount) return true;
+    char why[96];
+    std::snprintf(why, sizeof why, "%u x %u pixels is more than it may be", static_cast<unsigned>(width), static_cast<unsigned>(height));
+    sayCannotLoad(name, why);
+    return false;
+}
 
 // Every kind of PNG becomes 8-bit B, G, R, A; colours are taken as stored,
 // without gamma correction.
@@ -34,7 +55,8 @@ void askForBgra(png_structp png, png_infop info) {
 
 // libpng reports errors by longjmp, so nothing here may own resources: the
 // caller owns the file, the row table and the pixels.
-bool readInto(std::FILE* file, png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows) {
+bool readInto(std::FILE* file, const char* name, png_structp png, png_infop info, Image& image,
+              std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
 #ifdef PNG_IGNORE_ADLER32
@@ -44,10 +66,13 @@ bool readInto(std::FILE* file, png_structp png, png_infop info, Image& image, st
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide) return false;
+    if (!sizeIsSane(name, width, height)) return false;
     askForBgra(png, info);
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) return false;
-    if (!image.pixels.allocate(static_cast<std::size_t>(width) * height)) return false;
+    if (!image.pixels.allocate(static_cast<std::size_t>(width) * height)) {
+        sayCannotLoad(name, "out of memory");
+        return false;
+    }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     rows.resize(height);
@@ -61,15 +86,14 @@ bool readInto(std::FILE* file, png_structp png, png_infop info, Image& image, st
 
 }  // namespace
 
-bool decodePngFile(const char* path, Image& image) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (file == nullptr) return false;
+bool decodePngStream(std::FILE* file, const char* name, Image& image) {
     png_byte signature[8];
-    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        sayCannotLoad(name, "not a PNG file");
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(name), reportPngError, ignorePngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -78,13 +102,19 @@ bool decodePngFile(const char* path, Image& image) {
     png_set_sig_bytes(png, sizeof signature);
     Image decoded;
     std::vector<png_bytep> rows;
-    const bool ok = readInto(file.get(), png, info, decoded, rows);
+    const bool ok = readInto(file, name, png, info, decoded, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return false;
-    decoded.path = path;
+    decoded.path = name;
     indexImageRuns(decoded);
     image = std::move(decoded);
     return true;
+}
+
+bool decodePngFile(const char* path, Image& image) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr) return false;
+    return decodePngStream(file.get(), path, image);
 }
 
 bool encodePngFile(const char* path, const std::uint32_t* pixels, int width, int height) {

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/common/image.h"
 
-// False for a missing, unreadable or corrupt file; image is then untouched.
+// False for a missing, unreadable or corrupt file, or one that declares more
+// than 8192 pixels a side or 16 M pixels in all; image is then untouched.
+// Every failure but a missing file is said in one line on stderr.
 bool decodePngFile(const char* path, Image& image);
+// The same from an open file; name only goes into the line on stderr.
+bool decodePngStream(std::FILE* file, const char* name, Image& image);
 bool encodePngFile(const char* path, const std::uint32_t* pixels, int width, int height);
