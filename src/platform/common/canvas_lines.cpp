@@ -1,0 +1,324 @@
+#include "platform/common/canvas_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/common/canvas.h"
+#include "platform/common/canvas_blend.h"
+
+namespace {
+
+using canvasblend::OpaqueBlack;
+using canvasblend::SolidBlend;
+
+inline std::uint32_t* rowOf(std::uint32_t* pixels, int y) { return pixels + static_cast<std::ptrdiff_t>(y) * CanvasWidth; }
+
+// Narrows the steps [first, last] of a line to those whose coordinate
+// p + d * i / span stays within -1..size on one axis.
+void keepStepsOnScreen(long long p, long long d, long long span, int size, long long& first, long long& last) {
+    if (d == 0) {
+        if (p < -1 || p > size) last = -1;
+        return;
+    }
+    double ta = (-1.0 - static_cast<double>(p)) * static_cast<double>(span) / static_cast<double>(d);
+    double tb = (static_cast<double>(size) - static_cast<double>(p)) * static_cast<double>(span) / static_cast<double>(d);
+    if (ta > tb) std::swap(ta, tb);
+    first = std::max(first, static_cast<long long>(std::floor(ta)));
+    last = std::min(last, static_cast<long long>(std::ceil(tb)));
+}
+
+// Where step i of a line lands on one axis: p + d * i / span rounded half up,
+// computed in doubles. This is the definition of the line's pixels.
+inline int coordinateAt(long long p, double step, long long i) {
+    return static_cast<int>(std::floor(static_cast<double>(p) + step * static_cast<double>(i) + 0.5));
+}
+
+// Walks p + floor((2 d i + span) / (2 span)) one step at a time in integers.
+// Away from exact halves (remainder 0) it always agrees with coordinateAt,
+// whose rounding error is far below 1 / (2 span) for coordinates within
+// IntegerReach; at an exact half the doubles may land either way, so there
+// the caller asks coordinateAt.
+constexpr long long IntegerReach = 1LL << 20;
+
+long long floorDivide(long long n, long long d) {
+    const long long q = n / d;
+    return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
+}
+
+struct AxisWalk {
+    long long p, q, r, qStep, rStep, twoSpan;
+    double step;
+
+    AxisWalk(long long start, long long d, long long span, long long i)
+        : p(start), twoSpan(2 * span), step(static_cast<double>(d) / static_cast<double>(span)) {
+        const long long n = 2 * d * i + span;
+        q = floorDivide(n, twoSpan);
+        r = n - q * twoSpan;
+        qStep = floorDivide(2 * d, twoSpan);
+        rStep = 2 * d - qStep * twoSpan;
+    }
+    int at(long long i) const { return r != 0 ? static_cast<int>(p + q) : coordinateAt(p, step, i); }
+    void next() {
+        q += qStep;
+        r += rStep;
+        if (r >= twoSpan) {
+            r -= twoSpan;
+            ++q;
+        }
+    }
+};
+
+void paintRun(std::uint32_t* pixels, int y, int xa, int xb, std::uint32_t colour, std::uint32_t alpha) {
+    if (y < 0 || y >= CanvasHeight) return;
+    canvasFillSpan(pixels, y, std::min(xa, xb), std::max(xa, xb) + 1, colour, alpha);
+}
+
+// The rows a line that moves one column a step passes through, as runs of
+// steps [from, to] on one row. Step i lies on row y1 + floor((2 dy i + span) /
+// (2 span)); the run lengths come from the remainder of that division, so a
+// run costs a few operations whatever its length. Exact halves are where the
+// doubles of coordinateAt may round down instead: only at the first step of a
+// run going down the screen, or the last of one going up, and checked there.
+class RowRuns {
+public:
+    RowRuns(long long y1, long long dy, long long span) : y1_(y1), dy_(dy), span_(span), twoSpan_(2 * span) {
+        step_ = static_cast<double>(dy) / static_cast<double>(span);
+    }
+
+    template <typename Paint>
+    void walk(long long first, long long last, Paint paint) const {
+        if (dy_ == 0) {
+            paint(y1_, first, last);
+        } else if (dy_ > 0) {
+            walkDown(first, last, paint);
+        } else {
+            walkUp(first, last, paint);
+        }
+    }
+
+private:
+    bool doublesRoundDown(long long i, long long row) const { return coordinateAt(y1_, step_, i) != row; }
+
+    // Rows grow: the remainder climbs by 2 dy a step and wraps into the next row.
+    template <typename Paint>
+    void walkDown(long long i, long long last, Paint paint) const {
+        const long long climb = 2 * dy_;
+        const long long n = climb * i + span_;
+        long long q = floorDivide(n, twoSpan_);
+        long long r = n - q * twoSpan_;
+        long long row = y1_ + q;
+        long long steps = (twoSpan_ - r + climb - 1) / climb;  // on this row, from i on
+        const long long longest = twoSpan_ / climb + 1;
+        while (i <= last) {
+            const long long next = i + steps;  // the first step on the next row
+            if (r == 0 && doublesRoundDown(i, row)) {
+                // This step stays on the row above; the rest of the run follows.
+                paint(row - 1, i, i);
+                ++i;
+            }
+            const long long to = std::min(next - 1, last);
+            if (to >= i) paint(row, i, to);
+            r += steps * climb - twoSpan_;
+            i = next;
+            ++row;
+            steps = longest;
+            while (steps > 1 && r + (steps - 1) * climb >= twoSpan_) --steps;
+        }
+    }
+
+    // Rows shrink: the remainder falls by 2 |dy| a step and wraps into the row above.
+    template <typename Paint>
+    void walkUp(long long i, long long last, Paint paint) const {
+        const long long fall = -2 * dy_;
+        const long long n = 2 * dy_ * i + span_;
+        long long q = floorDivide(n, twoSpan_);
+        long long r = n - q * twoSpan_;
+        long long row = y1_ + q;
+        long long steps = r / fall + 1;
+        const long long longest = twoSpan_ / fall + 1;
+        while (i <= last) {
+            long long to = i + steps - 1;
+            long long rAtEnd = r - (steps - 1) * fall;
+            // An exact half on the run's last step: the doubles may put it on the next row up.
+            const bool lastMoves = rAtEnd == 0 && to <= last && doublesRoundDown(to, row);
+            if (lastMoves) --to;
+            if (std::min(to, last) >= i) paint(row, i, std::min(to, last));
+            i = to + 1;
+            --row;
+            r = lastMoves ? twoSpan_ : rAtEnd - fall + twoSpan_;
+            steps = longest;
+            while (steps > 1 && (steps - 1) * fall > r) --steps;
+        }
+    }
+
+    long long y1_, dy_, span_, twoSpan_;
+    double step_;
+};
+
+// More across than down: the major axis moves by exactly one pixel a step, so
+// the line is a chain of horizontal runs, each painted in one go.
+void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, long long dy, long long span,
+              long long first, long long last, std::uint32_t colour, std::uint32_t alpha) {
+    const long long sx = dx > 0 ? 1 : -1;
+    // Cut the steps to the columns on screen, exactly.
+    const long long lo = sx > 0 ? -x1 : x1 - (CanvasWidth - 1);
+    const long long hi = sx > 0 ? CanvasWidth - 1 - x1 : x1;
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    if (first > last) return;
+    if (std::llabs(dy) == span) {
+        // A diagonal: one pixel a row, every step exact.
+        const long long sy = dy > 0 ? 1 : -1;
+        for (long long i = first; i <= last; ++i) paintRun(pixels, static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i), static_cast<int>(x1 + sx * i), colour, alpha);
+        return;
+    }
+    RowRuns(y1, dy, span).walk(first, last, [&](long long row, long long from, long long to) {
+        paintRun(pixels, static_cast<int>(row), static_cast<int>(x1 + sx * from), static_cast<int>(x1 + sx * to), colour, alpha);
+    });
+}
+
+// More down than across: one pixel a row.
+void tallLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, long long dy, long long span,
+              long long first, long long last, std::uint32_t colour, std::uint32_t alpha) {
+    const long long sy = dy > 0 ? 1 : -1;
+    const long long lo = sy > 0 ? -y1 : y1 - (CanvasHeight - 1);
+    const long long hi = sy > 0 ? CanvasHeight - 1 - y1 : y1;
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    if (first > last) return;
+    AxisWalk x(x1, dx, span, first);
+    const SolidBlend solid(colour, alpha);
+    const std::uint32_t opaque = OpaqueBlack | colour;
+    for (long long i = first; i <= last; ++i, x.next()) {
+        const int xi = x.at(i);
+        if (xi < 0 || xi >= CanvasWidth) continue;
+        std::uint32_t& out = rowOf(pixels, static_cast<int>(y1 + sy * i))[xi];
+        out = alpha == 255 ? opaque : solid.over(out);
+    }
+}
+
+// The same pixels, one double computation each: for coordinates too far out
+// for the integer walk.
+void distantLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, long long dy, long long span,
+                 long long first, long long last, std::uint32_t colour, std::uint32_t alpha) {
+    const double stepX = static_cast<double>(dx) / static_cast<double>(span);
+    const double stepY = static_cast<double>(dy) / static_cast<double>(span);
+    const SolidBlend solid(colour, alpha);
+    for (long long i = first; i <= last; ++i) {
+        const int x = coordinateAt(x1, stepX, i);
+        const int y = coordinateAt(y1, stepY, i);
+        if (x < 0 || y < 0 || x >= CanvasWidth || y >= CanvasHeight) continue;
+        std::uint32_t& out = rowOf(pixels, y)[x];
+        out = alpha == 255 ? (OpaqueBlack | colour) : solid.over(out);
+    }
+}
+
+bool withinIntegerReach(int x1, int y1, int x2, int y2) {
+    return std::llabs(x1) < IntegerReach && std::llabs(y1) < IntegerReach && std::llabs(x2) < IntegerReach &&
+           std::llabs(y2) < IntegerReach;
+}
+
+// Fills the pixels whose centres lie inside the convex polygon.
+void fillConvexPolygon(std::uint32_t* pixels, const double* xs, const double* ys, int n, std::uint32_t colour,
+                       std::uint32_t alpha) {
+    double top = ys[0], bottom = ys[0];
+    for (int i = 1; i < n; ++i) {
+        top = std::min(top, ys[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int y1 = std::min(CanvasHeight - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    for (int y = y0; y <= y1; ++y) {
+        const double cy = y + 0.5;
+        double left = 1e18, right = -1e18;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const double ya = ys[i], yb = ys[j];
+            if ((cy < ya && cy < yb) || (cy > ya && cy > yb) || ya == yb) continue;
+            const double x = xs[i] + (cy - ya) * (xs[j] - xs[i]) / (yb - ya);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (left > right) continue;
+        const double firstX = std::ceil(left - 0.5);
+        const double lastX = std::floor(right - 0.5);
+        if (firstX > lastX || lastX < 0 || firstX >= CanvasWidth) continue;
+        canvasFillSpan(pixels, y, static_cast<int>(std::max(firstX, 0.0)),
+                       static_cast<int>(std::min(lastX, double(CanvasWidth))) + 1, colour, alpha);
+    }
+}
+
+// Cuts the segment to the screen grown by margin, keeping its direction.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double margin) {
+    const double p0[2] = {x1, y1};
+    const double d[2] = {x2 - x1, y2 - y1};
+    const double lo[2] = {-margin, -margin};
+    const double hi[2] = {CanvasWidth + margin, CanvasHeight + margin};
+    double t0 = 0.0, t1 = 1.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0.0) {
+            if (p0[axis] < lo[axis] || p0[axis] > hi[axis]) return false;
+            continue;
+        }
+        double ta = (lo[axis] - p0[axis]) / d[axis];
+        double tb = (hi[axis] - p0[axis]) / d[axis];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    x1 = p0[0] + d[0] * t0;
+    y1 = p0[1] + d[1] * t0;
+    x2 = p0[0] + d[0] * t1;
+    y2 = p0[1] + d[1] * t1;
+    return true;
+}
+
+}  // namespace
+
+void canvasFillSpan(std::uint32_t* pixels, int y, int x0, int x1, std::uint32_t colour, std::uint32_t alpha) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, CanvasWidth);
+    if (y < 0 || y >= CanvasHeight || x0 >= x1) return;
+    std::uint32_t* out = rowOf(pixels, y);
+    const std::uint32_t c = OpaqueBlack | colour;
+    if (alpha == 255) {
+        std::fill(out + x0, out + x1, c);
+    } else if (alpha > 0) {
+        canvasblend::blendSolid(out + x0, x1 - x0, c, alpha);
+    }
+}
+
+// Chained segments share their end points; leaving out the last keeps a shared point from being blended twice.
+void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
+    const long long dx = static_cast<long long>(x2) - x1;
+    const long long dy = static_cast<long long>(y2) - y1;
+    const long long span = std::max(std::llabs(dx), std::llabs(dy));
+    if (span == 0 || alpha == 0) return;
+    long long first = 0, last = span - 1;
+    keepStepsOnScreen(x1, dx, span, CanvasWidth, first, last);
+    keepStepsOnScreen(y1, dy, span, CanvasHeight, first, last);
+    if (first > last) return;
+    if (!withinIntegerReach(x1, y1, x2, y2)) {
+        distantLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
+    } else if (std::llabs(dx) == span) {
+        wideLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
+    } else {
+        tallLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
+    }
+}
+
+void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,
+                     int thickness) {
+    if (alpha == 0) return;
+    double ax = x1 + 0.5, ay = y1 + 0.5, bx = x2 + 0.5, by = y2 + 0.5;
+    if (!clipSegment(ax, ay, bx, by, thickness + 2.0)) return;
+    const double length = std::hypot(bx - ax, by - ay);
+    if (length == 0.0) return;
+    const double nx = -(by - ay) / length * thickness / 2.0;
+    const double ny = (bx - ax) / length * thickness / 2.0;
+    const double xs[4] = {ax + nx, bx + nx, bx - nx, ax - nx};
+    const double ys[4] = {ay + ny, by + ny, by - ny, ay - ny};
+    fillConvexPolygon(pixels, xs, ys, 4, colour, alpha);
+}

@@ -1,0 +1,15 @@
+// Lines on the canvas's pixels (CanvasWidth x CanvasHeight), drawn in colour at
+// coverage alpha (255: opaque). Part of the canvas; the canvas clips nothing for them.
+#pragma once
+
+#include <cstdint>
+
+// Fills columns [x0, x1) of row y, cut to the canvas.
+void canvasFillSpan(std::uint32_t* pixels, int y, int x0, int x1, std::uint32_t colour, std::uint32_t alpha);
+
+// One-pixel line from (x1, y1) up to but not including (x2, y2).
+void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha);
+
+// The rectangle around the segment, thickness wide.
+void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,
+                     int thickness);
