@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/common/canvas_blend.h"
 #include "platform/common/canvas_lines.h"
@@ -12,7 +13,8 @@ namespace {
 using canvasblend::blend;
 using canvasblend::OpaqueBlack;
 
-std::uint32_t pixels[CanvasWidth * CanvasHeight];
+std::uint32_t ownPixels[CanvasWidth * CanvasHeight];
+std::uint32_t* pixels = ownPixels;
 int blendAlpha = 255;
 
 inline std::uint32_t* row(int y) { return pixels + static_cast<std::ptrdiff_t>(y) * CanvasWidth; }
@@ -80,27 +82,27 @@ private:
 OwedClear owedClear;
 
 // Source row pixels [sx0, sx1) go to destination x dx0 onwards (or leftwards when flipped).
-void copyRowOpaque(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1, int dx0, bool flip, bool allOpaque) {
+void copyRowOpaque(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1, int dx0, bool flip, bool allOpaque,
+                   std::uint32_t a) {
     const int n = sx1 - sx0;
     if (!flip) {
-        if (blendAlpha == 255 && allOpaque) {
+        if (a == 255 && allOpaque) {
             std::memcpy(out + dx0, in + sx0, static_cast<std::size_t>(n) * 4);
-        } else if (blendAlpha == 255) {
+        } else if (a == 255) {
             for (int i = 0; i < n; ++i) out[dx0 + i] = in[sx0 + i] | OpaqueBlack;
         } else {
-            canvasblend::blendCopy(out + dx0, in + sx0, n, static_cast<std::uint32_t>(blendAlpha));
+            canvasblend::blendCopy(out + dx0, in + sx0, n, a);
         }
         return;
     }
-    const std::uint32_t a = static_cast<std::uint32_t>(blendAlpha);
     for (int i = 0; i < n; ++i) {
         const std::uint32_t src = in[sx0 + i] | OpaqueBlack;
         out[dx0 - i] = a == 255 ? src : blend(out[dx0 - i], src, a);
     }
 }
 
-void copyRunTranslucent(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1, int dx0, int step) {
-    const std::uint32_t mod = static_cast<std::uint32_t>(blendAlpha);
+void copyRunTranslucent(std::uint32_t* out, const std::uint32_t* in, int sx0, int sx1, int dx0, int step,
+                        std::uint32_t mod) {
     std::uint32_t* dst = out + dx0;
     if (step == 1) {
         canvasblend::blendTranslucent(dst, in + sx0, sx1 - sx0, mod);
@@ -121,7 +123,8 @@ void copyRunTranslucent(std::uint32_t* out, const std::uint32_t* in, int sx0, in
     }
 }
 
-void copyRowTranslucent(const Image& image, std::uint32_t* out, int srcY, int sx0, int sx1, int dx0, bool flip) {
+void copyRowTranslucent(const Image& image, std::uint32_t* out, int srcY, int sx0, int sx1, int dx0, bool flip,
+                        std::uint32_t mod) {
     const std::uint32_t* in = image.pixels.data() + static_cast<std::ptrdiff_t>(srcY) * image.width;
     const std::uint16_t* run = image.runs.data() + image.rowRuns[srcY];
     const std::uint16_t* end = image.runs.data() + image.rowRuns[srcY + 1];
@@ -130,9 +133,9 @@ void copyRowTranslucent(const Image& image, std::uint32_t* out, int srcY, int sx
         const int b = std::min<int>(run[1], sx1);
         if (a >= b) continue;
         if (flip) {
-            copyRunTranslucent(out, in, a, b, dx0 - (a - sx0), -1);
+            copyRunTranslucent(out, in, a, b, dx0 - (a - sx0), -1, mod);
         } else {
-            copyRunTranslucent(out, in, a, b, dx0 + (a - sx0), 1);
+            copyRunTranslucent(out, in, a, b, dx0 + (a - sx0), 1, mod);
         }
     }
 }
@@ -144,19 +147,25 @@ void prepareColumns(long long x0, long long x1) {
                      static_cast<int>(std::clamp<long long>(x1, 0, CanvasWidth)));
 }
 
-}  // namespace
+// One picture drawn: source rows [top, bottom) and columns [sx0, sx1), already
+// cut to the screen, landing with source column sx0 at dx0 and row y at y + baseY.
+struct Blit {
+    const Image* image = nullptr;
+    int sx0 = 0, sx1 = 0, top = 0, bottom = 0, dx0 = 0, baseY = 0;
+    bool flip = false;
+    bool translucent = false;
 
-std::uint32_t* canvasPixels() {
-    owedClear.settleAll();
-    return pixels;
-}
+    int columnsFrom() const { return flip ? dx0 - (sx1 - sx0 - 1) : dx0; }
+    int columnsTo() const { return columnsFrom() + (sx1 - sx0); }
+    bool paintsEveryRow() const { return baseY + top == 0 && baseY + bottom == CanvasHeight; }
+    bool samePlace(const Blit& other) const {
+        return sx0 == other.sx0 && sx1 == other.sx1 && top == other.top && bottom == other.bottom &&
+               dx0 == other.dx0 && baseY == other.baseY && flip == other.flip;
+    }
+};
 
-void canvasClear() { owedClear.owe(); }
-
-void canvasSetBlend(int mode, int alpha) { blendAlpha = mode == 0 ? 255 : std::clamp(alpha, 0, 255); }
-
-void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent, bool flip) {
-    if (blendAlpha == 0 || w <= 0 || h <= 0) return;
+bool placeBlit(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent, bool flip,
+               Blit& blit) {
     // Keep the source rectangle inside the image; the destination follows it.
     long long left = sx, top = sy, right = static_cast<long long>(sx) + w, bottom = static_cast<long long>(sy) + h;
     left = std::max(left, 0LL);
@@ -176,33 +185,173 @@ void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, 
     }
     top = std::max(top, -baseY);
     bottom = std::min(bottom, CanvasHeight - baseY);
-    if (left >= right || top >= bottom) return;
-    const int sx0 = static_cast<int>(left), sx1 = static_cast<int>(right);
-    const int dx0 = static_cast<int>(flip ? baseX - left : baseX + left);
-    const bool translucent = image.hasAlpha && transparent;
-    const int columnsFrom = flip ? dx0 - (sx1 - sx0 - 1) : dx0;
-    const int columnsTo = columnsFrom + (sx1 - sx0);
-    const bool paintsEveryRow = baseY + top == 0 && baseY + bottom == CanvasHeight;
-    if (!translucent && blendAlpha == 255 && paintsEveryRow) {
-        owedClear.cover(columnsFrom, columnsTo);
-    } else {
-        prepareColumns(columnsFrom, columnsTo);
-    }
-    for (long long y = top; y < bottom; ++y) {
-        std::uint32_t* out = row(static_cast<int>(baseY + y));
-        if (translucent) {
-            copyRowTranslucent(image, out, static_cast<int>(y), sx0, sx1, dx0, flip);
+    if (left >= right || top >= bottom) return false;
+    blit.image = &image;
+    blit.sx0 = static_cast<int>(left);
+    blit.sx1 = static_cast<int>(right);
+    blit.top = static_cast<int>(top);
+    blit.bottom = static_cast<int>(bottom);
+    blit.dx0 = static_cast<int>(flip ? baseX - left : baseX + left);
+    blit.baseY = static_cast<int>(baseY);
+    blit.flip = flip;
+    blit.translucent = image.hasAlpha && transparent;
+    return true;
+}
+
+void paint(const Blit& blit, std::uint32_t alpha) {
+    const Image& image = *blit.image;
+    for (int y = blit.top; y < blit.bottom; ++y) {
+        std::uint32_t* out = row(y + blit.baseY);
+        if (blit.translucent) {
+            copyRowTranslucent(image, out, y, blit.sx0, blit.sx1, blit.dx0, blit.flip, alpha);
         } else {
-            copyRowOpaque(out, image.pixels.data() + y * image.width, sx0, sx1, dx0, flip, !image.hasAlpha);
+            copyRowOpaque(out, image.pixels.data() + static_cast<std::ptrdiff_t>(y) * image.width, blit.sx0, blit.sx1,
+                          blit.dx0, blit.flip, !image.hasAlpha, alpha);
         }
     }
+}
+
+// An opaque picture over the full height waits one call: the run's backdrop
+// draws each lit panel straight over its dark one, and the pair together is a
+// single copy of the two kept blended (see LayeredPictures).
+Blit waiting;
+bool isWaiting = false;
+
+void drawWaiting() {
+    if (!isWaiting) return;
+    isWaiting = false;
+    paint(waiting, 255);
+}
+
+// A translucent picture over an opaque one of the same size at the same place,
+// at the same alpha two frames running: the blend of the two is kept and copied.
+class LayeredPictures {
+public:
+    void nextFrame() { ++frame_; }
+
+    // Draws `over` at `alpha` over `under` from the kept blend, if there is one.
+    bool draw(const Blit& under, const Blit& over, std::uint32_t alpha) {
+        const Key key{under.image, over.image, alpha, imagesGeneration()};
+        if (!(key == kept_) && !keepIfSteady(key)) return false;
+        for (int y = over.top; y < over.bottom; ++y) {
+            std::memcpy(row(y + over.baseY) + over.dx0,
+                        blended_.data() + static_cast<std::ptrdiff_t>(y) * width_ + over.sx0,
+                        static_cast<std::size_t>(over.sx1 - over.sx0) * 4);
+        }
+        return true;
+    }
+
+private:
+    struct Key {
+        const Image* under = nullptr;
+        const Image* over = nullptr;
+        std::uint32_t alpha = 0;
+        std::uint64_t generation = 0;
+        bool operator==(const Key& other) const {
+            return under == other.under && over == other.over && alpha == other.alpha && generation == other.generation;
+        }
+    };
+
+    // A fade changes the alpha every frame; only an alpha that stays is worth a blend kept.
+    bool keepIfSteady(const Key& key) {
+        if (key == candidate_ && candidateFrame_ + 1 == frame_) {
+            keep(key);
+            return true;
+        }
+        if (!(key == candidate_ && candidateFrame_ == frame_)) {
+            candidate_ = key;
+            candidateFrame_ = frame_;
+        }
+        return false;
+    }
+
+    void keep(const Key& key) {
+        const Image& under = *key.under;
+        width_ = under.width;
+        blended_.resize(static_cast<std::size_t>(under.width) * under.height);
+        for (int y = 0; y < under.height; ++y) {
+            std::uint32_t* out = blended_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+            copyRowOpaque(out, under.pixels.data() + static_cast<std::ptrdiff_t>(y) * width_, 0, width_, 0, false,
+                          !under.hasAlpha, 255);
+            copyRowTranslucent(*key.over, out, y, 0, width_, 0, false, key.alpha);
+        }
+        kept_ = key;
+    }
+
+    std::vector<std::uint32_t> blended_;
+    int width_ = 0;
+    Key kept_, candidate_;
+    long frame_ = 0, candidateFrame_ = -2;
+};
+
+LayeredPictures layered;
+bool drewSinceClear = false;
+
+bool layersOverWaiting(const Blit& blit) {
+    if (!isWaiting || !blit.translucent || blit.flip || !blit.samePlace(waiting)) return false;
+    if (blit.image->width != waiting.image->width || blit.image->height != waiting.image->height) return false;
+    if (!layered.draw(waiting, blit, static_cast<std::uint32_t>(blendAlpha))) return false;
+    isWaiting = false;
+    return true;
+}
+
+// Everything that draws or reads settles what is owed and waiting first.
+void settleBefore(long long x0, long long x1) {
+    drawWaiting();
+    prepareColumns(x0, x1);
+}
+
+}  // namespace
+
+std::uint32_t* canvasPixels() {
+    drawWaiting();
+    owedClear.settleAll();
+    return pixels;
+}
+
+void canvasDrawInto(std::uint32_t* memory) {
+    if (memory == nullptr) memory = ownPixels;
+    if (memory == pixels) return;
+    std::memcpy(memory, pixels, sizeof ownPixels);
+    pixels = memory;
+}
+
+void canvasClear() {
+    isWaiting = false;
+    owedClear.owe();
+    // The frame loop clears twice before it draws; a frame is a clear after drawing.
+    if (drewSinceClear) layered.nextFrame();
+    drewSinceClear = false;
+}
+
+void canvasSetBlend(int mode, int alpha) { blendAlpha = mode == 0 ? 255 : std::clamp(alpha, 0, 255); }
+
+void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent, bool flip) {
+    if (blendAlpha == 0 || w <= 0 || h <= 0) return;
+    Blit blit;
+    if (!placeBlit(image, dx, dy, sx, sy, w, h, transparent, flip, blit)) return;
+    drewSinceClear = true;
+    if (layersOverWaiting(blit)) return;
+    drawWaiting();
+    const bool opaqueColumns = !blit.translucent && blendAlpha == 255 && blit.paintsEveryRow();
+    if (opaqueColumns) {
+        owedClear.cover(blit.columnsFrom(), blit.columnsTo());
+        if (!blit.flip) {
+            waiting = blit;
+            isWaiting = true;
+            return;
+        }
+    } else {
+        prepareColumns(blit.columnsFrom(), blit.columnsTo());
+    }
+    paint(blit, static_cast<std::uint32_t>(blendAlpha));
 }
 
 void canvasDrawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, bool filled) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2 || blendAlpha == 0) return;
-    prepareColumns(x1, x2);
+    settleBefore(x1, x2);
     const std::uint32_t alpha = static_cast<std::uint32_t>(blendAlpha);
     const int top = std::max(y1, 0), bottom = std::min(y2, CanvasHeight);
     if (filled) {
@@ -221,7 +370,7 @@ void canvasDrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int th
     if (blendAlpha == 0) return;
     const std::uint32_t alpha = static_cast<std::uint32_t>(blendAlpha);
     const long long reach = thickness <= 1 ? 0 : thickness + 3LL;
-    prepareColumns(std::min(x1, x2) - reach, std::max(x1, x2) + 1 + reach);
+    settleBefore(std::min(x1, x2) - reach, std::max(x1, x2) + 1 + reach);
     if (thickness <= 1) {
         canvasThinLine(pixels, x1, y1, x2, y2, colour, alpha);
     } else {

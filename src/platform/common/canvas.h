@@ -14,6 +14,11 @@ constexpr int CanvasHeight = 720;
 // 0xAARRGGBB, row by row; alpha is always 0xFF.
 std::uint32_t* canvasPixels();
 
+// Where the canvas draws: a caller's CanvasWidth x CanvasHeight block laid out
+// like canvasPixels() (the window's own pixels), or its own memory again with
+// nullptr. The picture drawn so far moves along.
+void canvasDrawInto(std::uint32_t* memory);
+
 void canvasClear();
 void canvasSetBlend(int mode, int alpha);   // mode 0: opaque, 1: alpha blending by alpha 0..255
 void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent,

@@ -121,6 +121,10 @@ CANVAS_AVX2 inline __m256i blend8(__m256i dst, __m256i src, __m256i a) {
     return _mm256_or_si256(mixed, _mm256_set1_epi32(static_cast<int>(OpaqueBlack)));
 }
 
+CANVAS_AVX2 inline __m256i firstLanes(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 CANVAS_AVX2 inline __m256i coverage8(__m256i src, __m256i mod) {
     __m256i a = _mm256_mullo_epi16(_mm256_srli_epi32(src, 24), mod);
     a = _mm256_add_epi32(a, _mm256_set1_epi32(128));
@@ -138,8 +142,7 @@ CANVAS_AVX2 int blendSolidAvx2(std::uint32_t* out, int n, std::uint32_t colour, 
         _mm256_storeu_si256(at, blend8(_mm256_loadu_si256(at), src, cover));
     }
     if (i < n) {
-        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        const __m256i mask = firstLanes(n - i);
         int* at = reinterpret_cast<int*>(out + i);
         _mm256_maskstore_epi32(at, mask, blend8(_mm256_maskload_epi32(at, mask), src, cover));
         i = n;
@@ -154,6 +157,13 @@ CANVAS_AVX2 int blendCopyAvx2(std::uint32_t* out, const std::uint32_t* in, int n
         __m256i* at = reinterpret_cast<__m256i*>(out + i);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         _mm256_storeu_si256(at, blend8(_mm256_loadu_si256(at), src, cover));
+    }
+    if (i < n) {
+        const __m256i mask = firstLanes(n - i);
+        int* at = reinterpret_cast<int*>(out + i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), mask);
+        _mm256_maskstore_epi32(at, mask, blend8(_mm256_maskload_epi32(at, mask), src, cover));
+        i = n;
     }
     return i;
 }
@@ -173,6 +183,15 @@ CANVAS_AVX2 int blendTranslucentAvx2(std::uint32_t* out, const std::uint32_t* in
             continue;
         }
         _mm256_storeu_si256(at, blend8(_mm256_loadu_si256(at), src, a));
+    }
+    if (i < n) {
+        // Lanes past the end read as alpha 0 and are neither read nor written.
+        const __m256i mask = firstLanes(n - i);
+        int* at = reinterpret_cast<int*>(out + i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), mask);
+        const __m256i a = coverage8(src, modv);
+        _mm256_maskstore_epi32(at, mask, blend8(_mm256_maskload_epi32(at, mask), src, a));
+        i = n;
     }
     return i;
 }

@@ -6,6 +6,7 @@ namespace {
 
 // A deque keeps earlier images in place while later ones are added.
 std::deque<Image> images;
+std::uint64_t generation = 0;
 
 }  // namespace
 
@@ -48,4 +49,9 @@ const Image* imageFor(int handle) {
     return &images[static_cast<std::size_t>(handle) - 1];
 }
 
-void clearImages() { images.clear(); }
+void clearImages() {
+    images.clear();
+    ++generation;
+}
+
+std::uint64_t imagesGeneration() { return generation; }

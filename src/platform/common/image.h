@@ -26,3 +26,6 @@ void indexImageRuns(Image& image);
 int addImage(Image&& image);
 const Image* imageFor(int handle);
 void clearImages();
+// Changes whenever the images are cleared, so that anything kept about an
+// image's address can tell a new image at the same address from the old one.
+std::uint64_t imagesGeneration();
