@@ -2,9 +2,11 @@
 // virtual game controller holds the light button all the way and every gauge
 // is kept full, so sparks, streaks and trails never rest. It reports the frame
 // rate the window keeps, how late frames come, the CPU time per frame and the
-// resident memory during the run. Run it from the build directory, on a
-// display (tools/bench/window_run_bench.sh starts a virtual one).
-//   prismdash-window-run-bench [--frames N] [--warmup N] [--dark]
+// resident memory during the run. With --full-pools every spark, streak and
+// trail slot is kept alive, the most a frame can ever draw. Run it from the
+// build directory, on a display (tools/bench/window_run_bench.sh starts a
+// virtual one).
+//   prismdash-window-run-bench [--frames N] [--warmup N] [--dark] [--full-pools]
 #include <SDL.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "frontend/title.h"
 #include "platform/common/text_cache.h"
 #include "platform/platform.h"
+#include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 
@@ -35,6 +38,7 @@ struct Options {
     int frames = 1800;
     int warmUp = 600;
     bool dark = false;
+    bool fullPools = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -44,6 +48,7 @@ Options parse(int argc, char** argv) {
         if (arg == "--frames" && i + 1 < argc) options.frames = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--warmup" && i + 1 < argc) options.warmUp = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--dark") options.dark = true;
+        else if (arg == "--full-pools") options.fullPools = true;
     }
     return options;
 }
@@ -84,6 +89,27 @@ void keepEveryGaugeFull() {
     runner.red = runner.green = runner.blue = 150.0f;
 }
 
+// Every free slot of the effect pools taken, spread over the screen as the
+// effects of a run are: trails as long as a lit streak's step.
+void fillEveryPool() {
+    int i = 0;
+    for (StreakTrail& trail : streakTrails) {
+        if (!trail.active) {
+            const int x = (i * 37) % 1280, y = (i * 13) % 720;
+            trail = StreakTrail{1, x, x + 40 + i % 80, y, y + i % 15, 11 + i % 189, 0xFF00FFu | (i % 150) << 8};
+        }
+        ++i;
+    }
+    for (Streak& streak : streaks) {
+        if (!streak.active) streak = Streak{1, 1300 + i % 300, i % 720, 1300, i % 720, -20.0f, 0.0f, -0.1f, 0.0f, 0xFFFFFFu};
+        ++i;
+    }
+    for (Spark& spark : sparks) {
+        if (!spark.active) spark = Spark{1, (i * 7 % 1280) * 100, (i * 11 % 720) * 100, -400, 0, -50, 180, 0, 0};
+        ++i;
+    }
+}
+
 double percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()));
@@ -112,11 +138,15 @@ int main(int argc, char** argv) {
     std::vector<double> intervals;
     intervals.reserve(static_cast<std::size_t>(options.frames));
     const long rasterisedBefore = textRasterisations();
+    double worstFrameCpu = 0;
     const double cpuStart = processCpuMillis();
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     for (int frame = 0; frame < options.frames; ++frame) {
+        if (options.fullPools) fillEveryPool();
+        const double frameCpuStart = processCpuMillis();
         if (!runOneFrame()) break;
+        worstFrameCpu = std::max(worstFrameCpu, processCpuMillis() - frameCpuStart);
         keepEveryGaugeFull();
         const Clock::time_point now = Clock::now();
         intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -133,7 +163,8 @@ int main(int argc, char** argv) {
     std::printf("frame interval ms: median %.2f, 99%% %.2f, max %.2f; %ld frames over 25 ms\n",
                 percentile(intervals, 0.5), percentile(intervals, 0.99), percentile(intervals, 1.0),
                 static_cast<long>(late));
-    std::printf("cpu per frame %.2f ms (%.0f %% of one core)\n", cpu / intervals.size(), 100.0 * cpu / (seconds * 1000));
+    std::printf("cpu per frame %.2f ms (%.0f %% of one core), worst frame %.2f ms\n", cpu / intervals.size(),
+                100.0 * cpu / (seconds * 1000), worstFrameCpu);
     std::printf("text pictures made %ld, text cache %.2f MB\n", textRasterisations() - rasterisedBefore,
                 textCacheBytes() / 1048576.0);
     std::printf("resident %.1f MB now, %.1f MB at most\n", memoryMegabytes("VmRSS:"), memoryMegabytes("VmHWM:"));

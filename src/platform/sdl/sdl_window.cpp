@@ -1,12 +1,14 @@
-// The window: the canvas is uploaded once per frame and scaled to the window
+// The window: the canvas is shown once per frame and scaled to the window
 // with its aspect kept, so full-screen and resized windows show the same
-// picture with black bars where the shapes differ.
+// picture with black bars where the shapes differ. Without a GPU the canvas
+// goes straight into the window's own pixels; with one, through a texture.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto FramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr auto SlackForLateWakeUp = std::chrono::milliseconds(2);
 
 constexpr const char* iconPaths[] = {"data/image/icon32.png", "data/image/icon.png"};
 
@@ -30,8 +33,9 @@ struct WindowState {
     bool wantIcon = false;
     std::string title = "prismdash";
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;     // null when the canvas goes straight into the window surface
     SDL_Texture* backBuffer = nullptr;
+    std::uint32_t* canvasInSurface = nullptr;  // the surface's pixels while the canvas draws straight into them
     bool vsync = false;
     bool quit = false;
     Clock::time_point nextFrame{};
@@ -94,6 +98,24 @@ SDL_Renderer* createRenderer() {
     return renderer;
 }
 
+// A software renderer would copy the canvas three times a frame (texture,
+// clear, copy); the window surface takes it in one.
+bool openPresenter() {
+    state.vsync = displayRunsAt60Hz();
+    if (!machineHasGpu()) {
+        state.vsync = false;
+        return SDL_GetWindowSurface(state.window) != nullptr;
+    }
+    state.renderer = createRenderer();
+    if (state.renderer == nullptr) return false;
+    SDL_RenderSetLogicalSize(state.renderer, CanvasWidth, CanvasHeight);
+    state.backBuffer = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         CanvasWidth, CanvasHeight);
+    if (state.backBuffer == nullptr) return false;
+    SDL_SetTextureBlendMode(state.backBuffer, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 bool openWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -106,20 +128,21 @@ bool openWindow() {
                                     CanvasHeight, flags);
     if (state.window == nullptr) return false;
     SDL_SetWindowMinimumSize(state.window, CanvasWidth / 4, CanvasHeight / 4);
-    state.vsync = displayRunsAt60Hz();
-    state.renderer = createRenderer();
-    if (state.renderer == nullptr) return false;
-    SDL_RenderSetLogicalSize(state.renderer, CanvasWidth, CanvasHeight);
-    state.backBuffer = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         CanvasWidth, CanvasHeight);
-    if (state.backBuffer == nullptr) return false;
-    SDL_SetTextureBlendMode(state.backBuffer, SDL_BLENDMODE_NONE);
+    if (!openPresenter()) return false;
     if (!state.windowed) SDL_ShowCursor(SDL_DISABLE);
     applyIcon();
     return true;
 }
 
+// The canvas takes its pixels back before the surface they are in can go.
+void canvasLeavesSurface() {
+    if (state.canvasInSurface == nullptr) return;
+    canvasDrawInto(nullptr);
+    state.canvasInSurface = nullptr;
+}
+
 void closeWindow() {
+    canvasLeavesSurface();
     if (state.backBuffer != nullptr) SDL_DestroyTexture(state.backBuffer);
     if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
@@ -128,23 +151,98 @@ void closeWindow() {
     state.window = nullptr;
 }
 
-void showCanvas() {
+bool sameLayoutAsCanvas(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// The largest rectangle of the canvas's shape centred in the surface.
+SDL_Rect letterbox(const SDL_Surface* surface) {
+    SDL_Rect rect{0, 0, surface->w, surface->h};
+    if (static_cast<long long>(surface->w) * CanvasHeight > static_cast<long long>(surface->h) * CanvasWidth) {
+        rect.w = static_cast<int>(static_cast<long long>(surface->h) * CanvasWidth / CanvasHeight);
+    } else {
+        rect.h = static_cast<int>(static_cast<long long>(surface->w) * CanvasHeight / CanvasWidth);
+    }
+    rect.x = (surface->w - rect.w) / 2;
+    rect.y = (surface->h - rect.h) / 2;
+    return rect;
+}
+
+// A surface shaped like the canvas becomes the canvas: the frame is drawn where it is shown.
+void drawCanvasInSurface(SDL_Surface* surface) {
+    auto* memory = static_cast<std::uint32_t*>(surface->pixels);
+    if (state.canvasInSurface != memory) {
+        canvasLeavesSurface();
+        canvasDrawInto(memory);
+        state.canvasInSurface = memory;
+    }
+    canvasPixels();  // settles what the canvas still owes the frame
+}
+
+void scaleCanvasInto(SDL_Surface* surface) {
+    canvasLeavesSurface();
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels(), CanvasWidth, CanvasHeight, 32,
+                                                             CanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas == nullptr) return;
+    SDL_Rect target = letterbox(surface);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_SoftStretchLinear(canvas, nullptr, surface, &target) != 0) {
+        SDL_BlitScaled(canvas, nullptr, surface, &target);
+    }
+    SDL_FreeSurface(canvas);
+}
+
+bool shapedLikeCanvas(const SDL_Surface* surface) {
+    return surface->w == CanvasWidth && surface->h == CanvasHeight && sameLayoutAsCanvas(surface) &&
+           surface->pitch == CanvasWidth * 4 && !SDL_MUSTLOCK(surface);
+}
+
+// Asked for again every frame: a resize replaces the surface, and asking is
+// what frees the old one, so the canvas leaves it first when the size moved.
+void showCanvasOnSurface() {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(state.window, &width, &height);
+    if (width != CanvasWidth || height != CanvasHeight) canvasLeavesSurface();
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (surface == nullptr) {
+        canvasLeavesSurface();
+        return;
+    }
+    if (shapedLikeCanvas(surface)) {
+        drawCanvasInSurface(surface);
+    } else {
+        scaleCanvasInto(surface);
+    }
+}
+
+void showCanvasThroughRenderer() {
     SDL_UpdateTexture(state.backBuffer, nullptr, canvasPixels(), CanvasWidth * 4);
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.backBuffer, nullptr, nullptr);
 }
 
-// Holds the game to 60 frames a second. A late frame moves the schedule
-// instead of making the next frames hurry to catch up.
-void waitForFrameSlot() {
-    const Clock::time_point now = Clock::now();
-    if (state.nextFrame == Clock::time_point{} || now > state.nextFrame + FramePeriod) {
-        state.nextFrame = now + FramePeriod;
-        return;
+void showCanvas() {
+    if (state.renderer != nullptr) {
+        showCanvasThroughRenderer();
+    } else {
+        showCanvasOnSurface();
     }
-    if (now < state.nextFrame) std::this_thread::sleep_until(state.nextFrame);
-    state.nextFrame += FramePeriod;
+}
+
+// Holds the game to 60 frames a second on a grid of ticks. A wake-up a little
+// late keeps the grid; a frame later than that starts a new grid from now, so
+// the frames after it come a whole period apart instead of hurrying to catch up.
+void waitForFrameSlot() {
+    const bool started = state.nextFrame != Clock::time_point{};
+    Clock::time_point now = Clock::now();
+    if (started && now < state.nextFrame) {
+        std::this_thread::sleep_until(state.nextFrame);
+        now = Clock::now();
+    }
+    const bool onTime = started && now <= state.nextFrame + SlackForLateWakeUp;
+    state.nextFrame = onTime ? state.nextFrame + FramePeriod : now + FramePeriod;
 }
 
 }  // namespace
@@ -154,8 +252,16 @@ namespace sdlplatform {
 SDL_Window* window() { return state.window; }
 
 bool readBackBuffer(std::uint32_t* pixels) {
+    if (state.window == nullptr) return false;
+    if (state.renderer == nullptr) {
+        SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+        if (surface == nullptr || surface->w != CanvasWidth || surface->h != CanvasHeight) return false;
+        showCanvas();
+        return SDL_ConvertPixels(CanvasWidth, CanvasHeight, surface->format->format, surface->pixels, surface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, pixels, CanvasWidth * 4) == 0;
+    }
     int width = 0, height = 0;
-    if (state.renderer == nullptr || SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0) return false;
+    if (SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0) return false;
     if (width != CanvasWidth || height != CanvasHeight) return false;
     showCanvas();
     return SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, CanvasWidth * 4) == 0;
@@ -216,10 +322,14 @@ int clearScreen() {
 }
 
 int presentFrame() {
-    if (state.renderer == nullptr) return -1;
+    if (state.window == nullptr) return -1;
     showCanvas();
     if (!state.vsync) waitForFrameSlot();
-    SDL_RenderPresent(state.renderer);
+    if (state.renderer != nullptr) {
+        SDL_RenderPresent(state.renderer);
+    } else {
+        SDL_UpdateWindowSurface(state.window);
+    }
     if (state.vsync) waitForFrameSlot();
     sdlplatform::commitSoundStarts();
     return 0;
@@ -229,6 +339,7 @@ int processMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) state.quit = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
         sdlplatform::handleInputEvent(event);
     }
     return state.quit ? -1 : 0;
