@@ -1,0 +1,114 @@
+// The canvas saves work across a frame (a clear owed until something needs
+// it, an opaque picture waiting for the one over it, a lit panel's blend kept
+// from frame to frame); what a frame shows must not depend on any of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/common/canvas.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/test_files.h"
+
+namespace {
+
+using Frame = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t Black = 0xFF000000u;
+
+Frame snapshot() {
+    const std::uint32_t* pixels = headless::framebuffer();
+    return Frame(pixels, pixels + static_cast<std::size_t>(headless::ScreenWidth) * headless::ScreenHeight);
+}
+
+class CanvasFrames : public testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        dark = loadImage(testfiles::writePng("dark.png", 640, 720, [](int x, int y) {
+                             return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | (y & 0xFFu) << 8 | 0x30u;
+                         }).c_str());
+        // Soft shapes over see-through, like the lit town.
+        lit = loadImage(testfiles::writePng("lit.png", 640, 720, [](int x, int y) {
+                            const std::uint32_t alpha = ((x / 20 + y / 30) % 3 == 0) ? 0u : static_cast<std::uint32_t>((x + y) % 256);
+                            return alpha << 24 | 0xFFD070u;
+                        }).c_str());
+        ASSERT_GT(dark, 0);
+        ASSERT_GT(lit, 0);
+    }
+    void TearDown() override { headless::reset(); }
+
+    // One run frame's backdrop: each lit panel straight over its dark one.
+    // `apart` puts a call between the two that draws nothing.
+    Frame backdropFrame(int scroll, int alpha, bool apart) {
+        clearScreen();
+        clearScreen();
+        for (int panel = 0; panel < 3; ++panel) {
+            const int x = panel * 640 - scroll;
+            drawImage(x, 0, dark, 0);
+            if (apart) drawLine(5, 5, 5, 5, 0xFFFFFF, 1);
+            setBlend(BlendAlpha, alpha);
+            drawImage(x, 0, lit, 1);
+            setBlend(BlendNone, 0);
+        }
+        presentFrame();
+        return snapshot();
+    }
+
+    int dark = -1, lit = -1;
+};
+
+// Steady alphas (the kept blend is used from the second frame) and a fade
+// (a new alpha every frame), scrolling so that panels are cut by both edges.
+TEST_F(CanvasFrames, KeptBlendOfLitPanelsShowsWhatDrawingThemDoes) {
+    const std::vector<int> alphas = {105, 105, 105, 10, 20, 30, 255, 255, 1, 1, 105};
+    std::vector<Frame> together;
+    for (std::size_t frame = 0; frame < alphas.size(); ++frame) {
+        together.push_back(backdropFrame(static_cast<int>(frame) * 37, alphas[frame], false));
+    }
+    for (std::size_t frame = 0; frame < alphas.size(); ++frame) {
+        const Frame apart = backdropFrame(static_cast<int>(frame) * 37, alphas[frame], true);
+        ASSERT_TRUE(apart == together[frame]) << "frame " << frame << " at alpha " << alphas[frame];
+    }
+}
+
+TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
+    clearScreen();
+    drawImage(300, 0, dark, 0);
+    EXPECT_EQ(headless::pixel(299, 100), Black);
+    EXPECT_NE(headless::pixel(300, 100), Black);
+    EXPECT_EQ(headless::pixel(940, 719), Black);
+    // The next frame covers less: the columns it leaves are black again, not last frame's.
+    clearScreen();
+    drawImage(-200, 0, dark, 0);
+    setBlend(BlendAlpha, 128);
+    drawBox(600, 10, 700, 20, 0xFFFFFF, 1);
+    setBlend(BlendNone, 0);
+    EXPECT_NE(headless::pixel(439, 300), Black);
+    EXPECT_EQ(headless::pixel(440, 300), Black);
+    EXPECT_EQ(headless::pixel(800, 300), Black);
+    EXPECT_EQ(headless::pixel(650, 15), 0xFF808080u);  // white at half over black
+    // A picture shorter than the screen does not pay the clear off.
+    clearScreen();
+    drawImagePart(0, 0, 0, 0, 640, 700, dark, 0, 0);
+    EXPECT_NE(headless::pixel(10, 699), Black);
+    EXPECT_EQ(headless::pixel(10, 700), Black);
+}
+
+TEST_F(CanvasFrames, PictureMovesWithTheCanvasToOtherMemory) {
+    clearScreen();
+    drawImage(0, 0, dark, 0);
+    const Frame before = snapshot();
+    std::vector<std::uint32_t> elsewhere(static_cast<std::size_t>(CanvasWidth) * CanvasHeight, 0);
+    canvasDrawInto(elsewhere.data());
+    EXPECT_TRUE(Frame(elsewhere) == before);
+    drawBox(0, 0, 10, 10, 0xFF0000, 1);
+    EXPECT_EQ(elsewhere[0], 0xFFFF0000u);
+    canvasDrawInto(nullptr);
+    EXPECT_EQ(headless::pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(headless::pixel(700, 0), Black);
+}
+
+}  // namespace
