@@ -44,9 +44,9 @@ void runFrame() {
     collideRunner();
     drawBlockLayer(0);
     drawBlockLayer(1);
+    drawSparks();
     if (!runFailed) updateRunner();
     moveSparks();
-    drawSparks();
     hudFrame();
     if (runEnded) runEndFrame();
     if (!introDone) runIntro();

@@ -108,13 +108,18 @@ protected:
     }
 };
 
-TEST_F(RunFrame, DrawsBlocksThenTheRunnerThenItsSparksThenTheBanner) {
+// Sparks go behind the runner so its silhouette stays readable in its own light; they are drawn
+// from the last frame's flight, so the first lit frame shows none and the second shows them.
+TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     mapDarkImage = 41;
     playerImage = 42;
     particleImage = 43;
     goStarted = false;
     runner().light = 100.0f;
     runner().lightOn = 1;
+    runFrame();
+    EXPECT_EQ(firstDrawOf(43), -1);
+    headless::clearLog();
     runFrame();
     const int block = firstDrawOf(41), sprite = firstDrawOf(42), spark = firstDrawOf(43);
     int banner = -1;
@@ -123,10 +128,10 @@ TEST_F(RunFrame, DrawsBlocksThenTheRunnerThenItsSparksThenTheBanner) {
         if (log[i].call == headless::Call::DrawText && log[i].text == " Ready ") banner = static_cast<int>(i);
     }
     ASSERT_GE(block, 0);
-    ASSERT_GE(sprite, 0);
-    EXPECT_LT(block, sprite);
-    EXPECT_LT(sprite, spark);
-    EXPECT_LT(spark, banner);
+    ASSERT_GE(spark, 0);
+    EXPECT_LT(block, spark);
+    EXPECT_LT(spark, sprite);
+    EXPECT_LT(sprite, banner);
     mapDarkImage = playerImage = particleImage = -1;
 }
 

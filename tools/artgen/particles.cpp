@@ -17,14 +17,14 @@ void drawSparkPoints(cairo_t* cr, double cx, double cy, double longArm, double s
     cairo_close_path(cr);
 }
 
-// Small on purpose: six of these leave the runner every frame and live half a second, so a
-// big flake would bury the runner in light.
+// Small and crisp on purpose: six of these leave the runner every frame and live half a
+// second, so a wide soft glow would fog the runner's feet and the ledge under them.
 void drawFlake(cairo_t* cr, double cx, double cy, Rgb halo, Rgb core, double haloAlpha) {
-    radialGlow(cr, cx, cy, 13, halo, haloAlpha * 0.6);
-    drawSparkPoints(cr, cx, cy, 8, 5.5);
-    setColour(cr, mix(core, halo, 0.35), 0.9);
+    radialGlow(cr, cx, cy, 9, halo, haloAlpha * 0.45);
+    drawSparkPoints(cr, cx, cy, 7.5, 5);
+    setColour(cr, mix(core, halo, 0.35), 0.95);
     cairo_fill(cr);
-    fillCircle(cr, cx, cy, 2.0, core);
+    fillCircle(cr, cx, cy, 1.8, core);
 }
 
 }  // namespace
