@@ -39,6 +39,8 @@ int timeMasterMusic = -1;
 int timeDarkMusic = -1;
 int darkDarkMusic = -1;
 int darkMasterMusic = -1;
+int gaugeMarksImage = -1;
+int padHintImage = -1;
 
 const AssetEntry assetCatalogue[AssetCount] = {
     {"data/bgm/TitleSong.mp3", true, &titleMusic},
@@ -78,10 +80,25 @@ const AssetEntry assetCatalogue[AssetCount] = {
     {"data/bgm/Dark_Master.mp3", true, &darkMasterMusic},
 };
 
+const AssetEntry extraAssets[ExtraAssetCount] = {
+    {"data/image/gauge_marks.png", false, &gaugeMarksImage},
+    {"data/image/hint_pad.png", false, &padHintImage},
+};
+
 void loadCreditImage() { creditImage = loadImage(CreditImagePath); }
 
-void loadAllAssets() {
-    for (const AssetEntry& entry : assetCatalogue) {
+namespace {
+
+void loadEntries(const AssetEntry* entries, int count) {
+    for (int i = 0; i < count; ++i) {
+        const AssetEntry& entry = entries[i];
         *entry.handle = entry.isSound ? loadSound(entry.path) : loadImage(entry.path);
     }
+}
+
+}  // namespace
+
+void loadAllAssets() {
+    loadEntries(assetCatalogue, AssetCount);
+    loadEntries(extraAssets, ExtraAssetCount);
 }

@@ -39,10 +39,15 @@ extern int timeDarkMusic;
 extern int darkDarkMusic;
 extern int darkMasterMusic;
 
+// Pictures added for today's players, loaded after the catalogue so its order and count stay.
+extern int gaugeMarksImage;  // the shape marks beside the gauges, 16 x 16 each: light, red, green, blue
+extern int padHintImage;     // the hint sheet's lower row with a pad's face buttons for the keys
+
 constexpr const char* CreditImagePath = "data/image/title/credit.png";
 
 void loadCreditImage();
-// The 35 loads of the catalogue, in its order; run once per process by the credits fade.
+// The 35 loads of the catalogue, in its order, then the extras; run once per process by the
+// credits fade.
 void loadAllAssets();
 
 struct AssetEntry {
@@ -52,3 +57,5 @@ struct AssetEntry {
 };
 constexpr int AssetCount = 35;
 extern const AssetEntry assetCatalogue[AssetCount];
+constexpr int ExtraAssetCount = 2;
+extern const AssetEntry extraAssets[ExtraAssetCount];

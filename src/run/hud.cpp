@@ -20,12 +20,15 @@ struct Gauge {
     int r, g, b;
     int frameX1, frameY1, frameX2, frameY2;
     int barY1, barY2;
+    int markCell;  // which mark of gaugeMarksImage stands beside the gauge
 };
 
-constexpr Gauge LightGauge{255, 255, 255, 5, 697, 615, 713, 702, 708};
-constexpr Gauge RedGauge{255, 50, 50, 5, 627, 165, 637, 630, 634};
-constexpr Gauge GreenGauge{50, 255, 50, 5, 647, 165, 657, 650, 654};
-constexpr Gauge BlueGauge{90, 130, 255, 5, 667, 165, 677, 670, 674};
+constexpr Gauge LightGauge{255, 255, 255, 5, 697, 615, 713, 702, 708, 0};
+constexpr Gauge RedGauge{255, 50, 50, 5, 627, 165, 637, 630, 634, 1};
+constexpr Gauge GreenGauge{50, 255, 50, 5, 647, 165, 657, 650, 654, 2};
+constexpr Gauge BlueGauge{90, 130, 255, 5, 667, 165, 677, 670, 674, 3};
+constexpr int GaugeMarkSize = 16;
+constexpr int GaugeMarkGap = 5;
 
 void drawReadout() {
     const std::uint32_t white = makeColor(255, 255, 255);
@@ -47,6 +50,10 @@ void drawGauge(const Gauge& gauge, float value) {
     drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, makeColor(0, 0, 0), 1);
     drawBox(10, gauge.barY1, 10 + static_cast<int>(value), gauge.barY2, colour, 1);
     drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, colour, 0);
+    // The same shape as on the walls this gauge breaks, for players who cannot tell the colours.
+    const int markY = (gauge.frameY1 + gauge.frameY2) / 2 - GaugeMarkSize / 2;
+    drawImagePart(gauge.frameX2 + GaugeMarkGap, markY, gauge.markCell * GaugeMarkSize, 0, GaugeMarkSize, GaugeMarkSize,
+                  gaugeMarksImage, 1, 0);
 }
 
 void drawGauges() {

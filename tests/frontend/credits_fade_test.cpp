@@ -21,7 +21,7 @@ struct CreditsFrame {
 // Frame numbers count from the first title frame of the process.
 constexpr CreditsFrame creditsTimeline[] = {
     {1, 5, 0, false, false},    {2, 10, 0, false, false},  {50, 250, 0, false, false},
-    {51, 255, 35, false, false}, {52, 250, 0, false, false}, {53, 245, 0, false, false},
+    {51, 255, AssetCount + ExtraAssetCount, false, false}, {52, 250, 0, false, false}, {53, 245, 0, false, false},
     {101, 5, 0, false, false}, {102, 0, 0, false, false},  {103, -1, 0, true, true},
     {104, -1, 0, true, false},
 };
@@ -89,20 +89,24 @@ TEST_F(CreditsFadeTest, FadesInLoadsAtThePeakFadesOutAndHandsOverInFrame103) {
     EXPECT_FALSE(creditsFadingOut);
 }
 
-TEST_F(CreditsFadeTest, LoadsTheCatalogueOnceInItsOrder) {
+// The extra pictures come after the whole catalogue, so its 35 loads keep their order and places.
+TEST_F(CreditsFadeTest, LoadsTheCatalogueOnceInItsOrderThenTheExtras) {
     headless::clearLog();
     runTitleFrames(300);
+    std::vector<AssetEntry> expected(assetCatalogue, assetCatalogue + AssetCount);
+    expected.insert(expected.end(), extraAssets, extraAssets + ExtraAssetCount);
     std::vector<std::string> loaded;
     for (const headless::LogEntry& entry : headless::log()) {
         if (entry.call == Call::LoadImage || entry.call == Call::LoadSound) {
             loaded.push_back(entry.text);
-            EXPECT_EQ(entry.call == Call::LoadSound, assetCatalogue[loaded.size() - 1].isSound) << entry.text;
+            ASSERT_LE(loaded.size(), expected.size()) << entry.text;
+            EXPECT_EQ(entry.call == Call::LoadSound, expected[loaded.size() - 1].isSound) << entry.text;
         }
     }
-    std::vector<std::string> catalogue;
-    for (const AssetEntry& entry : assetCatalogue) catalogue.push_back(entry.path);
-    EXPECT_EQ(loaded, catalogue);
-    for (const AssetEntry& entry : assetCatalogue) {
+    std::vector<std::string> paths;
+    for (const AssetEntry& entry : expected) paths.push_back(entry.path);
+    EXPECT_EQ(loaded, paths);
+    for (const AssetEntry& entry : expected) {
         EXPECT_EQ(headless::assetPath(*entry.handle), entry.path);
     }
 }

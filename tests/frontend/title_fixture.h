@@ -105,6 +105,7 @@ inline SampleDataDir::SampleDataDir() {
     root_ = pattern;
     writeSampleFile(root_ / CreditImagePath);
     for (const AssetEntry& entry : assetCatalogue) writeSampleFile(root_ / entry.path);
+    for (const AssetEntry& entry : extraAssets) writeSampleFile(root_ / entry.path);
     previous_ = fs::current_path();
     fs::current_path(root_);
 }
@@ -118,6 +119,7 @@ inline SampleDataDir::~SampleDataDir() {
 inline void resetToStartUp() {
     headless::reset();
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
+    for (const AssetEntry& entry : extraAssets) *entry.handle = -1;
     creditsAlpha = 0;
     creditsFadingOut = false;
     creditsCount = 0;

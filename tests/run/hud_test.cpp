@@ -118,6 +118,31 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
     EXPECT_EQ(hintDraws().size(), 2u);
 }
 
+// Each gauge carries the mark of the walls it breaks just right of its frame.
+TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
+    gaugeMarksImage = 11;
+    hudFrame();
+    std::vector<headless::LogEntry> marks;
+    for (const auto& part : callsOf(Call::DrawImagePart)) {
+        if (part.handle == 11) marks.push_back(part);
+    }
+    ASSERT_EQ(marks.size(), 4u);
+    const struct {
+        int x, y, sourceX;
+    } expected[4] = {{620, 697, 0}, {170, 624, 16}, {170, 644, 32}, {170, 664, 48}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(marks[i].a, expected[i].x) << i;
+        EXPECT_EQ(marks[i].b, expected[i].y) << i;
+        EXPECT_EQ(marks[i].c, expected[i].sourceX) << i;
+        EXPECT_EQ(marks[i].d, 0) << i;
+    }
+    darkMode = true;
+    headless::clearLog();
+    hudFrame();
+    for (const auto& part : callsOf(Call::DrawImagePart)) EXPECT_NE(part.handle, 11);
+    gaugeMarksImage = -1;
+}
+
 TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
     hintUpperFrame = 5;
     hintLowerFrame = 2;

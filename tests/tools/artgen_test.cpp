@@ -5,6 +5,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -103,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"back_town.png", 640, 720}, SizeCase{"player.png", 3840, 1024},
                       SizeCase{"Particle_Small.png", 320, 64}, SizeCase{"map.png", 512, 1024},
                       SizeCase{"map_d.png", 512, 1024}, SizeCase{"hint.png", 1280, 512},
+                      SizeCase{"gauge_marks.png", 64, 16}, SizeCase{"hint_pad.png", 1024, 256},
                       SizeCase{"icon32.png", 32, 32}, SizeCase{"icon256.png", 256, 256}),
     [](const ::testing::TestParamInfo<SizeCase>& param) { return nameFromPath(param.param.path); });
 
@@ -265,6 +268,123 @@ TEST(HintSheet, LowerFramesLeaveTheUpperHalfToTheFrameUnderThem) {
     }
     // The fifth lower slot is never used and stays empty.
     EXPECT_EQ(opaqueCount(p, 1024, 256, 256, 256), 0);
+}
+
+TEST(PadHintSheet, RepeatsTheLowerRowWithOtherKeyPictures) {
+    const Picture pad = readPicture("hint_pad.png");
+    const Picture keys = readPicture("hint.png");
+    ASSERT_EQ(pad.width, 1024);
+    ASSERT_EQ(keys.width, 1280);
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(opaqueCount(pad, frame * 256, 0, 256, 140), 0) << "pad frame " << frame;
+        int differing = 0;
+        for (int y = 140; y < 256; ++y) {
+            for (int x = frame * 256; x < frame * 256 + 256; ++x) differing += pad.alpha(x, y) != keys.alpha(x, 256 + y);
+        }
+        EXPECT_GT(differing, 300) << "pad frame " << frame << " shows the same keys as the keyboard one";
+    }
+}
+
+// --- colour-blind players ----------------------------------------------------------------------
+
+// Full-severity dichromat simulations (Machado, Oliveira and Fernandes 2009), in linear light.
+using Matrix = std::array<std::array<double, 3>, 3>;
+constexpr Matrix NormalVision{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+constexpr Matrix Protanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix Deuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+
+using Linear = std::array<double, 3>;
+
+double toLinear(int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// Mean colour of a rectangle in linear light, each pixel weighted by its opacity.
+Linear meanColour(const Picture& p, int x0, int y0, int w, int h) {
+    Linear sum{0, 0, 0};
+    double weight = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const double a = p.alpha(x, y) / 255.0;
+            for (int c = 0; c < 3; ++c) sum[c] += toLinear(p.at(x, y)[c]) * a;
+            weight += a;
+        }
+    }
+    for (double& c : sum) c /= weight;
+    return sum;
+}
+
+std::array<double, 3> seenLab(const Linear& colour, const Matrix& vision) {
+    Linear seen{};
+    for (int i = 0; i < 3; ++i) {
+        seen[i] = std::clamp(vision[i][0] * colour[0] + vision[i][1] * colour[1] + vision[i][2] * colour[2], 0.0, 1.0);
+    }
+    const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
+    const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+    const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double colourDistance(const Linear& a, const Linear& b, const Matrix& vision) {
+    const auto la = seenLab(a, vision), lb = seenLab(b, vision);
+    return std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
+}
+
+struct ColouredTrio {
+    const char* what;
+    Piece red, green, blue;
+};
+
+class WallColours : public ::testing::TestWithParam<const char*> {};
+
+// Red and green walls once differed only by hue and read as one colour to a red-green colour-blind
+// player; lightness and the yellow-blue axis now keep all three apart (a CIE76 distance of 20 is
+// a difference seen at a glance).
+TEST_P(WallColours, StayApartForRedGreenColourBlindPlayers) {
+    const Picture sheet = readPicture(GetParam());
+    ASSERT_EQ(sheet.width, 512);
+    const ColouredTrio trios[] = {
+        {"walls", {"red", 64, 96, 32, 32}, {"green", 128, 96, 32, 32}, {"blue", 96, 96, 32, 32}},
+        {"rams", {"red", 0, 200, 128, 56}, {"green", 128, 200, 128, 56}, {"blue", 256, 200, 128, 56}},
+    };
+    const struct {
+        const char* name;
+        const Matrix* matrix;
+    } visions[] = {{"normal vision", &NormalVision}, {"protanopia", &Protanopia}, {"deuteranopia", &Deuteranopia}};
+    for (const ColouredTrio& trio : trios) {
+        const Piece pieces[3] = {trio.red, trio.green, trio.blue};
+        Linear means[3];
+        for (int i = 0; i < 3; ++i) means[i] = meanColour(sheet, pieces[i].x, pieces[i].y, pieces[i].w, pieces[i].h);
+        for (const auto& vision : visions) {
+            for (int i = 0; i < 3; ++i) {
+                for (int j = i + 1; j < 3; ++j) {
+                    EXPECT_GE(colourDistance(means[i], means[j], *vision.matrix), 20.0)
+                        << pieces[i].name << " and " << pieces[j].name << " " << trio.what << " under " << vision.name;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkAndLit, WallColours, ::testing::Values("map_d.png", "map.png"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return nameFromPath(param.param); });
+
+// The marks carry the colour's meaning by shape alone: no two look alike even without colour.
+TEST(GaugeMarks, FourMarksOfFourDifferentShapes) {
+    const Picture p = readPicture("gauge_marks.png");
+    ASSERT_EQ(p.width, 64);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(opaqueCount(p, i * 16, 0, 16, 16), 30) << "mark " << i;
+        for (int j = i + 1; j < 4; ++j) {
+            int differing = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) differing += (p.alpha(i * 16 + x, y) > 128) != (p.alpha(j * 16 + x, y) > 128);
+            }
+            EXPECT_GT(differing, 30) << "marks " << i << " and " << j << " share one silhouette";
+        }
+    }
 }
 
 // --- title pieces at their places ------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "artwork.h"
 #include "canvas.h"
 #include "contact_sheet.h"
+#include "wall_marks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,8 @@ const ArtFile artFiles[ArtFileCount] = {
     {"map.png", levelLit},
     {"map_d.png", levelDark},
     {"hint.png", drawHintSheet},
+    {"gauge_marks.png", drawGaugeMarks},
+    {"hint_pad.png", drawPadHintSheet},
     {"icon32.png", icon32},
     {"icon256.png", icon256},
 };

@@ -7,6 +7,8 @@ cairo_surface_t* drawRunnerSheet();
 cairo_surface_t* drawLevelSheet(bool lit);
 cairo_surface_t* drawTownPanel(bool lit);
 cairo_surface_t* drawHintSheet();
+// The lower row of the hint sheet again, with a pad's face buttons in place of the keys.
+cairo_surface_t* drawPadHintSheet();
 cairo_surface_t* drawParticles();
 cairo_surface_t* drawWindowIcon(int size);
 
@@ -26,5 +28,5 @@ struct ArtFile {
     cairo_surface_t* (*draw)();
 };
 
-constexpr int ArtFileCount = 22;
+constexpr int ArtFileCount = 24;
 extern const ArtFile artFiles[ArtFileCount];

@@ -1,10 +1,12 @@
 // hint.png: 256 x 256 hint frames. The upper row (the obstacle and what it needs) carries the
 // panel itself and uses its top half; the lower row (how to pass) is drawn over it and uses the
-// bottom half, so any upper frame composes with any lower one.
+// bottom half, so any upper frame composes with any lower one. hint_pad.png repeats the lower
+// row with a pad's face buttons for players on a pad.
 #include "artwork.h"
 #include "block_art.h"
 #include "canvas.h"
 #include "palette.h"
+#include "wall_marks.h"
 
 #include <cmath>
 #include <functional>
@@ -74,15 +76,17 @@ void upperFrame(cairo_t* cr, int code) {
     } else {
         // The gauge that pays for the break, as a small bar beside the wall.
         const Rgb gauge = code == 4 ? palette::white : look.accent;
-        roundedRect(cr, 168, 50, 50, 12, 3);
+        // The gauge's own mark, as it stands beside the gauge in the HUD and on the wall.
+        drawWallMark(cr, code, 180, 56, 20, gauge);
+        roundedRect(cr, 194, 50, 46, 12, 3);
         setColour(cr, palette::outline);
         cairo_fill(cr);
-        roundedRect(cr, 170, 52, 34, 8, 2);
+        roundedRect(cr, 196, 52, 30, 8, 2);
         setColour(cr, gauge);
         cairo_fill(cr);
         selectBoldFont(cr, 18);
         setColour(cr, gauge);
-        cairo_move_to(cr, 186, 44);
+        cairo_move_to(cr, 206, 44);
         cairo_show_text(cr, "-1");
     }
     caption(cr, look.name, 118, look.accent, 16);
@@ -108,7 +112,41 @@ void keycap(cairo_t* cr, const char* label, double x, double y, double size = 40
     centredText(cr, label, x + size / 2, y + size * 0.7);
 }
 
-void lowerFrame(cairo_t* cr, int which) {
+// A pad's four face buttons as a diamond, the one to press lit and large: it reads the same on
+// every make of pad, whatever letters or symbols its buttons carry.
+void padButtons(cairo_t* cr, char key, double x, double y, double size = 40) {
+    const double cx = x + size / 2, cy = y + size / 2 + 2;
+    const double reach = size * 0.34;
+    const struct {
+        double dx, dy;
+        bool pressed;
+    } buttons[4] = {{0, -1, false}, {-1, 0, key == 'Z'}, {1, 0, false}, {0, 1, key == 'X'}};
+    fillCircle(cr, cx, cy, size * 0.62, palette::outline, 0.85);
+    cairo_arc(cr, cx, cy, size * 0.6, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 2);
+    setColour(cr, palette::litTrim, 0.8);
+    cairo_stroke(cr);
+    for (const auto& b : buttons) {
+        const double bx = cx + b.dx * reach, by = cy + b.dy * reach;
+        if (b.pressed) {
+            radialGlow(cr, bx, by, size * 0.36, palette::halo, 0.7);
+            fillCircle(cr, bx, by, size * 0.2, palette::outline);
+            fillCircle(cr, bx, by, size * 0.17, palette::white);
+        } else {
+            fillCircle(cr, bx, by, size * 0.12, palette::litTrim, 0.45);
+        }
+    }
+}
+
+enum class Prompt { Keyboard, Pad };
+
+void keyPicture(cairo_t* cr, Prompt prompt, char key, double x, double y, double size = 40) {
+    const char label[2] = {key, 0};
+    if (prompt == Prompt::Pad) padButtons(cr, key, x, y, size);
+    else keycap(cr, label, x, y, size);
+}
+
+void lowerFrame(cairo_t* cr, int which, Prompt prompt) {
     selectBoldFont(cr, 15);
     switch (which) {
         case 1:
@@ -116,7 +154,7 @@ void lowerFrame(cairo_t* cr, int which) {
             setColour(cr, palette::white);
             cairo_move_to(cr, 70, 183);
             cairo_show_text(cr, "HOLD");
-            keycap(cr, "Z", 140, 156);
+            keyPicture(cr, prompt, 'Z', 140, 156);
             caption(cr, "LIGHT UP TO BREAK WALLS", 222, palette::light, 14);
             caption(cr, "STEEL: JUMP IT OR GO ROUND", 240, palette::litTrim, 12);
             break;
@@ -126,13 +164,13 @@ void lowerFrame(cairo_t* cr, int which) {
             cairo_scale(cr, 0.7, 0.7);
             drawLiftBlock(cr, true);
             cairo_restore(cr);
-            keycap(cr, "X", 160, 156);
+            keyPicture(cr, prompt, 'X', 160, 156);
             caption(cr, "RIDE THE LIFTS", 222, palette::light, 15);
             caption(cr, "JUMP WHEN THEY RISE", 240, palette::litTrim, 12);
             break;
         case 3:
-            keycap(cr, "X", 80, 156);
-            keycap(cr, "X", 136, 156);
+            keyPicture(cr, prompt, 'X', 80, 156);
+            keyPicture(cr, prompt, 'X', 136, 156);
             caption(cr, "JUMP FROM PLATFORM", 222, palette::light, 15);
             caption(cr, "TO PLATFORM", 240, palette::light, 15);
             break;
@@ -142,8 +180,8 @@ void lowerFrame(cairo_t* cr, int which) {
             cairo_scale(cr, 0.42, 0.42);
             drawRamBlock(cr, 0, true);
             cairo_restore(cr);
-            keycap(cr, "Z", 104, 160, 36);
-            keycap(cr, "X", 180, 160, 36);
+            keyPicture(cr, prompt, 'Z', 104, 160, 36);
+            keyPicture(cr, prompt, 'X', 180, 160, 36);
             selectBoldFont(cr, 14);
             setColour(cr, palette::white);
             cairo_move_to(cr, 150, 184);
@@ -163,7 +201,17 @@ cairo_surface_t* drawHintSheet() {
         inCell(cr, (code - 4) * Cell, 0, [code](cairo_t* c) { upperFrame(c, code); });
     }
     for (int which = 1; which <= 4; ++which) {
-        inCell(cr, (which - 1) * Cell, Cell, [which](cairo_t* c) { lowerFrame(c, which); });
+        inCell(cr, (which - 1) * Cell, Cell, [which](cairo_t* c) { lowerFrame(c, which, Prompt::Keyboard); });
+    }
+    cairo_destroy(cr);
+    return surface;
+}
+
+cairo_surface_t* drawPadHintSheet() {
+    cairo_surface_t* surface = newSurface(4 * Cell, Cell);
+    cairo_t* cr = cairo_create(surface);
+    for (int which = 1; which <= 4; ++which) {
+        inCell(cr, (which - 1) * Cell, 0, [which](cairo_t* c) { lowerFrame(c, which, Prompt::Pad); });
     }
     cairo_destroy(cr);
     return surface;

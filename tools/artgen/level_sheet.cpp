@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "mark.h"
 #include "palette.h"
+#include "wall_marks.h"
 
 #include <cmath>
 #include <functional>
@@ -160,7 +161,7 @@ PaneColours paneColours(Rgb darkBase, Rgb litBase, bool lit) {
     return {mix(darkBase, litBase, 0.55), scaled(darkBase, 0.75), darkBase, mix(darkBase, litBase, 0.35)};
 }
 
-void drawCrystalPane(cairo_t* cr, const PaneColours& c, bool lit) {
+void drawCrystalPane(cairo_t* cr, const PaneColours& c, bool lit, int wallCode) {
     fillRect(cr, 0, 0, 32, 32, palette::outline);
     fillRect(cr, 1, 1, 30, 30, c.frame);
     cairo_pattern_t* body = cairo_pattern_create_linear(3, 3, 29, 29);
@@ -178,8 +179,8 @@ void drawCrystalPane(cairo_t* cr, const PaneColours& c, bool lit) {
     cairo_close_path(cr);
     setColour(cr, c.facet, 0.55);
     cairo_fill(cr);
-    strokeLine(cr, 7, 10, 12, 5, 1.6, palette::white, lit ? 0.9 : 0.35);
-    strokeLine(cr, 7, 16, 16, 7, 1.0, palette::white, lit ? 0.6 : 0.2);
+    strokeLine(cr, 6, 9, 10, 5, 1.6, palette::white, lit ? 0.9 : 0.35);
+    drawWallMark(cr, wallCode, 16.5, 16.5, 15, wallMarkFace(wallCode, lit));
 }
 
 void drawSteelWall(cairo_t* cr, bool lit) {
@@ -262,7 +263,7 @@ void drawLightOrb(cairo_t* cr, bool lit) {
 
 // --- rams --------------------------------------------------------------------------------
 
-void drawRam(cairo_t* cr, Rgb darkBase, Rgb litBase, bool lit) {
+void drawRam(cairo_t* cr, Rgb darkBase, Rgb litBase, bool lit, int wallCode) {
     const Rgb body = lit ? litBase : mix(darkBase, litBase, 0.15);
     const Rgb bright = lit ? mix(litBase, palette::white, 0.65) : mix(darkBase, litBase, 0.6);
     const Rgb deep = lit ? scaled(litBase, 0.6) : scaled(darkBase, 0.6);
@@ -303,12 +304,13 @@ void drawRam(cairo_t* cr, Rgb darkBase, Rgb litBase, bool lit) {
         setColour(cr, i == 0 ? (lit ? palette::white : bright) : bright, i == 0 ? 1.0 : 0.75);
         cairo_stroke(cr);
     }
-    // Speed lines trail behind.
+    // Speed lines trail behind the mark of the gauge that breaks it.
     for (int i = 0; i < 4; ++i) {
         const double y = 52 + i * 10;
-        const double x0 = 82 + (i % 2) * 8;
+        const double x0 = 100 + (i % 2) * 6;
         strokeLine(cr, x0, y, 120, y, 2.5, bright, lit ? 0.9 : 0.55);
     }
+    drawWallMark(cr, wallCode, 82, 68, 24, wallMarkFace(wallCode, lit));
     // Rivets along the top and bottom bands.
     for (double x = 10; x < 124; x += 14) {
         fillCircle(cr, x, 46, 1.2, palette::outline, 0.6);
@@ -576,19 +578,11 @@ cairo_surface_t* drawLevelSheet(bool lit) {
     drawPiece(sheet, 256, 0, 32, 64, [lit](cairo_t* cr, int, int) { drawFinishFloor(cr, lit); });
 
     drawPiece(sheet, 0, 64, 32, 32, [lit](cairo_t* cr, int, int) { drawLightOrb(cr, lit); });
-    drawPiece(sheet, 0, 96, 32, 32, [lit](cairo_t* cr, int, int) {
-        drawCrystalPane(cr, paneColours(hex(0x5e5840), palette::light, lit), lit);
-    });
-    drawPiece(sheet, 32, 96, 32, 32, [lit](cairo_t* cr, int, int) { drawSteelWall(cr, lit); });
     const struct {
-        int x;
-        Rgb dark, bright;
-    } panes[3] = {{64, palette::redDark, palette::red}, {96, palette::blueDark, palette::blue},
-                  {128, palette::greenDark, palette::green}};
-    for (const auto& pane : panes) {
-        drawPiece(sheet, pane.x, 96, 32, 32, [&](cairo_t* cr, int, int) {
-            drawCrystalPane(cr, paneColours(pane.dark, pane.bright, lit), lit);
-        });
+        int x, code;
+    } walls[5] = {{0, 4}, {32, 5}, {64, 6}, {96, 8}, {128, 7}};
+    for (const auto& wall : walls) {
+        drawPiece(sheet, wall.x, 96, 32, 32, [&](cairo_t* cr, int, int) { drawWallBlock(cr, wall.code, lit); });
     }
     const struct {
         int x;
@@ -598,12 +592,10 @@ cairo_surface_t* drawLevelSheet(bool lit) {
         drawPiece(sheet, gem.x, 128, 32, 32, [&](cairo_t* cr, int, int) { drawGem(cr, gem.itemDark, gem.bright, lit); });
     }
     const struct {
-        int x;
-        Rgb dark, bright;
-    } rams[3] = {{0, palette::redDark, palette::red}, {128, palette::greenDark, palette::green},
-                 {256, palette::blueDark, palette::blue}};
+        int x, code;
+    } rams[3] = {{0, 6}, {128, 7}, {256, 8}};
     for (const auto& ram : rams) {
-        drawPiece(sheet, ram.x, 160, 128, 96, [&](cairo_t* cr, int, int) { drawRam(cr, ram.dark, ram.bright, lit); });
+        drawPiece(sheet, ram.x, 160, 128, 96, [&](cairo_t* cr, int, int) { drawRamBlock(cr, ram.code, lit); });
     }
 
     drawPiece(sheet, 0, 256, 64, 96, [lit](cairo_t* cr, int w, int h) { drawFinishGate(cr, lit, w, h); });
@@ -640,12 +632,12 @@ void drawWallBlock(cairo_t* cr, int wallCode, bool lit) {
         return;
     }
     const ColourPair c = wallColours(wallCode);
-    drawCrystalPane(cr, paneColours(c.dark, c.bright, lit), lit);
+    drawCrystalPane(cr, paneColours(c.dark, c.bright, lit), lit, wallCode);
 }
 
 void drawRamBlock(cairo_t* cr, int wallCode, bool lit) {
     const ColourPair c = wallColours(wallCode);
-    drawRam(cr, c.dark, c.bright, lit);
+    drawRam(cr, c.dark, c.bright, lit, wallCode);
 }
 
 void drawLiftBlock(cairo_t* cr, bool lit) { drawLift(cr, lit, 96); }

@@ -23,12 +23,15 @@ constexpr Rgb lightDark = hex(0xc9c2a0);
 constexpr Rgb light = hex(0xfff4c2);
 constexpr Rgb halo = hex(0xffe27a);
 
-constexpr Rgb redDark = hex(0x6e1f2a);
-constexpr Rgb greenDark = hex(0x1f5a33);
-constexpr Rgb blueDark = hex(0x1f3470);
-constexpr Rgb red = hex(0xff3b4e);
-constexpr Rgb green = hex(0x39ff7a);
-constexpr Rgb blue = hex(0x3b8bff);
+// Red, green and blue are told apart by lightness and by the yellow-blue axis as well as by
+// hue, so they stay distinct to red-green colour-blind players: a deep red, a pale mint green
+// and a mid blue (each wall colour also carries its own mark, see wall_marks.h).
+constexpr Rgb redDark = hex(0x5f1113);
+constexpr Rgb greenDark = hex(0x3e7f5e);
+constexpr Rgb blueDark = hex(0x212e69);
+constexpr Rgb red = hex(0xd8261f);
+constexpr Rgb green = hex(0x70feb3);
+constexpr Rgb blue = hex(0x4379f8);
 
 constexpr Rgb steelDark = hex(0x3a3f4f);
 constexpr Rgb rivetDark = hex(0x5a6072);
