@@ -51,9 +51,10 @@ void drawLedgeWall(cairo_t* cr, bool lit, double left, double right) {
 }
 
 void drawCoping(cairo_t* cr, bool lit, double left, double right, LedgeEnd end) {
-    // Even unlit, the walkable edge must read at a glance.
-    const Rgb body = lit ? hex(0xc8d4ff) : hex(0x34428a);
-    const Rgb top = lit ? palette::white : palette::edge;
+    // Even unlit, the walkable edge must read at a glance: a pale top line over a mid-blue coping,
+    // well above anything the backdrop shows.
+    const Rgb body = lit ? hex(0xc8d4ff) : hex(0x4656a8);
+    const Rgb top = lit ? palette::white : hex(0xaebcff);
     if (lit) {
         // Light spills up from the lit edge into the open air above it.
         cairo_pattern_t* spill = cairo_pattern_create_linear(0, CopingTop - 9, 0, CopingTop);
@@ -71,7 +72,7 @@ void drawCoping(cairo_t* cr, bool lit, double left, double right, LedgeEnd end) 
     roundedRect(cr, x0, CopingTop, x1 - x0, 5, radius);
     setColour(cr, body);
     cairo_fill(cr);
-    cairo_rectangle(cr, x0 + (end == LedgeEnd::Left ? 2 : 0), CopingTop, x1 - x0 - (end != LedgeEnd::None ? 2 : 0), 1.5);
+    cairo_rectangle(cr, x0 + (end == LedgeEnd::Left ? 2 : 0), CopingTop, x1 - x0 - (end != LedgeEnd::None ? 2 : 0), 2);
     setColour(cr, top);
     cairo_fill(cr);
     fillRect(cr, left, CopingTop + 5, right - left, 1.5, palette::outline, 0.8);
@@ -141,7 +142,7 @@ void drawLift(cairo_t* cr, bool lit, int w) {
     setColour(cr, lit ? palette::litTrim : palette::trim);
     cairo_fill(cr);
     roundedRect(cr, 3, CopingTop, w - 6, 2, 1);
-    setColour(cr, lit ? palette::white : hex(0x4a5aa8));
+    setColour(cr, lit ? palette::white : hex(0xaebcff));
     cairo_fill(cr);
     // A strip of running lights along the plate.
     for (double lx = 10; lx < w - 8; lx += 10) {
@@ -180,6 +181,8 @@ void drawCrystalPane(cairo_t* cr, const PaneColours& c, bool lit, int wallCode) 
     setColour(cr, c.facet, 0.55);
     cairo_fill(cr);
     strokeLine(cr, 6, 9, 10, 5, 1.6, palette::white, lit ? 0.9 : 0.35);
+    // Unlit, a pale top edge keeps the block apart from the dark backdrop behind it.
+    if (!lit) fillRect(cr, 1, 1, 30, 1.5, mix(c.frame, palette::white, 0.45));
     drawWallMark(cr, wallCode, 16.5, 16.5, 15, wallMarkFace(wallCode, lit));
 }
 
@@ -319,6 +322,17 @@ void drawRam(cairo_t* cr, Rgb darkBase, Rgb litBase, bool lit, int wallCode) {
 }
 
 // --- scenery -----------------------------------------------------------------------------
+
+// Unlit scenery sinks into the night sky: darker and lower in contrast than anything solid, so
+// the ground and the blocks stand out in front of it.
+void sinkIntoNight(cairo_t* cr, int w, int h) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    setColour(cr, palette::skyTop, 0.55);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 void glyphBars(cairo_t* cr, double x, double y, bool lit) {
     const Rgb colours[3] = {palette::red, palette::green, palette::blue};
@@ -600,10 +614,22 @@ cairo_surface_t* drawLevelSheet(bool lit) {
 
     drawPiece(sheet, 0, 256, 64, 96, [lit](cairo_t* cr, int w, int h) { drawFinishGate(cr, lit, w, h); });
     // Sceneries A and B share rows 544 and 545 of the sheet; both leave them empty.
-    drawPiece(sheet, 0, 354, 256, 190, [lit](cairo_t* cr, int, int h) { drawBillboard(cr, lit, h); });
-    drawPiece(sheet, 0, 546, 256, 254, [lit](cairo_t* cr, int, int h) { drawWaterTower(cr, lit, h); });
-    drawPiece(sheet, 0, 800, 256, 192, [lit](cairo_t* cr, int, int h) { drawNeonSign(cr, lit, h); });
-    drawPiece(sheet, 288, 386, 224, 352, [lit](cairo_t* cr, int w, int h) { drawMast(cr, lit, w, h); });
+    drawPiece(sheet, 0, 354, 256, 190, [lit](cairo_t* cr, int w, int h) {
+        drawBillboard(cr, lit, h);
+        if (!lit) sinkIntoNight(cr, w, h);
+    });
+    drawPiece(sheet, 0, 546, 256, 254, [lit](cairo_t* cr, int w, int h) {
+        drawWaterTower(cr, lit, h);
+        if (!lit) sinkIntoNight(cr, w, h);
+    });
+    drawPiece(sheet, 0, 800, 256, 192, [lit](cairo_t* cr, int w, int h) {
+        drawNeonSign(cr, lit, h);
+        if (!lit) sinkIntoNight(cr, w, h);
+    });
+    drawPiece(sheet, 288, 386, 224, 352, [lit](cairo_t* cr, int w, int h) {
+        drawMast(cr, lit, w, h);
+        if (!lit) sinkIntoNight(cr, w, h);
+    });
     cairo_destroy(sheet);
     return surface;
 }

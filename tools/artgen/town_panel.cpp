@@ -189,6 +189,9 @@ cairo_surface_t* drawTownPanel(bool lit) {
     if (!lit) {
         drawSky(cr);
         for (const Building& b : town) wrapped(cr, [&](cairo_t* c) { drawBuildingDark(c, b); });
+        // The unlit town stays low in contrast behind the rooftops the runner lands on.
+        setColour(cr, palette::skyTop, 0.42);
+        cairo_paint(cr);
     } else {
         // Each building hides the lights of the ones behind it before showing its own.
         cairo_surface_t* lights = newSurface(Width, Height);
