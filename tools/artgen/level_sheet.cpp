@@ -211,7 +211,7 @@ void drawSteelWall(cairo_t* cr, bool lit) {
 
 // --- items -------------------------------------------------------------------------------
 
-void drawGem(cairo_t* cr, Rgb darkish, Rgb bright, bool lit) {
+void drawGem(cairo_t* cr, Rgb darkish, Rgb bright, bool lit, int wallCode) {
     const Rgb base = lit ? bright : darkish;
     if (lit) radialGlow(cr, 16, 16, 16, bright, 0.55);
     gemOutline(cr, 16, 17, 22);
@@ -244,6 +244,8 @@ void drawGem(cairo_t* cr, Rgb darkish, Rgb bright, bool lit) {
     cairo_line_to(cr, 21, 13);
     cairo_stroke(cr);
     fillCircle(cr, 11, 10, 1.3, palette::white, lit ? 1.0 : 0.5);
+    // The mark of the gauge the gem fills, as on the walls that gauge breaks.
+    drawWallMark(cr, wallCode, 16, 17.5, 10, wallMarkFace(wallCode, true));
 }
 
 void drawLightOrb(cairo_t* cr, bool lit) {
@@ -601,9 +603,12 @@ cairo_surface_t* drawLevelSheet(bool lit) {
     const struct {
         int x;
         Rgb itemDark, bright;
-    } gems[3] = {{0, hex(0xc42b3c), palette::red}, {32, hex(0x23b257), palette::green}, {64, hex(0x2d68d8), palette::blue}};
+        int code;
+    } gems[3] = {{0, mix(palette::redDark, palette::red, 0.7), palette::red, 6},
+                 {32, mix(palette::greenDark, palette::green, 0.7), palette::green, 7},
+                 {64, mix(palette::blueDark, palette::blue, 0.7), palette::blue, 8}};
     for (const auto& gem : gems) {
-        drawPiece(sheet, gem.x, 128, 32, 32, [&](cairo_t* cr, int, int) { drawGem(cr, gem.itemDark, gem.bright, lit); });
+        drawPiece(sheet, gem.x, 128, 32, 32, [&](cairo_t* cr, int, int) { drawGem(cr, gem.itemDark, gem.bright, lit, gem.code); });
     }
     const struct {
         int x, code;

@@ -90,7 +90,10 @@ cairo_surface_t* drawGaugeMarks() {
     const struct {
         int code;
         Rgb face;
-    } marks[4] = {{4, palette::white}, {6, palette::red}, {7, palette::green}, {8, palette::blue}};
+    } marks[4] = {{4, palette::white},
+                  {6, mix(palette::red, palette::white, 0.25)},
+                  {7, mix(palette::green, palette::white, 0.25)},
+                  {8, mix(palette::blue, palette::white, 0.25)}};
     for (int i = 0; i < 4; ++i) {
         const double c = i * GaugeMarkCell + GaugeMarkCell / 2.0;
         drawWallMark(cr, marks[i].code, c, GaugeMarkCell / 2.0, GaugeMarkCell - 3, marks[i].face);
