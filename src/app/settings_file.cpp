@@ -1,0 +1,139 @@
+#include "app/settings_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+constexpr const char* KeySettingNames[KeyActionCount] = {"key_jump", "key_light", "key_down",
+                                                         "key_left", "key_right", "key_up"};
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+// Letters and digits are found by rule; these are the other keys a player may name.
+constexpr NamedKey OtherKeys[] = {
+    {"Up", 0xC8},    {"Down", 0xD0},  {"Left", 0xCB},  {"Right", 0xCD},   {"Space", 0x39},    {"Enter", 0x1C},
+    {"Tab", 0x0F},   {"LShift", 0x2A}, {"RShift", 0x36}, {"LCtrl", 0x1D},  {"RCtrl", 0x9D},    {"LAlt", 0x38},
+    {"RAlt", 0xB8},  {"Backspace", 0x0E}, {"F1", 0x3B}, {"F2", 0x3C},     {"F3", 0x3D},       {"F4", 0x3E},
+    {"F5", 0x3F},    {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},      {"F9", 0x43},       {"F10", 0x44},
+    {"F12", 0x58},   {"Comma", 0x33}, {"Period", 0x34}, {"Slash", 0x35},   {"Semicolon", 0x27},
+};
+
+// Scan codes of the letters in the order A..Z, and of the digits 0..9.
+constexpr int LetterCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr int DigitCodes[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool parsePercent(std::string_view text, int& value) {
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < 0 || parsed > 100) return false;
+    value = parsed;
+    return true;
+}
+
+bool parseYesNo(std::string_view text, bool& value) {
+    if (sameIgnoringCase(text, "yes")) value = true;
+    else if (sameIgnoringCase(text, "no")) value = false;
+    else return false;
+    return true;
+}
+
+// Applies one known setting; false when the name is unknown, and `bad` when its value is.
+bool applySetting(Settings& s, std::string_view name, std::string_view value, bool& bad) {
+    bad = false;
+    if (name == "music_volume") bad = !parsePercent(value, s.musicVolume);
+    else if (name == "effects_volume") bad = !parsePercent(value, s.effectsVolume);
+    else if (name == "full_screen") bad = !parseYesNo(value, s.fullScreen);
+    else if (name == "pacing") {
+        if (sameIgnoringCase(value, "vsync")) s.pacing = Pacing::Vsync;
+        else if (sameIgnoringCase(value, "timer")) s.pacing = Pacing::Timer;
+        else bad = true;
+    } else {
+        for (int i = 0; i < KeyActionCount; ++i) {
+            if (name != KeySettingNames[i]) continue;
+            if (keyCodeFromName(value) < 0) bad = true;
+            else s.keys[i] = std::string(value);
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int keyCodeFromName(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        if (c >= 'A' && c <= 'Z') return LetterCodes[c - 'A'];
+        if (c >= '0' && c <= '9') return DigitCodes[c - '0'];
+    }
+    for (const NamedKey& key : OtherKeys) {
+        if (sameIgnoringCase(name, key.name)) return key.code;
+    }
+    return -1;
+}
+
+SettingsFile parseSettings(std::string_view text) {
+    SettingsFile file;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t equals = line.find('=');
+        const std::string_view name = equals == std::string_view::npos ? line : trimmed(line.substr(0, equals));
+        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(equals + 1));
+        bool bad = equals == std::string_view::npos || name.empty();
+        if (!bad && !applySetting(file.settings, name, value, bad)) {
+            file.unknownLines.emplace_back(trimmed(raw));
+            continue;
+        }
+        if (bad) file.problems.push_back("settings.ini line " + std::to_string(lineNumber) + ": '" + std::string(line) + "' is not understood and is ignored");
+    }
+    return file;
+}
+
+std::string formatSettings(const SettingsFile& file) {
+    const Settings& s = file.settings;
+    std::string out =
+        "# prismdash settings: one \"name = value\" a line; a line starting with # is a comment.\n"
+        "# Flags on the command line win over this file. Lines the game does not know are kept.\n"
+        "\n"
+        "# Volumes in percent, 0 to 100.\n";
+    out += "music_volume = " + std::to_string(s.musicVolume) + "\n";
+    out += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
+    out += "\n# Full screen: yes or no (F11 or Alt+Enter switch while playing).\n";
+    out += std::string("full_screen = ") + (s.fullScreen ? "yes" : "no") + "\n";
+    out += "\n# Pacing: vsync (follow the display) or timer (60 frames a second by the clock).\n";
+    out += std::string("pacing = ") + (s.pacing == Pacing::Vsync ? "vsync" : "timer") + "\n";
+    out += "\n# Keyboard keys: a letter, a digit, Up, Down, Left, Right, Space, Enter, Tab, LShift, RShift,\n"
+           "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n";
+    for (int i = 0; i < KeyActionCount; ++i) out += std::string(KeySettingNames[i]) + " = " + s.keys[i] + "\n";
+    if (!file.unknownLines.empty()) {
+        out += "\n# Kept as found:\n";
+        for (const std::string& line : file.unknownLines) out += line + "\n";
+    }
+    return out;
+}

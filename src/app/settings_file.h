@@ -1,0 +1,37 @@
+// settings.ini: the player's comfort settings beside save.ini, as a small commented text file of
+// "name = value" lines. Reading keeps every line it does not know, so a file written by a newer
+// game, or with the player's own notes, survives being written back.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Pacing { Vsync, Timer };
+
+// The keyboard actions a player may move to other keys, in the order the file lists them.
+enum class KeyAction { Jump, Light, Down, Left, Right, Up };
+constexpr int KeyActionCount = 6;
+
+struct Settings {
+    int musicVolume = 100;    // percent
+    int effectsVolume = 100;  // percent
+    bool fullScreen = false;
+    Pacing pacing = Pacing::Vsync;
+    // Key names as the file spells them; the defaults are the game's own keys.
+    std::array<std::string, KeyActionCount> keys{"X", "Z", "Down", "Left", "Right", "Up"};
+};
+
+struct SettingsFile {
+    Settings settings;
+    std::vector<std::string> unknownLines;  // kept verbatim, written back at the end
+    std::vector<std::string> problems;      // one message per malformed line, for stderr
+};
+
+SettingsFile parseSettings(std::string_view text);
+// The whole file: a commented line per setting, then the kept unknown lines.
+std::string formatSettings(const SettingsFile& file);
+
+// The DirectInput scan code of a key name ("X", "Down", "Space", "F5"), or -1 if there is none.
+int keyCodeFromName(std::string_view name);
