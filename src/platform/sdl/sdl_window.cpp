@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
 #include "platform/platform.h"
+#include "platform/sdl/display/display_loss.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -42,6 +44,20 @@ struct WindowState {
 };
 
 WindowState state;
+
+// SDL turns SIGINT and SIGTERM into a quit event; a hang-up (the terminal or
+// the session closing) ends the game the same way, through a normal shutdown.
+volatile std::sig_atomic_t hangUp = 0;
+
+void noteHangUp(int) { hangUp = 1; }
+
+void quitOnHangUp() {
+    hangUp = 0;
+    struct sigaction action = {};
+    action.sa_handler = noteHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 bool displayRunsAt60Hz() {
     SDL_DisplayMode mode;
@@ -127,6 +143,7 @@ bool openWindow() {
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, CanvasWidth,
                                     CanvasHeight, flags);
     if (state.window == nullptr) return false;
+    sdlplatform::watchForDisplayLoss(state.window);
     SDL_SetWindowMinimumSize(state.window, CanvasWidth / 4, CanvasHeight / 4);
     if (!openPresenter()) return false;
     if (!state.windowed) SDL_ShowCursor(SDL_DISABLE);
@@ -288,6 +305,7 @@ int setLogFile(int) { return 0; }
 
 int startPlatform() {
     SDL_SetMainReady();
+    quitOnHangUp();
     if (!openWindow()) {
         std::fprintf(stderr, "prismdash: cannot open the game window: %s\n", SDL_GetError());
         closeWindow();
@@ -308,8 +326,11 @@ int startPlatform() {
 int stopPlatform() {
     sdlplatform::stopAudio();
     sdlplatform::stopInput();
-    closeWindow();
     clearImages();
+    // Taking a window down talks to the display; with the display gone that
+    // can block or end the process, and the process is ending anyway.
+    if (sdlplatform::displayLost()) return 0;
+    closeWindow();
     SDL_Quit();
     return 0;
 }
@@ -342,6 +363,7 @@ int processMessages() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
         sdlplatform::handleInputEvent(event);
     }
+    if (hangUp || sdlplatform::displayLost()) state.quit = true;
     return state.quit ? -1 : 0;
 }
 

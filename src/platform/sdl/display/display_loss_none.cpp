@@ -1,0 +1,9 @@
+// Where the windowing library reports a lost display itself (as a quit event), nothing more is needed.
+#include "platform/sdl/display/display_loss.h"
+
+namespace sdlplatform {
+
+void watchForDisplayLoss(SDL_Window*) {}
+bool displayLost() { return false; }
+
+}  // namespace sdlplatform
