@@ -3,6 +3,7 @@
 #   scripts/setup.sh play      install what is missing, build, generate the data, start the windowed game
 #   scripts/setup.sh test      the same set-up, then the whole test suite
 #   scripts/setup.sh sanitize  the test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/setup.sh fuzz      build the fuzz targets with Clang and run each for FUZZ_SECONDS (default 30)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,12 +11,14 @@ mode=${1:-play}
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev libpng-dev zlib1g-dev
   libcairo2-dev libmp3lame-dev libmpg123-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
 )
+# Only the fuzz mode needs these.
+fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 
 install_missing_packages() {
   local missing=()
@@ -49,6 +52,27 @@ display_available() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Each target starts from its seeds in fuzz/corpus (never written to) and
+# fails the run on the first crash, leak or undefined behaviour it finds; the
+# input that did it is kept in build-fuzz/crashes/. The targets' own stderr
+# (a line per refused file) is closed; sanitizer reports still come through.
+run_fuzz_targets() {
+  local dir=$1 seconds=${FUZZ_SECONDS:-30}
+  mkdir -p "$dir/crashes"
+  for target in save-file png wav mp3 input-script; do
+    local found="$dir/found/$target"
+    mkdir -p "$found"
+    echo "fuzzing $target for ${seconds} s"
+    "$dir/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=2 \
+      -artifact_prefix="$dir/crashes/$target-" "$found" "$root/fuzz/corpus/$target" 2>"$dir/fuzz-$target.log" || {
+      tail -n 40 "$dir/fuzz-$target.log" >&2
+      echo "fuzz-$target failed; the input is in $dir/crashes" >&2
+      return 1
+    }
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$dir/fuzz-$target.log" | tail -n 2
+  done
+}
+
 case "$mode" in
   play)
     install_missing_packages
@@ -70,8 +94,16 @@ case "$mode" in
     build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPRISMDASH_SANITIZE=ON
     cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs"
     ;;
+  fuzz)
+    packages+=("${fuzz_packages[@]}")
+    install_missing_packages
+    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DPRISMDASH_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$root/build-fuzz" --target prismdash-fuzz
+    run_fuzz_targets "$root/build-fuzz"
+    ;;
   *)
-    echo "usage: scripts/setup.sh play|test|sanitize" >&2
+    echo "usage: scripts/setup.sh play|test|sanitize|fuzz" >&2
     exit 2
     ;;
 esac

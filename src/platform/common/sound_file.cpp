@@ -14,8 +14,10 @@ std::uint32_t le32(const std::uint8_t* p) {
 }
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
+}  // namespace
+
 // RIFF/WAVE with a 'fmt ' chunk before its 'data' chunk.
-SoundFileInfo inspectWav(const std::vector<std::uint8_t>& bytes) {
+SoundFileInfo inspectWavBytes(const std::vector<std::uint8_t>& bytes) {
     SoundFileInfo info;
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return info;
@@ -45,6 +47,8 @@ SoundFileInfo inspectWav(const std::vector<std::uint8_t>& bytes) {
     }
     return info;
 }
+
+namespace {
 
 SoundFileInfo measureMp3(Mp3Stream& stream) {
     SoundFileInfo info;
@@ -86,7 +90,7 @@ SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavB
     if (startsLikeWav(path)) {
         std::vector<std::uint8_t> bytes;
         if (!readWholeFile(path, bytes)) return {};
-        const SoundFileInfo wav = inspectWav(bytes);
+        const SoundFileInfo wav = inspectWavBytes(bytes);
         if (wav.kind != SoundKind::Invalid) {
             if (wavBytes != nullptr) *wavBytes = std::move(bytes);
             return wav;

@@ -18,3 +18,6 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 // neither decodes. An MP3 is only scanned through from the disk, never kept;
 // a WAV is small and read whole, into wavBytes when the caller wants them.
 SoundFileInfo inspectSoundFile(const char* path, std::vector<std::uint8_t>* wavBytes = nullptr);
+
+// The same for a WAV file's bytes.
+SoundFileInfo inspectWavBytes(const std::vector<std::uint8_t>& bytes);
