@@ -295,8 +295,46 @@ bool layersOverWaiting(const Blit& blit) {
     return true;
 }
 
-// Everything that draws or reads settles what is owed and waiting first.
+// Thin lines come by the thousand (a run's trails) scattered over the whole
+// screen, each touching memory no other line near it in time does. They are
+// kept until anything else draws or reads, then drawn a band of rows at a
+// time, each band small enough to stay in the processor's cache. Every pixel
+// still gets its lines in the order they came.
+class LineBatch {
+public:
+    void add(int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
+        if (lines_.size() == MaxLines) draw();
+        lines_.push_back({x1, y1, x2, y2, colour, alpha, std::min(y1, y2), std::max(y1, y2)});
+    }
+    void forget() { lines_.clear(); }
+    void draw() {
+        if (lines_.empty()) return;
+        for (int band = 0; band < CanvasHeight; band += BandRows) {
+            for (const Line& line : lines_) {
+                if (line.bottom < band || line.top >= band + BandRows) continue;
+                canvasThinLineInRows(pixels, line.x1, line.y1, line.x2, line.y2, line.colour, line.alpha, band,
+                                     band + BandRows);
+            }
+        }
+        lines_.clear();
+    }
+
+private:
+    struct Line {
+        int x1, y1, x2, y2;
+        std::uint32_t colour, alpha;
+        int top, bottom;
+    };
+    static constexpr std::size_t MaxLines = 65536;
+    static constexpr int BandRows = 48;   // 240 KB of pixels
+    std::vector<Line> lines_;
+};
+
+LineBatch lineBatch;
+
+// Everything that draws or reads settles what is owed, waiting and batched first.
 void settleBefore(long long x0, long long x1) {
+    lineBatch.draw();
     drawWaiting();
     prepareColumns(x0, x1);
 }
@@ -304,6 +342,7 @@ void settleBefore(long long x0, long long x1) {
 }  // namespace
 
 std::uint32_t* canvasPixels() {
+    lineBatch.draw();
     drawWaiting();
     owedClear.settleAll();
     return pixels;
@@ -317,6 +356,7 @@ void canvasDrawInto(std::uint32_t* memory) {
 }
 
 void canvasClear() {
+    lineBatch.forget();
     isWaiting = false;
     owedClear.owe();
     // The frame loop clears twice before it draws; a frame is a clear after drawing.
@@ -331,6 +371,7 @@ void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, 
     Blit blit;
     if (!placeBlit(image, dx, dy, sx, sy, w, h, transparent, flip, blit)) return;
     drewSinceClear = true;
+    lineBatch.draw();
     if (layersOverWaiting(blit)) return;
     drawWaiting();
     const bool opaqueColumns = !blit.translucent && blendAlpha == 255 && blit.paintsEveryRow();
@@ -370,10 +411,12 @@ void canvasDrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int th
     if (blendAlpha == 0) return;
     const std::uint32_t alpha = static_cast<std::uint32_t>(blendAlpha);
     const long long reach = thickness <= 1 ? 0 : thickness + 3LL;
-    settleBefore(std::min(x1, x2) - reach, std::max(x1, x2) + 1 + reach);
     if (thickness <= 1) {
-        canvasThinLine(pixels, x1, y1, x2, y2, colour, alpha);
+        drawWaiting();
+        prepareColumns(std::min(x1, x2), std::max(x1, x2) + 1LL);
+        lineBatch.add(x1, y1, x2, y2, colour, alpha);
     } else {
+        settleBefore(std::min(x1, x2) - reach, std::max(x1, x2) + 1 + reach);
         canvasThickLine(pixels, x1, y1, x2, y2, colour, alpha, thickness);
     }
 }

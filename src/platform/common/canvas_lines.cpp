@@ -69,8 +69,11 @@ struct AxisWalk {
     }
 };
 
+// The rows a line may paint: all of them, or one band while a batch is drawn band by band.
+int firstRow = 0, endRow = CanvasHeight;
+
 void paintRun(std::uint32_t* pixels, int y, int xa, int xb, std::uint32_t colour, std::uint32_t alpha) {
-    if (y < 0 || y >= CanvasHeight) return;
+    if (y < firstRow || y >= endRow) return;
     canvasFillSpan(pixels, y, std::min(xa, xb), std::max(xa, xb) + 1, colour, alpha);
 }
 
@@ -182,8 +185,8 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
 void tallLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, long long dy, long long span,
               long long first, long long last, std::uint32_t colour, std::uint32_t alpha) {
     const long long sy = dy > 0 ? 1 : -1;
-    const long long lo = sy > 0 ? -y1 : y1 - (CanvasHeight - 1);
-    const long long hi = sy > 0 ? CanvasHeight - 1 - y1 : y1;
+    const long long lo = sy > 0 ? firstRow - y1 : y1 - (endRow - 1);
+    const long long hi = sy > 0 ? endRow - 1 - y1 : y1 - firstRow;
     first = std::max(first, lo);
     last = std::min(last, hi);
     if (first > last) return;
@@ -208,7 +211,7 @@ void distantLine(std::uint32_t* pixels, long long x1, long long y1, long long dx
     for (long long i = first; i <= last; ++i) {
         const int x = coordinateAt(x1, stepX, i);
         const int y = coordinateAt(y1, stepY, i);
-        if (x < 0 || y < 0 || x >= CanvasWidth || y >= CanvasHeight) continue;
+        if (x < 0 || y < firstRow || x >= CanvasWidth || y >= endRow) continue;
         std::uint32_t& out = rowOf(pixels, y)[x];
         out = alpha == 255 ? (OpaqueBlack | colour) : solid.over(out);
     }
@@ -307,6 +310,15 @@ void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::
     } else {
         tallLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
     }
+}
+
+void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour,
+                          std::uint32_t alpha, int rowFrom, int rowTo) {
+    firstRow = std::max(rowFrom, 0);
+    endRow = std::min(rowTo, CanvasHeight);
+    if (firstRow < endRow) canvasThinLine(pixels, x1, y1, x2, y2, colour, alpha);
+    firstRow = 0;
+    endRow = CanvasHeight;
 }
 
 void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,

@@ -10,6 +10,10 @@ void canvasFillSpan(std::uint32_t* pixels, int y, int x0, int x1, std::uint32_t 
 // One-pixel line from (x1, y1) up to but not including (x2, y2).
 void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha);
 
+// The same line's pixels in rows [rowFrom, rowTo) only.
+void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour,
+                          std::uint32_t alpha, int rowFrom, int rowTo);
+
 // The rectangle around the segment, thickness wide.
 void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,
                      int thickness);
