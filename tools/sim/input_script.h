@@ -1,17 +1,22 @@
 // The keys held in each frame of a replay, read from a text file:
 //   FIRST[-LAST] KEY[,KEY...]    frames counted from 1, ranges inclusive, '#' starts a comment
+// The grammar of a line is shared with replay files (replay/input_rules.h).
 #pragma once
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "replay/input_rules.h"
 
 constexpr std::size_t MaxScriptLineLength = 4096;
 
 struct FrameInput {
     std::uint8_t keys[256] = {};   // entry k: DirectInput key k is down
     std::uint32_t padBits = 0;     // pad-side bits (buttons pad1..pad24)
+    bool mouse = false;
 };
 
 class InputScript {
@@ -20,6 +25,8 @@ public:
     // Text from the file is quoted in at most 80 characters.
     bool parse(std::istream& in, const std::string& name, std::string& error);
     bool load(const std::string& path, std::string& error);
+    // The keys of a replay's body.
+    void useRules(std::vector<replay::InputRule> rules);
 
     int lastFrame() const { return lastFrame_; }
 
@@ -27,17 +34,8 @@ public:
     FrameInput inputFor(int frame);
 
 private:
-    struct Rule {
-        int first;
-        int last;
-        std::vector<int> keys;
-        std::uint32_t padBits;
-    };
-    bool parseLine(const std::string& line, Rule& rule, std::string& problem) const;
-
-    std::vector<Rule> rules_;          // sorted by first frame
-    std::size_t nextRule_ = 0;
-    std::vector<const Rule*> active_;
+    std::vector<replay::InputRule> rules_;
+    std::unique_ptr<replay::RuleCursor> cursor_;
     int lastFrame_ = 0;
 };
 

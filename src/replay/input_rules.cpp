@@ -1,0 +1,151 @@
+#include "replay/input_rules.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace replay {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8}, {"down", 0xD0}, {"z", 0x2C},     {"x", 0x2D},   {"c", 0x2E},
+    {"a", 0x1E},    {"s", 0x1F},     {"d", 0x20},  {"q", 0x10},    {"w", 0x11},     {"space", 0x39}, {"esc", 0x01},
+};
+
+static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == NamedKeyCount);
+
+constexpr const char* MouseName = "mouse";
+
+bool parseFrameNumber(const std::string& text, int& frame) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, frame);
+    return ec == std::errc() && at == end && frame >= 1 && frame <= MaxFrame;
+}
+
+bool addKey(const std::string& name, InputRule& rule) {
+    if (name == MouseName) {
+        rule.mouse = true;
+        return true;
+    }
+    const int code = keyCodeForName(name);
+    const std::uint32_t padBit = padBitForName(name);
+    if (code < 0 && padBit == 0) return false;
+    if (code >= 0 && std::find(rule.keys.begin(), rule.keys.end(), code) == rule.keys.end()) rule.keys.push_back(code);
+    rule.padBits |= padBit;
+    return true;
+}
+
+}  // namespace
+
+std::string shortQuote(const std::string& text) {
+    constexpr std::size_t Longest = 80;
+    if (text.size() <= Longest) return "'" + text + "'";
+    return "'" + text.substr(0, Longest) + "'...";
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    const std::size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+int namedKeyCode(int index) { return KeyNames[index].code; }
+
+int keyCodeForName(const std::string& name) {
+    for (const KeyName& key : KeyNames) {
+        if (name == key.name) return key.code;
+    }
+    return -1;
+}
+
+const char* keyNameForCode(int code) {
+    for (const KeyName& key : KeyNames) {
+        if (code == key.code) return key.name;
+    }
+    return nullptr;
+}
+
+std::uint32_t padBitForName(const std::string& name) {
+    if (name.size() < 4 || name.compare(0, 3, "pad") != 0) return 0;
+    int button = 0;
+    const char* end = name.data() + name.size();
+    const auto [at, ec] = std::from_chars(name.data() + 3, end, button);
+    if (ec != std::errc() || at != end || button < 1 || button > PadButtonCount || name[3] == '0') return 0;
+    return 0x10u << (button - 1);
+}
+
+bool parseInputRule(const std::string& line, InputRule& rule, std::string& problem) {
+    const std::size_t space = line.find_first_of(" \t");
+    if (space == std::string::npos) {
+        problem = "expected FIRST[-LAST] KEY[,KEY...]";
+        return false;
+    }
+    const std::string frames = line.substr(0, space);
+    const std::size_t dash = frames.find('-');
+    const std::string firstText = frames.substr(0, dash);
+    const std::string lastText = dash == std::string::npos ? firstText : frames.substr(dash + 1);
+    if (!parseFrameNumber(firstText, rule.first) || !parseFrameNumber(lastText, rule.last) || rule.last < rule.first) {
+        problem = "bad frame range " + shortQuote(frames);
+        return false;
+    }
+    rule.keys.clear();
+    rule.padBits = 0;
+    rule.mouse = false;
+    const std::string keys = trimmed(line.substr(space));
+    std::size_t from = 0;
+    while (from <= keys.size()) {
+        const std::size_t comma = std::min(keys.find(',', from), keys.size());
+        const std::string name = trimmed(keys.substr(from, comma - from));
+        if (!addKey(name, rule)) {
+            problem = "unknown key " + shortQuote(name);
+            return false;
+        }
+        from = comma + 1;
+    }
+    return true;
+}
+
+std::string formatInputRule(const InputRule& rule) {
+    std::string text = std::to_string(rule.first);
+    if (rule.last != rule.first) text += "-" + std::to_string(rule.last);
+    char separator = ' ';
+    auto add = [&](const std::string& name) {
+        text += separator;
+        text += name;
+        separator = ',';
+    };
+    for (int code : rule.keys) {
+        const char* name = keyNameForCode(code);
+        if (name != nullptr) add(name);
+    }
+    for (int button = 1; button <= PadButtonCount; ++button) {
+        if ((rule.padBits & (0x10u << (button - 1))) != 0) add("pad" + std::to_string(button));
+    }
+    if (rule.mouse) add(MouseName);
+    return text;
+}
+
+RuleCursor::RuleCursor(const std::vector<InputRule>& rules) {
+    for (const InputRule& rule : rules) sorted_.push_back(&rule);
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const InputRule* a, const InputRule* b) { return a->first < b->first; });
+}
+
+HeldKeys RuleCursor::keysFor(int frame) {
+    while (next_ < sorted_.size() && sorted_[next_]->first <= frame) active_.push_back(sorted_[next_++]);
+    std::erase_if(active_, [frame](const InputRule* rule) { return rule->last < frame; });
+    HeldKeys held;
+    for (const InputRule* rule : active_) {
+        for (int code : rule->keys) held.keys[code] = 1;
+        held.padBits |= rule->padBits;
+        held.mouse = held.mouse || rule->mouse;
+    }
+    return held;
+}
+
+}  // namespace replay
