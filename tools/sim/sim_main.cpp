@@ -8,9 +8,12 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/replay_header.h"
+#include "app/run_outcome.h"
 #include "input_script.h"
 #include "platform/headless.h"
 #include "sim_options.h"
+#include "sim_replay.h"
 #include "sim_session.h"
 #include "state_sections.h"
 
@@ -49,6 +52,8 @@ private:
 struct Replay {
     SimOptions options;
     InputScript input;
+    replay::ReplayFile recorded;
+    RunOutcome outcome;
     StateFile state;
     int frames = 0;
     int exitCode = 0;
@@ -73,6 +78,9 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
                false;
     }
     replay.frames = options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
+    if (!options.replayPath.empty() && !loadSimReplay(options, replay.recorded, replay.input, replay.frames, error)) {
+        return reportProblem(error, 2), false;
+    }
     // The other paths are relative to where the player was started, not to --dir.
     for (Screenshot& shot : options.screenshots) shot.path = std::filesystem::absolute(shot.path).string();
     if (!options.statePath.empty() && !replay.state.open(options.statePath)) {
@@ -100,6 +108,19 @@ void reportScreenshotsNotReached(Replay& replay, int lastFrame) {
     }
 }
 
+// The result goes to stdout; a verified replay that gave another one fails.
+void reportOutcome(Replay& replay) {
+    const replay::Result result = replay.outcome.result();
+    const std::string exact = replay::formatResult(result);
+    const std::string readable = replay::describeResult(result);
+    std::printf("%s%s\n", exact.c_str(), readable == exact ? "" : (" = " + readable).c_str());
+    if (!replay.options.verify || result == replay.recorded.result) return;
+    replay.exitCode = reportProblem("the replay recorded " + replay::formatResult(replay.recorded.result) + " (" +
+                                        replay::describeResult(replay.recorded.result) + "), this run gave " +
+                                        replay::formatResult(result),
+                                    1);
+}
+
 // Runs the frames; returns the number of frames that ran.
 int playFrames(Replay& replay, bool running) {
     JsonLine line;
@@ -107,6 +128,7 @@ int playFrames(Replay& replay, bool running) {
     while (running && frame < replay.frames) {
         ++frame;
         running = playSimFrame(replay.options, frame, replay.input.inputFor(frame));
+        replay.outcome.afterFrame(clockForFrame(replay.options, frame));
         if (replay.state.isOpen() && frame % replay.options.stateEvery == 0) {
             writeStateLine(line, frame);
             replay.state.write(line.text());
@@ -125,6 +147,7 @@ int main(int argc, char* argv[]) {
 
     const int started = startSimGame(replay.options);
     if (started == StartFailed) return reportProblem("the platform could not start", 1);
+    if (!replay.options.replayPath.empty()) applyRunInheritance(replay.recorded.header);
 
     const auto begin = std::chrono::steady_clock::now();
     const int framesRun = playFrames(replay, started == StartRunning);
@@ -132,6 +155,7 @@ int main(int argc, char* argv[]) {
     shutDown();
 
     reportScreenshotsNotReached(replay, framesRun);
+    if (!replay.options.replayPath.empty()) reportOutcome(replay);
     if (replay.state.isOpen() && !replay.state.close()) replay.exitCode = reportProblem("cannot write the state file", 1);
     if (replay.options.bench) {
         const double perSecond = seconds.count() > 0 ? framesRun / seconds.count() : 0.0;

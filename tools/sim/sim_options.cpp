@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,7 @@ const char* const SimUsage =
     "usage: prismdash-sim [options]\n"
     "  --frames N             stop after N frames (default: the input's last frame, or 600)\n"
     "  --input FILE           keys per frame: FIRST[-LAST] KEY[,KEY...]\n"
-    "                         keys: left right up down z x c a s d q w space esc pad1..pad24\n"
+    "                         keys: left right up down z x c a s d q w space esc pad1..pad24 mouse\n"
     "  --seed N               seed of the random generator (default 1)\n"
     "  --clock-ms X           clock advance per frame, decimal or A/B (default 1000/60)\n"
     "  --dir DIR              working directory: data/ and save.ini (default: the current one)\n"
@@ -19,6 +20,9 @@ const char* const SimUsage =
     "  --screenshot FRAME:FILE  the back buffer after that frame, as PNG (repeatable)\n"
     "  --start MODE           start a run without the menu: mugen or timeattack:N (N 1..3)\n"
     "  --dark                 the Dark variant, as if toggled on the title menu\n"
+    "  --replay FILE          play a recorded run and print its result (instead of\n"
+    "                         --input, --seed, --start, --dark and --clock-ms)\n"
+    "  --verify               with --replay: exit 1 unless the result is the recorded one\n"
     "  --no-draw              log draws without rasterising them\n"
     "  --bench                print frames per second at the end\n";
 
@@ -98,6 +102,8 @@ const OptionSpec OptionSpecs[] = {
     {"--screenshot", "FRAME:FILE", [](const std::string& v, SimOptions& o) { return parseScreenshot(v, o); }},
     {"--start", "mugen|timeattack:N", [](const std::string& v, SimOptions& o) { return parseStart(v, o); }},
     {"--dark", nullptr, [](const std::string&, SimOptions& o) { o.dark = true; return true; }},
+    {"--replay", "FILE", [](const std::string& v, SimOptions& o) { o.replayPath = v; return !v.empty(); }},
+    {"--verify", nullptr, [](const std::string&, SimOptions& o) { o.verify = true; return true; }},
     {"--no-draw", nullptr, [](const std::string&, SimOptions& o) { o.noDraw = true; return true; }},
     {"--bench", nullptr, [](const std::string&, SimOptions& o) { o.bench = true; return true; }},
     {"--help", nullptr, [](const std::string&, SimOptions& o) { o.help = true; return true; }},
@@ -112,7 +118,28 @@ const OptionSpec* findOption(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// A replay's header already says what these options would.
+bool checkReplayOptions(const std::vector<std::string>& given, const SimOptions& options, std::string& error) {
+    if (options.verify && options.replayPath.empty()) {
+        error = "--verify needs --replay";
+        return false;
+    }
+    if (options.replayPath.empty()) return true;
+    for (const char* clash : {"--input", "--seed", "--start", "--dark", "--clock-ms", "--frames"}) {
+        if (std::find(given.begin(), given.end(), clash) != given.end()) {
+            error = std::string(clash) + " cannot be used with --replay: the replay sets it";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, std::string& error) {
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         std::string value;
@@ -142,11 +169,13 @@ bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, st
             error = "bad value '" + value + "' for " + name + " (expected " + (spec->valueName ? spec->valueName : "") + ")";
             return false;
         }
+        given.push_back(name);
     }
-    return true;
+    return checkReplayOptions(given, options, error);
 }
 
 int clockForFrame(const SimOptions& options, int frame) {
+    if (!options.clockTrack.empty()) return options.clockTrack.millisFor(frame);
     const std::uint64_t elapsed = static_cast<std::uint64_t>(frame - 1) * options.clockNumerator / options.clockDenominator;
     return static_cast<int>(elapsed & 0x7FFFFFFFu);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay_file.h"
+
 struct Screenshot {
     int frame;
     std::string path;
@@ -28,6 +30,9 @@ struct SimOptions {
     std::vector<Screenshot> screenshots;
     StartChoice start;
     bool dark = false;
+    std::string replayPath;            // a recorded run: its header stands for --seed, --start, --dark and the clock
+    bool verify = false;               // the replay must give the result it records
+    replay::ClockTrack clockTrack;     // a recorded clock; when set it replaces the even pace above
     bool noDraw = false;
     bool bench = false;
     bool help = false;

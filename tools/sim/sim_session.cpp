@@ -17,6 +17,7 @@ int startSimGame(const SimOptions& options) {
 bool playSimFrame(const SimOptions& options, int frame, const FrameInput& input) {
     headless::setKeyboard(input.keys);
     headless::setPadBits(input.padBits);
+    headless::setMouseButton(input.mouse);
     headless::setMillis(clockForFrame(options, frame));
     headless::clearLog();
     return runOneFrame();

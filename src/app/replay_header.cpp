@@ -1,0 +1,70 @@
+#include "app/replay_header.h"
+
+#include <cstring>
+
+#include "app/save_file.h"
+#include "level/chunk.h"
+#include "run/hud.h"
+#include "run/light_effects.h"
+#include "runner/runner.h"
+
+namespace {
+
+struct InheritedInt {
+    const char* name;
+    int* value;
+};
+
+struct InheritedFlag {
+    const char* name;
+    std::uint8_t Runner::*flag;
+};
+
+constexpr InheritedFlag InheritedFlags[] = {
+    {"slowed", &Runner::slowed},
+    {"sliding", &Runner::sliding},
+    {"firstJumpPose", &Runner::firstJumpPose},
+    {"secondJumpPose", &Runner::secondJumpPose},
+};
+
+const InheritedInt InheritedInts[] = {
+    {"streakTimer", &streakTimer},       {"hintUpperFrame", &hintUpperFrame}, {"hintLowerFrame", &hintLowerFrame},
+    {"hintSlide", &hintSlide},           {"hintTimer", &hintTimer},           {"hintShownUpper", &hintShownUpper},
+    {"chunkVariant", &chunkSlot.variant}, {"currentPattern", &currentPattern},
+};
+
+void masksFromGame(std::array<std::int32_t, replay::KeyMaskCount>& masks) {
+    static_assert(sizeof(KeyMasks) == sizeof(std::int32_t) * replay::KeyMaskCount);
+    std::memcpy(masks.data(), &saveData.keyMasks, sizeof(KeyMasks));
+}
+
+}  // namespace
+
+void captureRunInheritance(replay::Header& header) {
+    masksFromGame(header.keyMasks);
+    header.carry.clear();
+    for (const InheritedFlag& flag : InheritedFlags) {
+        const int value = runnerPtr != nullptr ? (*runnerPtr).*flag.flag : 0;
+        if (value != 0) header.carry.emplace_back(flag.name, value);
+    }
+    for (const InheritedInt& item : InheritedInts) {
+        if (*item.value != 0) header.carry.emplace_back(item.name, *item.value);
+    }
+}
+
+// A name the game does not know is left alone: an older game may carry less.
+void applyRunInheritance(const replay::Header& header) {
+    std::memcpy(&saveData.keyMasks, header.keyMasks.data(), sizeof(KeyMasks));
+    for (const InheritedFlag& flag : InheritedFlags) {
+        if (runnerPtr != nullptr) (*runnerPtr).*flag.flag = 0;
+    }
+    for (const InheritedInt& item : InheritedInts) *item.value = 0;
+    for (const auto& [name, value] : header.carry) {
+        for (const InheritedFlag& flag : InheritedFlags) {
+            if (name == flag.name && runnerPtr != nullptr) (*runnerPtr).*flag.flag = static_cast<std::uint8_t>(value != 0);
+        }
+        for (const InheritedInt& item : InheritedInts) {
+            if (name == item.name) *item.value = value;
+        }
+    }
+}

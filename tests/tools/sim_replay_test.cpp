@@ -1,0 +1,95 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell_fixture.h"
+
+namespace {
+
+class SimReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory("work"); }
+
+    int runSim(const std::string& arguments) {
+        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+    TempWorkDir workDir_;
+};
+
+constexpr const char* StageOneHeader = "prismdash-replay 1 game=test mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
+// Full light and drifting right from the first frame: the runner overtakes the ground and falls.
+constexpr const char* RushRight = "31-900 z,right\n";
+
+TEST_F(SimReplayTest, TheHeaderStandsForTheOptionsThatPlayTheSameRun) {
+    writeText("run.replay", std::string(StageOneHeader) + RushRight + "end 900 fell\n");
+    writeText("run.txt", RushRight);
+    ASSERT_EQ(runSim("--replay run.replay --dir work --no-draw --state replayed.jsonl"), 0) << fileText("err.txt");
+    EXPECT_EQ(fileText("out.txt"), "fell\n");
+    ASSERT_EQ(runSim("--input run.txt --start timeattack:1 --seed 7 --frames 900 --dir work --no-draw --state scripted.jsonl"), 0)
+        << fileText("err.txt");
+    const std::string replayed = fileText("replayed.jsonl");
+    EXPECT_EQ(std::count(replayed.begin(), replayed.end(), '\n'), 900);
+    EXPECT_TRUE(replayed == fileText("scripted.jsonl"));
+}
+
+TEST_F(SimReplayTest, VerifyPassesOnTheRecordedResultAndFailsOnAnother) {
+    writeText("fell.replay", std::string(StageOneHeader) + RushRight + "end 900 fell\n");
+    EXPECT_EQ(runSim("--replay fell.replay --verify --dir work --no-draw"), 0) << fileText("err.txt");
+    writeText("claims.replay", std::string(StageOneHeader) + RushRight + "end 900 time 4200\n");
+    EXPECT_EQ(runSim("--replay claims.replay --verify --dir work --no-draw"), 1);
+    EXPECT_EQ(fileText("err.txt"), "prismdash-sim: the replay recorded time 4200 (0:42:00), this run gave fell\n");
+}
+
+// The distance is kept to the last bit of its float: what the player prints verifies.
+TEST_F(SimReplayTest, AMugenRangeVerifiesExactly) {
+    const std::string header = "prismdash-replay 1 game=test mode=mugen variant=dark seed=00000000000000aa\n31-400 z\n";
+    writeText("mugen.replay", header + "end 400 range 1\n");
+    ASSERT_EQ(runSim("--replay mugen.replay --dir work --no-draw"), 0) << fileText("err.txt");
+    const std::string printed = fileText("out.txt");
+    ASSERT_TRUE(printed.starts_with("range ")) << printed;
+    writeText("mugen.replay", header + "end 400 " + printed.substr(0, printed.find(" = ")) + "\n");
+    EXPECT_EQ(runSim("--replay mugen.replay --verify --dir work --no-draw"), 0) << fileText("err.txt") << fileText("mugen.replay");
+}
+
+struct BadUse {
+    const char* file;
+    const char* arguments;
+    const char* error;
+};
+
+void PrintTo(const BadUse& bad, std::ostream* out) { *out << bad.arguments; }
+
+class SimReplayRefusalTest : public SimReplayTest, public ::testing::WithParamInterface<BadUse> {};
+
+TEST_P(SimReplayRefusalTest, ExitsWithTwoAndOneLine) {
+    writeText("r.replay", GetParam().file);
+    EXPECT_EQ(runSim(GetParam().arguments), 2);
+    EXPECT_EQ(fileText("err.txt"), std::string("prismdash-sim: ") + GetParam().error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, SimReplayRefusalTest,
+    ::testing::Values(
+        BadUse{"prismdash-replay 9 game=x\n", "--replay r.replay", "r.replay:1: replay format '9', this game reads format 1"},
+        BadUse{"prismdash-replay 1 game=x mode=mugen variant=normal seed=0000000000000001\n31 x\n", "--replay r.replay",
+               "r.replay:2: no end line: the replay stops short"},
+        BadUse{"", "--replay r.replay --seed 4", "--seed cannot be used with --replay: the replay sets it (see --help)"},
+        BadUse{"", "--replay r.replay --input r.replay", "--input cannot be used with --replay: the replay sets it (see --help)"},
+        BadUse{"", "--verify", "--verify needs --replay (see --help)"},
+        BadUse{"", "--replay work", "cannot read replay 'work': not a readable file"}));
+
+}  // namespace
