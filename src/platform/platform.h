@@ -34,7 +34,7 @@ int readPad(int which);
 int anyInputDown();                                // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
 
 // --- clock and random numbers ------------------------------------------------------
-int nowMillis();
+int nowMillis();                                   // milliseconds; the same all through one frame
 int randomUpTo(int n);                             // uniform over 0..n inclusive
 
 // --- assets ------------------------------------------------------------------

@@ -41,6 +41,7 @@ struct WindowState {
     bool vsync = false;
     bool quit = false;
     Clock::time_point nextFrame{};
+    int frameMillis = 0;   // the clock as the frame began
 };
 
 WindowState state;
@@ -320,6 +321,7 @@ int startPlatform() {
     sdlplatform::startAudio();
     state.quit = false;
     state.nextFrame = Clock::time_point{};
+    state.frameMillis = static_cast<int>(SDL_GetTicks64());
     return 0;
 }
 
@@ -353,6 +355,7 @@ int presentFrame() {
     }
     if (state.vsync) waitForFrameSlot();
     sdlplatform::commitSoundStarts();
+    state.frameMillis = static_cast<int>(SDL_GetTicks64());
     return 0;
 }
 
@@ -367,5 +370,7 @@ int processMessages() {
     return state.quit ? -1 : 0;
 }
 
-int nowMillis() { return static_cast<int>(SDL_GetTicks64()); }
+// One reading per frame: every part of a frame sees the same time, so a
+// recorded run needs one clock value per frame to play again exactly.
+int nowMillis() { return state.frameMillis; }
 int randomUpTo(int n) { return randomUpToImpl(n); }
