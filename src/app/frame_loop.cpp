@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/input.h"
+#include "app/run_recorder.h"
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "platform/platform.h"
@@ -49,6 +50,7 @@ bool runOneFrame() {
     clearScreen();
     setDrawTarget(BackBuffer);
     dispatchScene();
+    recordThisFrame();
     saveRecordsOnceSettled();
     applyPendingScroll();
     presentFrame();
@@ -56,11 +58,13 @@ bool runOneFrame() {
 }
 
 void shutDown() {
+    finishRecording();
     writeSaveFile();
     stopPlatform();
 }
 
 int programMain(int windowed) {
+    enableRunRecording(true);
     const int started = startUp(windowed);
     if (started == StartFailed) return -1;
     if (started == StartRunning) {

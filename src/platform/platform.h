@@ -36,6 +36,9 @@ int anyInputDown();                                // any key (but Caps Lock, Ka
 // --- clock and random numbers ------------------------------------------------------
 int nowMillis();                                   // milliseconds; the same all through one frame
 int randomUpTo(int n);                             // uniform over 0..n inclusive
+// The generator's whole state: a recorded run restores it to draw the same numbers again.
+std::uint64_t randomState();
+void setRandomState(std::uint64_t state);
 
 // --- assets ------------------------------------------------------------------
 // Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.

@@ -10,11 +10,13 @@ namespace {
 struct KeyName {
     const char* name;
     int code;
+    std::uint32_t padBit;   // the bit the game's default key map gives it
 };
 
 constexpr KeyName KeyNames[] = {
-    {"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8}, {"down", 0xD0}, {"z", 0x2C},     {"x", 0x2D},   {"c", 0x2E},
-    {"a", 0x1E},    {"s", 0x1F},     {"d", 0x20},  {"q", 0x10},    {"w", 0x11},     {"space", 0x39}, {"esc", 0x01},
+    {"left", 0xCB, 0x2},    {"right", 0xCD, 0x4},      {"up", 0xC8, 0x8},     {"down", 0xD0, 0x1},   {"z", 0x2C, 0x10},
+    {"x", 0x2D, 0x20},      {"c", 0x2E, 0x40},         {"a", 0x1E, 0x80},     {"s", 0x1F, 0x100},    {"d", 0x20, 0x200},
+    {"q", 0x10, 0x400},     {"w", 0x11, 0x800},        {"space", 0x39, 0x2000}, {"esc", 0x01, 0x1000},
 };
 
 static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == NamedKeyCount);
@@ -56,6 +58,25 @@ std::string trimmed(const std::string& text) {
 }
 
 int namedKeyCode(int index) { return KeyNames[index].code; }
+
+HeldKeys heldKeysFor(const std::uint8_t keyboard[256], std::uint32_t padMask, bool anyInput) {
+    HeldKeys held;
+    std::uint32_t fromKeys = 0;
+    for (const KeyName& key : KeyNames) {
+        if (keyboard[key.code] == 0) continue;
+        held.keys[key.code] = 1;
+        fromKeys |= key.padBit;
+    }
+    // Bits no named key explains come from a pad, or from keys without names.
+    const std::uint32_t rest = padMask & ~fromKeys;
+    for (const KeyName& key : KeyNames) {
+        if (key.padBit < 0x10 && (rest & key.padBit) != 0) held.keys[key.code] = 1;
+    }
+    held.padBits = rest & ~0xFu;
+    const bool seen = fromKeys != 0 || rest != 0;
+    held.mouse = anyInput && !seen;
+    return held;
+}
 
 int keyCodeForName(const std::string& name) {
     for (const KeyName& key : KeyNames) {

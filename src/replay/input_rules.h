@@ -33,6 +33,11 @@ struct InputRule {
 constexpr int NamedKeyCount = 14;
 int namedKeyCode(int index);
 
+// The keys to write down for a frame in which the game saw this keyboard, this
+// pad mask (keyboard and pad together) and this answer to "any input down?";
+// played back they give the game the same three readings.
+HeldKeys heldKeysFor(const std::uint8_t keyboard[256], std::uint32_t padMask, bool anyInput);
+
 // The DirectInput code of a key name ("x", "esc", ...), or -1.
 int keyCodeForName(const std::string& name);
 // The name of a key that has one, or nullptr.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real windowed game on a virtual X display: the title menu must come up after
 # the credits, and Left with X held must start a MUGEN run behind the curtain.
-#   windowed_title_test.sh GAME DATA_DIR
+# With SIM, the run must have left a replay that the headless player reproduces exactly.
+#   windowed_title_test.sh GAME DATA_DIR [SIM]
 # Exits 77 (skipped) only when no virtual display can be started at all.
 set -uo pipefail
 
@@ -161,4 +162,16 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 5 "$work/game.log")"
 [ -s "$work/play/save.ini" ] || fail "no save.ini after the game ended"
 
-echo "title settled (grey spread $title_spread); curtain seen: $curtain_seen; run vs title RMSE $run_change"
+replay_result=""
+if [ -n "${3:-}" ]; then
+  replays=("$work"/play/replays/*.replay)
+  [ -f "${replays[0]}" ] || fail "the run left no replay in replays/"
+  [ "${#replays[@]}" -eq 1 ] || fail "one run left ${#replays[@]} replays: ${replays[*]}"
+  mkdir -p "$work/verify"
+  ln -s "$(cd "$data" && pwd)" "$work/verify/data"
+  ASAN_OPTIONS=detect_leaks=0 "$3" --replay "${replays[0]}" --verify --no-draw --dir "$work/verify" >"$work/verify.log" 2>&1 ||
+    fail "the headless player did not reproduce $(basename "${replays[0]}"): $(tail -n 3 "$work/verify.log")"
+  replay_result="; replay $(basename "${replays[0]}") ($(stat -c %s "${replays[0]}") bytes) reproduced: $(head -n 1 "$work/verify.log")"
+fi
+
+echo "title settled (grey spread $title_spread); curtain seen: $curtain_seen; run vs title RMSE $run_change$replay_result"

@@ -17,6 +17,8 @@ std::uint64_t next64() {
 
 void seedRandomGenerator(std::uint64_t seed) { state = seed; }
 
+std::uint64_t randomGeneratorState() { return state; }
+
 int randomUpToImpl(int n) {
     if (n <= 0) return 0;
     const std::uint64_t range = static_cast<std::uint64_t>(n) + 1;

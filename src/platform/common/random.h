@@ -5,3 +5,4 @@
 
 void seedRandomGenerator(std::uint64_t seed);
 int randomUpToImpl(int n);
+std::uint64_t randomGeneratorState();

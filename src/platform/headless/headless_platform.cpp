@@ -130,6 +130,8 @@ int anyInputDown() {
 }
 int nowMillis() { return state.millis; }
 int randomUpTo(int n) { return randomUpToImpl(n); }
+std::uint64_t randomState() { return randomGeneratorState(); }
+void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }
 
 int loadImage(const char* path) {
     Image image;

@@ -374,3 +374,5 @@ int processMessages() {
 // recorded run needs one clock value per frame to play again exactly.
 int nowMillis() { return state.frameMillis; }
 int randomUpTo(int n) { return randomUpToImpl(n); }
+std::uint64_t randomState() { return randomGeneratorState(); }
+void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }

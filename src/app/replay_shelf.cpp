@@ -1,0 +1,104 @@
+#include "app/replay_shelf.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "app/run_recorder.h"
+#include "platform/file_store.h"
+
+#ifndef PRISMDASH_GAME_VERSION
+#define PRISMDASH_GAME_VERSION ""
+#endif
+
+namespace {
+
+constexpr const char* Extension = ".replay";
+constexpr const char* RecordMark = "_record";
+
+std::string modeName(const replay::Header& header) {
+    std::string name = header.mode == replay::Mode::TimeAttack ? "timeattack" + std::to_string(header.stage) : "mugen";
+    return header.dark ? name + "-dark" : name;
+}
+
+std::string resultName(const replay::Result& result) {
+    char text[32];
+    switch (result.kind) {
+    case replay::Result::Kind::Range:
+        std::snprintf(text, sizeof text, "%.1fm", static_cast<double>(result.range) / 100.0);
+        return text;
+    case replay::Result::Kind::Time:
+        std::snprintf(text, sizeof text, "%d-%02d-%02d", result.centis / 6000, result.centis / 100 % 60, result.centis % 100);
+        return text;
+    default:
+        return replay::formatResult(result);
+    }
+}
+
+bool isPrunable(const std::string& name) {
+    return name.ends_with(Extension) && name.find(std::string(RecordMark) + Extension) == std::string::npos;
+}
+
+// Two runs that end in the same minute with the same result get -2, -3, ...
+std::string freePath(const std::string& name) {
+    const std::string stem = name.substr(0, name.size() - std::string(Extension).size());
+    std::string path = std::string(ReplayFolder) + "/" + name;
+    std::error_code ignored;
+    for (int copy = 2; std::filesystem::exists(path, ignored) && copy < 1000; ++copy) {
+        path = std::string(ReplayFolder) + "/" + stem + "-" + std::to_string(copy) + Extension;
+    }
+    return path;
+}
+
+void prune() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder, error)) {
+        if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+    }
+    for (const std::string& name : replaysToPrune(names, KeptReplays)) {
+        std::filesystem::remove(std::string(ReplayFolder) + "/" + name, error);
+    }
+}
+
+}  // namespace
+
+std::string gameVersion() {
+    const std::string version = PRISMDASH_GAME_VERSION;
+    return version.empty() ? "0" : version;
+}
+
+std::string replayFileName(const replay::Header& header, const replay::Result& result, bool record, long long unixTime) {
+    const std::time_t time = static_cast<std::time_t>(unixTime);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d_%H%M", &local);
+    return std::string(when) + "_" + modeName(header) + "_" + resultName(result) + (record ? RecordMark : "") + Extension;
+}
+
+std::vector<std::string> replaysToPrune(std::vector<std::string> names, int keep) {
+    std::erase_if(names, [](const std::string& name) { return !isPrunable(name); });
+    // The date leads the name, so the newest sort last.
+    std::sort(names.begin(), names.end());
+    const std::size_t excess = names.size() > static_cast<std::size_t>(keep) ? names.size() - keep : 0;
+    names.resize(excess);
+    return names;
+}
+
+void shelveReplay(const replay::ReplayFile& file, bool record) {
+    std::error_code error;
+    std::filesystem::create_directories(ReplayFolder, error);
+    const std::string path = freePath(replayFileName(file.header, file.result, record, std::time(nullptr)));
+    const std::string text = replay::formatReplay(file);
+    std::string reason;
+    if (!replaceFileDurably(path.c_str(), (path + ".tmp").c_str(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                            text.size(), reason)) {
+        std::fprintf(stderr, "prismdash: the replay of this run could not be kept in %s: %s\n", path.c_str(), reason.c_str());
+        return;
+    }
+    prune();
+}

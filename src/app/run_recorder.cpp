@@ -1,0 +1,82 @@
+#include "app/run_recorder.h"
+
+#include "app/replay_header.h"
+#include "app/replay_shelf.h"
+#include "app/run_outcome.h"
+#include "app/save_file.h"
+#include "app/scene.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+
+namespace {
+
+struct Recording {
+    bool enabled = false;
+    bool active = false;
+    int lastScene = SceneTitle;
+    replay::ReplayBuilder builder;
+    RunOutcome outcome;
+    SaveData recordsBefore = {};
+};
+
+Recording recording;
+
+bool isRunScene(int scene) { return scene == SceneMugen || scene == SceneTimeAttack; }
+
+// The run reset has just run behind the closed curtain; nothing has drawn a
+// random number since, so the generator's state is the one the run starts from.
+void beginRecording() {
+    replay::Header header;
+    header.game = gameVersion();
+    header.mode = sceneCurrent == SceneTimeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
+    header.stage = sceneCurrent == SceneTimeAttack ? stageNumber : 0;
+    header.dark = darkMode;
+    header.seed = randomState();
+    captureRunInheritance(header);
+    recording.builder.begin(header, replay::RunFirstFrame);
+    recording.outcome = RunOutcome{};
+    recording.recordsBefore = saveData;
+    recording.active = true;
+}
+
+bool setRecord(const replay::Header& header, const replay::Result& result, const SaveData& before) {
+    if (result.kind == replay::Result::Kind::Range) return result.range > before.bestRange[header.dark ? 1 : 0];
+    if (result.kind != replay::Result::Kind::Time || header.stage < 1 || header.stage > 3) return false;
+    return result.centis < before.bestTimes[header.dark ? header.stage + 2 : header.stage - 1];
+}
+
+void endRecording() {
+    recording.active = false;
+    const replay::Result result = recording.outcome.result();
+    const replay::ReplayFile file = recording.builder.finish(result);
+    shelveReplay(file, setRecord(file.header, result, recording.recordsBefore));
+}
+
+}  // namespace
+
+void enableRunRecording(bool enabled) { recording.enabled = enabled; }
+
+void recordThisFrame() {
+    if (!recording.enabled) return;
+    char keyboard[256] = {};
+    readKeyboard(keyboard);
+    const replay::HeldKeys held =
+        replay::heldKeysFor(reinterpret_cast<const std::uint8_t*>(keyboard), static_cast<std::uint32_t>(readPad(PadKey1)), anyInputDown() != 0);
+    recordFrame(held, nowMillis());
+}
+
+void recordFrame(const replay::HeldKeys& held, int millis) {
+    const int scene = sceneCurrent;
+    if (recording.active) {
+        recording.builder.addFrame(held, millis);
+        recording.outcome.afterFrame(millis);
+        if (!isRunScene(scene)) endRecording();
+    } else if (isRunScene(scene) && !isRunScene(recording.lastScene)) {
+        beginRecording();
+    }
+    recording.lastScene = scene;
+}
+
+void finishRecording() {
+    if (recording.active) endRecording();
+}

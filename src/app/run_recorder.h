@@ -1,0 +1,23 @@
+// Every run is written down as it is played, from the frame the curtain opens
+// over it to the frame it hands back to the title, and kept as a replay file
+// in "replays/" beside "save.ini". Nothing touches the disk until the run is over.
+#pragma once
+
+#include <string>
+
+#include "replay/input_rules.h"
+
+// The game records its runs; the headless player and the tests do not.
+void enableRunRecording(bool enabled);
+
+// Once a frame, after the scene has run: the keys and clock this frame saw.
+void recordFrame(const replay::HeldKeys& held, int millis);
+// The same, read from the platform, whose input stays put all through a frame.
+void recordThisFrame();
+
+// The program is quitting: a run still being recorded is kept as it stands.
+void finishRecording();
+
+// The folder the replays go to (created when the first one is written).
+constexpr const char* ReplayFolder = "replays";
+constexpr int KeptReplays = 50;   // the newest ones, besides every replay that set a record

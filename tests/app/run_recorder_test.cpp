@@ -1,0 +1,155 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "app/app.h"
+#include "app/replay_shelf.h"
+#include "app/run_recorder.h"
+#include "app/shell_fixture.h"
+#include "run/run_state.h"
+#include "replay/replay_file.h"
+#include "sim_options.h"
+#include "sim_start.h"
+
+namespace {
+
+constexpr int KeyX = 0x2D;
+constexpr int KeyZ = 0x2C;
+constexpr int KeyRight = 0xCD;
+
+std::vector<std::string> replayNames() {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder, ignored)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int verify(const std::string& path) {
+    const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' --replay '" + path + "' --verify --no-draw >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Plays the game as the program does, recording on, with a clock that stumbles
+// now and then the way a real one does.
+class RunRecorderTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        headless::seedRandom(0x5eed);
+        headless::setDrawingEnabled(false);
+        enableRunRecording(true);
+        ASSERT_EQ(startUp(0), StartRunning);
+    }
+    void TearDown() override {
+        shutDown();
+        enableRunRecording(false);
+        ShellTest::TearDown();
+    }
+
+    void startRun(int scene, int stage, bool dark) {
+        SimOptions options;
+        options.start = {scene, stage};
+        options.dark = dark;
+        applyStartChoice(options);
+    }
+
+    // Holds the keys for the frames; returns false if the game left its loop.
+    bool play(int frames, std::initializer_list<int> keys) {
+        for (int i = 0; i < frames; ++i) {
+            std::uint8_t table[256] = {};
+            for (int key : keys) table[key] = 1;
+            headless::setKeyboard(table);
+            millis_ += (frame_ % 7 == 0) ? 23 : (frame_ % 3 == 0 ? 16 : 17);
+            ++frame_;
+            headless::setMillis(millis_);
+            if (!runOneFrame()) return false;
+        }
+        return true;
+    }
+
+    // Into the run, right until the runner falls, then a key back to the title.
+    void playRunThatFalls() {
+        play(30, {});
+        for (int i = 0; i < 3000 && !runEnded; ++i) play(1, {KeyZ, KeyRight});
+        ASSERT_TRUE(runEnded);
+        play(200, {});
+        play(60, {KeyX});
+        play(40, {});
+        ASSERT_EQ(sceneCurrent, SceneTitle);
+    }
+
+    int millis_ = 5000;
+    int frame_ = 0;
+};
+
+TEST_F(RunRecorderTest, ARecordedRunPlaysBackToItsResult) {
+    startRun(SceneTimeAttack, 1, false);
+    playRunThatFalls();
+    const std::vector<std::string> names = replayNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{4}_timeattack1_fell\.replay)"))) << names[0];
+    EXPECT_EQ(verify(std::string(ReplayFolder) + "/" + names[0]), 0) << readBytes("err.txt").data();
+}
+
+// The second run starts from a random state and a runner the first one left behind.
+TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
+    startRun(SceneMugen, 0, true);
+    playRunThatFalls();
+    startRun(SceneMugen, 0, true);
+    playRunThatFalls();
+    startRun(SceneTimeAttack, 2, true);
+    play(30, {});
+    play(300, {KeyZ});
+    ASSERT_FALSE(play(1, {0x01})) << "Escape leaves the game in the middle of the run";
+    finishRecording();
+    const std::vector<std::string> names = replayNames();
+    ASSERT_EQ(names.size(), 3u);
+    int records = 0;
+    for (const std::string& name : names) {
+        records += name.find("_record.replay") != std::string::npos;
+        EXPECT_EQ(verify(std::string(ReplayFolder) + "/" + name), 0) << name << ": " << readBytes("err.txt").data();
+    }
+    EXPECT_GE(records, 1) << "the first dark MUGEN run sets the first record";
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("timeattack2-dark_unfinished.replay"); }), 1);
+}
+
+TEST(ReplayShelfTest, NamesSayWhenWhatAndHowItWent) {
+    replay::Header mugen;
+    replay::Header stage;
+    stage.mode = replay::Mode::TimeAttack;
+    stage.stage = 2;
+    stage.dark = true;
+    using Kind = replay::Result::Kind;
+    struct Case {
+        const replay::Header& header;
+        replay::Result result;
+        bool record;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {mugen, {Kind::Range, 18430.0f, 0}, false, "_mugen_184.3m.replay"},
+        {mugen, {Kind::Range, 18430.0f, 0}, true, "_mugen_184.3m_record.replay"},
+        {stage, {Kind::Time, 0.0f, 5856}, true, "_timeattack2-dark_0-58-56_record.replay"},
+        {stage, {Kind::Fell, 0.0f, 0}, false, "_timeattack2-dark_fell.replay"},
+        {stage, {Kind::Unfinished, 0.0f, 0}, false, "_timeattack2-dark_unfinished.replay"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = replayFileName(c.header, c.result, c.record, 1797520320);   // 2026-12-17, mid-afternoon
+        EXPECT_TRUE(name.starts_with("2026-12-")) << name;
+        EXPECT_TRUE(name.ends_with(c.tail)) << name;
+    }
+}
+
+TEST(ReplayShelfTest, PrunesTheOldestBeyondTheKeptNumberButNeverARecord) {
+    std::vector<std::string> names = {"notes.txt", "2026-01-01_0000_mugen_1.0m_record.replay"};
+    for (int day = 10; day < 63; ++day) names.push_back("2026-02-" + std::to_string(day) + "_1200_mugen_2.0m.replay");
+    const std::vector<std::string> pruned = replaysToPrune(names, 50);
+    EXPECT_EQ(pruned, (std::vector<std::string>{"2026-02-10_1200_mugen_2.0m.replay", "2026-02-11_1200_mugen_2.0m.replay",
+                                                "2026-02-12_1200_mugen_2.0m.replay"}));
+    EXPECT_TRUE(replaysToPrune({"a_record.replay", "b.replay"}, 0) == std::vector<std::string>{"b.replay"});
+}
+
+}  // namespace
