@@ -47,6 +47,16 @@ private:
         for (int y = 0; y < CanvasHeight; ++y) std::fill(row(y) + from, row(y) + to, OpaqueBlack);
     }
 
+    // Split spans can outnumber the slots; a span with no slot left pays its clear now, which is
+    // what it owes anyway.
+    static void keep(std::array<Span, MaxSpans>& kept, int& keptCount, Span span) {
+        if (keptCount == MaxSpans) {
+            blank(span.from, span.to);
+            return;
+        }
+        kept[static_cast<std::size_t>(keptCount++)] = span;
+    }
+
     void take(int x0, int x1, bool blanking) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, CanvasWidth);
@@ -57,18 +67,13 @@ private:
             const Span span = spans_[static_cast<std::size_t>(i)];
             const int from = std::max(span.from, x0), to = std::min(span.to, x1);
             if (from >= to) {
-                kept[static_cast<std::size_t>(keptCount++)] = span;
+                keep(kept, keptCount, span);
                 continue;
             }
             if (blanking) blank(from, to);
             const Span pieces[2] = {{span.from, from}, {to, span.to}};
             for (const Span& piece : pieces) {
-                if (piece.from >= piece.to) continue;
-                if (keptCount == MaxSpans) {
-                    blank(piece.from, piece.to);
-                } else {
-                    kept[static_cast<std::size_t>(keptCount++)] = piece;
-                }
+                if (piece.from < piece.to) keep(kept, keptCount, piece);
             }
         }
         spans_ = kept;
