@@ -97,6 +97,38 @@ TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
     EXPECT_EQ(headless::pixel(10, 700), Black);
 }
 
+// Every full-height column drawn inside what is still owed splits it; past the
+// clear's few slots the columns left must still come out black, last frame's
+// picture gone. Drawing left to right fills the slots, then a cut at the far
+// left splits the first span while all the others are still to be kept.
+TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
+    const int strip = loadImage(testfiles::writePng("strip.png", 10, 720, [](int, int) { return 0xFF30C060u; }).c_str());
+    ASSERT_GT(strip, 0);
+    const std::vector<std::vector<int>> cutOrders = {
+        {100, 200, 300, 400, 500, 600, 700, 50},
+        {100, 200, 300, 400, 500, 600, 700, 50, 20, 150, 1200},
+        {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100, 0},
+    };
+    for (const std::vector<int>& cuts : cutOrders) {
+        clearScreen();
+        drawImage(0, 0, dark, 0);
+        drawImage(640, 0, dark, 0);
+        presentFrame();
+        clearScreen();
+        std::vector<bool> covered(CanvasWidth, false);
+        for (const int x : cuts) {
+            drawImage(x, 0, strip, 0);
+            for (int column = x; column < x + 10; ++column) covered[static_cast<std::size_t>(column)] = true;
+        }
+        presentFrame();
+        for (int x = 0; x < CanvasWidth; ++x) {
+            const std::uint32_t expected = covered[static_cast<std::size_t>(x)] ? 0xFF30C060u : Black;
+            ASSERT_EQ(headless::pixel(x, 360), expected) << "column " << x << " after " << cuts.size() << " cuts";
+            ASSERT_EQ(headless::pixel(x, 719), expected) << "column " << x << " after " << cuts.size() << " cuts";
+        }
+    }
+}
+
 TEST_F(CanvasFrames, PictureMovesWithTheCanvasToOtherMemory) {
     clearScreen();
     drawImage(0, 0, dark, 0);
