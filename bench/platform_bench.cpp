@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -13,7 +13,7 @@
 
 #include "app/app.h"
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"

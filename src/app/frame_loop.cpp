@@ -5,11 +5,10 @@
 #include "app/scene.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
+#include "shared/screen.h"
 
 namespace {
 
-constexpr int ScreenWidth = 1280;
-constexpr int ScreenHeight = 720;
 constexpr int ColourDepth = 16;
 constexpr int RefreshRate = 60;
 constexpr int WindowIconId = 103;

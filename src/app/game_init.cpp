@@ -1,7 +1,7 @@
 #include "app/app.h"
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "runner/runner.h"
 
 void gameInit() {

@@ -6,6 +6,7 @@
 int sceneCurrent = SceneTitle;
 int sceneNext = SceneTitle;
 bool darkMode = false;
+int stageNumber = 0;
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/screen.h"
 
 // Runs at start-up and when a run starts, not on the way back to the title,
 // so the title resumes as it was when the last run began.
@@ -14,7 +15,7 @@ void titleReset() {
     creditsCount = 0;
     menuAlpha = 0;
     highlightAlpha = 0;
-    recordsSlide = 1280;
+    recordsSlide = ScreenWidth;
     creditsFadingOut = false;
     menuLocked = false;
 }

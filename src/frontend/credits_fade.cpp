@@ -1,4 +1,4 @@
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 

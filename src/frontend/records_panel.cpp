@@ -1,14 +1,14 @@
-#include "app/save_file.h"
-#include "app/scene.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
-#include "run/hud.h"
-#include "run/run_state.h"
+#include "shared/clock_face.h"
+#include "shared/save_data.h"
+#include "shared/scene_state.h"
+#include "shared/screen.h"
 
 namespace {
 
 constexpr int SlideStep = 50;
-constexpr int SlideStart = 1280;
+constexpr int SlideStart = ScreenWidth;
 constexpr int HighlightFadeStep = 5;
 constexpr int TimesPerVariant = 3;
 

@@ -1,8 +1,8 @@
-#include "app/input.h"
-#include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/pad_bits.h"
+#include "shared/scene_state.h"
 
 namespace {
 

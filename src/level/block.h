@@ -62,5 +62,11 @@ constexpr int BlockCount = 600;
 extern Block blocks[BlockCount];
 
 void spawnBlock(int kind, int x, int y);
-void moveBlocks();
+// What moves the blocks in a frame: the world's scroll and the runner's light.
+struct BlockDrive {
+    int scroll;      // pixels this frame, the runner's scroll speed cut toward zero
+    bool lightOn;
+    int runnerX;     // the lit runner brightens the blocks near it
+};
+void moveBlocks(const BlockDrive& drive);
 void drawBlock(int index);

@@ -1,5 +1,5 @@
 // A block is its dark picture with its lit picture blended over it at its glow.
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "level/block.h"
 #include "platform/platform.h"
 

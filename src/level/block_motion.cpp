@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "level/block.h"
-#include "runner/runner.h"
 
 namespace {
 
@@ -54,18 +53,18 @@ void turnLift(Block& block, int oldVy) {
     block.timer = 0;
 }
 
-void moveBlock(Block& block, const Runner& runner) {
+void moveBlock(Block& block, const BlockDrive& drive) {
     const int oldVx = block.vx;
     const int oldVy = block.vy;
     block.x += oldVx;
     block.y += oldVy;
-    block.x += static_cast<int>(runner.scrollSpeed);
+    block.x += drive.scroll;
     // The light makes the world's own movers rush at double speed; scenery stays put.
-    if (runner.lightOn && block.kind > 0) block.x += oldVx;
+    if (drive.lightOn && block.kind > 0) block.x += oldVx;
     block.vx = oldVx + block.ax;
 
-    if (runner.lightOn) {
-        brighten(block, static_cast<int>(runner.x));
+    if (drive.lightOn) {
+        brighten(block, drive.runnerX);
     } else {
         fade(block);
     }
@@ -76,9 +75,8 @@ void moveBlock(Block& block, const Runner& runner) {
 
 }  // namespace
 
-void moveBlocks() {
-    const Runner& runner = *runnerPtr;
+void moveBlocks(const BlockDrive& drive) {
     for (Block& block : blocks) {
-        if (block.active != 0) moveBlock(block, runner);
+        if (block.active != 0) moveBlock(block, drive);
     }
 }

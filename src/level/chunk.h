@@ -7,9 +7,15 @@ struct ChunkSlot {
     float mark;
     std::int32_t row;
     std::int32_t variant;
+    // What the hint panel shows for this chunk: the frames of its upper and lower halves.
+    std::int32_t hintUpper;
+    std::int32_t hintLower;
 };
 
 extern ChunkSlot chunkSlot;
 extern int currentPattern;
+extern int chunkCount;          // chunks written this run
 
-void generateChunk();
+// distance: the run's scroll so far. True when a chunk came due this frame,
+// whether or not its pattern has a recipe; its hint is then in chunkSlot.
+bool generateChunk(float distance);

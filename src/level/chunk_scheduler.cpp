@@ -1,12 +1,10 @@
 // When the next chunk is due, which pattern it is, and its header.
 #include <climits>
 
-#include "app/scene.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
-#include "run/hud.h"
-#include "run/run_state.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -27,17 +25,16 @@ int truncated(float value) {
     return static_cast<int>(value);
 }
 
-bool chunkDue() {
+bool chunkDue(float distance) {
     const long long d = truncated(distance) / 100;
     const long long m = truncated(chunkSlot.mark) / 100;
     return d > m + DueHundreds;
 }
 
-void resetHints() {
-    hintSlide = 0;
-    hintUpperFrame = 0;
-    hintLowerFrame = 0;
-    hintTimer = 0;
+// A chunk without a recipe still takes the last chunk's hint away.
+void clearHints() {
+    chunkSlot.hintUpper = 0;
+    chunkSlot.hintLower = 0;
 }
 
 void choosePattern() {
@@ -66,23 +63,24 @@ int hintFrame(int hint) {
     return hint;
 }
 
-void runChunkHeader(const ChunkHeader& header) {
+void runChunkHeader(const ChunkHeader& header, float distance) {
     chunkSlot.mark = distance + header.markOffset;
     chunkSlot.row = header.rowSign * levelRandomUpTo(header.rowRange);
     if (header.variantBase != 0) chunkSlot.variant = header.variantBase + levelRandomUpTo(header.variantRange);
-    hintUpperFrame = hintFrame(header.hintUpper);
-    hintLowerFrame = header.hintLower;
+    chunkSlot.hintUpper = hintFrame(header.hintUpper);
+    chunkSlot.hintLower = header.hintLower;
 }
 
 }  // namespace
 
-void generateChunk() {
-    if (!chunkDue()) return;
+bool generateChunk(float distance) {
+    if (!chunkDue(distance)) return false;
     chunkCount += 1;
-    resetHints();
+    clearHints();
     choosePattern();
     const ChunkRecipe* recipe = recipeOf(currentPattern);
-    if (recipe == nullptr) return;
-    runChunkHeader(recipe->header);
+    if (recipe == nullptr) return true;
+    runChunkHeader(recipe->header, distance);
     runChunkBody(*recipe);
+    return true;
 }

@@ -1,4 +1,5 @@
 #include "level/chunk.h"
 
-ChunkSlot chunkSlot = {0.0f, 0, 0};
+ChunkSlot chunkSlot = {0.0f, 0, 0, 0, 0};
 int currentPattern = 0;
+int chunkCount = 0;

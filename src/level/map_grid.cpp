@@ -1,7 +1,7 @@
 // The MapGrid's cells become blocks once per run frame.
 #include "level/map_grid.h"
 
-#include "app/scene.h"
+#include "shared/scene_state.h"
 #include "level/block.h"
 
 std::int32_t mapGrid[MapRows][MapColumns];

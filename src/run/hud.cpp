@@ -1,7 +1,8 @@
 // The heads-up display: the distance or the clock, the gauges and the hint panel.
-#include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/scene_state.h"
+#include "shared/assets.h"
 #include "platform/platform.h"
+#include "level/chunk.h"
 #include "run/hud.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
@@ -97,6 +98,13 @@ void drawHintPanel() {
 }
 
 }  // namespace
+
+void showChunkHint(const ChunkSlot& chunk) {
+    hintSlide = 0;
+    hintUpperFrame = chunk.hintUpper;
+    hintLowerFrame = chunk.hintLower;
+    hintTimer = 0;
+}
 
 void hudFrame() {
     elapsedCentis = (nowMillis() - clockStartMillis) / 10;

@@ -1,4 +1,4 @@
-// The heads-up display and the split clock.
+// The heads-up display.
 #pragma once
 
 extern int hintUpperFrame;
@@ -7,5 +7,8 @@ extern int hintSlide;         // offset from x 1300: 0 off screen, -300 fully in
 extern int hintTimer;
 extern int hintShownUpper;
 
+struct ChunkSlot;
+
 void hudFrame();
-void splitClock(int centis);
+// A new chunk's hint, whatever it shows, starts the panel's slide from off screen.
+void showChunkHint(const ChunkSlot& chunk);

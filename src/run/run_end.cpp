@@ -1,16 +1,16 @@
 // The end of a run: the world coasts to a stop, the result fades in, the
 // records are kept and any input returns to the title.
-#include "app/save_file.h"
-#include "app/scene.h"
 #include "platform/platform.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/save_data.h"
+#include "shared/scene_state.h"
+#include "shared/screen.h"
 
 namespace {
 
 constexpr float CoastStep = 1.6f;
-constexpr int ScreenWidth = 1280;
 constexpr int BannerGrowth = 15;
 constexpr int BannerCreep = 3;
 constexpr int FadeStep = 3;

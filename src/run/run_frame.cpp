@@ -21,11 +21,23 @@ void applyPendingScroll() {
     r.pendingScroll = 0.0f;
 }
 
+BlockDrive blockDrive(const Runner& r) { return {static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)}; }
+
 // Walls, lifts, rams and items cover the ground and scenery whatever their slots.
 void drawBlockLayer(int layer) {
     for (int i = 0; i < BlockCount; ++i) {
         if (blocks[i].drawLayer == layer) drawBlock(i);
     }
+}
+
+// Before GO and after the end the runner still falls and animates, but takes no keys.
+void stepRunner(Runner& r) {
+    RunnerCourse course{distance, runEnded, runFailed};
+    const SparkThrow sparks = updateRunner(r, course, goStarted && !runEnded);
+    distance = course.distance;
+    runEnded = course.ended;
+    runFailed = course.failed;
+    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
 }
 
 }  // namespace
@@ -38,14 +50,14 @@ void runFrame() {
     spawnStreakVolley();
     moveStreaks();
     drawStreakTrails();
-    generateChunk();
+    if (generateChunk(distance)) showChunkHint(chunkSlot);
     applyPendingScroll();
-    moveBlocks();
-    collideRunner();
+    moveBlocks(blockDrive(*runnerPtr));
+    if (collideRunner(*runnerPtr, blocks)) runEnded = true;
     drawBlockLayer(0);
     drawBlockLayer(1);
     drawSparks();
-    if (!runFailed) updateRunner();
+    if (!runFailed) stepRunner(*runnerPtr);
     moveSparks();
     hudFrame();
     if (runEnded) runEndFrame();

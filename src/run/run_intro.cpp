@@ -1,10 +1,10 @@
 #include "platform/platform.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
+#include "shared/screen.h"
 
 namespace {
 
-constexpr int ScreenWidth = 1280;
 constexpr int FullAlpha = 250;
 constexpr int ReadyHold = 100;
 

@@ -1,7 +1,7 @@
 // Sparks: flakes thrown back from the runner while its light drains. Positions
 // and speeds are kept in hundredths of a pixel so the slow drift stays smooth.
-#include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/scene_state.h"
+#include "shared/assets.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"

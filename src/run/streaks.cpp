@@ -1,5 +1,5 @@
 // Streaks of light crossing the screen in volleys, each leaving a fading trail.
-#include "app/scene.h"
+#include "shared/scene_state.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"

@@ -1,6 +1,6 @@
 #include "runner/block_contact.h"
 
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "level/block.h"
 #include "platform/platform.h"
 #include "runner/collision.h"
@@ -39,8 +39,7 @@ void bounce(Runner& r, const Block& block, ContactProbe probe) {
 
 bool isItem(const Block& block) { return block.kind >= KindItemRed && block.kind <= KindItemLight; }
 
-void collectItem(Block& block) {
-    Runner& r = *runnerPtr;
+void collectItem(Runner& r, Block& block) {
     if (block.kind == KindItemRed) r.red += 10.0f;
     if (block.kind == KindItemGreen) r.green += 10.0f;
     if (block.kind == KindItemBlue) r.blue += 10.0f;
@@ -56,8 +55,8 @@ void knockBackFromAbove(Runner& r, const Block& block) {
     r.pendingScroll = 5.0f;
 }
 
-void breakBlock(Block& block) {
-    runnerPtr->scrollSpeed = -10.0f;
+void breakBlock(Runner& r, Block& block) {
+    r.scrollSpeed = -10.0f;
     block.active = 0;
     playSound(blockClashSound, PlayBackground, 1);
 }
@@ -65,13 +64,13 @@ void breakBlock(Block& block) {
 void litContact(Runner& r, Block& block, ContactProbe probe) {
     if (block.kind == KindWallLight || r.fallen) {
         r.light -= 1.0f;
-        breakBlock(block);
+        breakBlock(r, block);
         return;
     }
     float* gauge = gaugeFor(r, block.kind);
     if (gauge != nullptr && *gauge > 0.0f) {
         *gauge -= 1.0f;
-        breakBlock(block);
+        breakBlock(r, block);
         return;
     }
     bounce(r, block, probe);

@@ -1,7 +1,6 @@
 #include "runner/collision.h"
 
 #include "level/block.h"
-#include "run/run_state.h"
 #include "runner/block_contact.h"
 #include "runner/runner.h"
 
@@ -31,12 +30,13 @@ Rect landingProbe(const Runner& r) { return {r.x + 57.0f, r.x + LandingProbeRigh
 
 Rect frontProbe(const Runner& r) { return {r.x + 32.0f, r.x + FrontProbeRight, probeTop(r), r.y + 113.0f}; }
 
-void land(Runner& r, const Block& b) {
+// Returns true on the goal floor, which ends the run.
+bool land(Runner& r, const Block& b) {
     if (b.kind == KindSlopeUp) r.slowed = 1;
-    if (b.kind == KindGoalFloor) {
+    const bool goal = b.kind == KindGoalFloor;
+    if (goal) {
         r.lightOn = 0;
         r.lightEmpty = 0;
-        runEnded = true;
     }
     r.jumpCount = 0;
     r.airborne = 0;
@@ -47,6 +47,7 @@ void land(Runner& r, const Block& b) {
     r.diving = 0;
     r.vy = 0.0f;
     r.y = static_cast<float>(b.y + b.hitTop) - 128.0f;
+    return goal;
 }
 
 enum class Pass { Continues, Ends };
@@ -54,7 +55,7 @@ enum class Pass { Continues, Ends };
 // A side contact only counts while nothing has been landed on in this pass.
 Pass sideContact(Runner& r, Block& b) {
     if (isItem(b)) {
-        collectItem(b);
+        collectItem(r, b);
     } else if (r.sliding) {
         r.animTime = 8.0f;
         return Pass::Ends;
@@ -66,11 +67,11 @@ Pass sideContact(Runner& r, Block& b) {
     return Pass::Continues;
 }
 
-Pass landingTest(Runner& r, Block& b) {
+Pass landingTest(Runner& r, Block& b, bool& reachedGoal) {
     if (!rectsOverlap(landingBox(b), landingProbe(r))) return Pass::Continues;
     const float by = static_cast<float>(b.y);
     if (strictlyBetween(by, probeTop(r), r.y + 128.0f) && r.vy >= 0.0f) {
-        if (!isItem(b)) land(r, b);
+        if (!isItem(b) && land(r, b)) reachedGoal = true;
         return Pass::Continues;
     }
     if (by < probeTop(r) && b.frontContact && r.airborne) return sideContact(r, b);
@@ -82,7 +83,7 @@ void frontTest(Runner& r, Block& b) {
     if (!rectsOverlap(frontBox(b), frontProbe(r)) || !b.frontContact) return;
     if (!strictlyBetween(static_cast<float>(b.x), r.x + 32.0f, r.x + FrontProbeRight)) return;
     if (isItem(b)) {
-        collectItem(b);
+        collectItem(r, b);
     } else if (r.sliding) {
         if (r.lightOn) r.pendingScroll = 5.0f;
         r.x = static_cast<float>(b.x) - 84.0f;
@@ -103,12 +104,13 @@ bool rectsOverlap(const Rect& a, const Rect& b) {
     return horizontal && vertical;
 }
 
-void collideRunner() {
-    Runner& r = *runnerPtr;
-    for (Block& b : blocks) {
+bool collideRunner(Runner& r, std::span<Block> pool) {
+    bool reachedGoal = false;
+    for (Block& b : pool) {
         if (!b.active || !b.collidable) continue;
-        if (landingTest(r, b) == Pass::Ends) return;
+        if (landingTest(r, b, reachedGoal) == Pass::Ends) break;
         if (!b.active) continue;
         frontTest(r, b);
     }
+    return reachedGoal;
 }

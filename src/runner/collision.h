@@ -1,7 +1,10 @@
 // The runner's contacts with blocks.
 #pragma once
 
+#include <span>
+
 struct Block;
+struct Runner;
 
 struct Rect {
     float left;
@@ -12,5 +15,6 @@ struct Rect {
 
 // a is a block's box, b the runner's probe: the vertical rule is not symmetric.
 bool rectsOverlap(const Rect& a, const Rect& b);
-void breakBlock(Block& block);
-void collideRunner();
+void breakBlock(Runner& r, Block& block);
+// Returns true when the runner landed on the goal floor.
+bool collideRunner(Runner& r, std::span<Block> pool);

@@ -51,7 +51,22 @@ struct Runner {
 extern Runner* runnerPtr;
 void createRunner();
 
-void runnerControls();
-void releaseRunnerLatches();
-void updateRunner();
-void runnerPhysics();
+// The run's values a runner's frame reads and moves on.
+struct RunnerCourse {
+    float distance;   // the scroll so far
+    bool ended;       // set on the goal floor, or when a fall cannot be carried back
+    bool failed;
+};
+
+// Where a lit runner threw its sparks this frame; the run throws them after the step.
+struct SparkThrow {
+    bool thrown;
+    int x;
+    int y;
+};
+
+void runnerControls(Runner& r);
+void releaseRunnerLatches(Runner& r);
+// controlsLive: the keys steer the runner (after GO, before the end).
+SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive);
+SparkThrow runnerPhysics(Runner& r, RunnerCourse& course);

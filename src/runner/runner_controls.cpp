@@ -1,8 +1,8 @@
-#include "app/save_file.h"
-#include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
+#include "shared/save_data.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -95,19 +95,17 @@ void light(Runner& r) {
 
 }  // namespace
 
-void runnerControls() {
-    Runner& r = *runnerPtr;
+void runnerControls(Runner& r) {
     drift(r);
     dive(r);
     slide(r);
     keepDownLatch(r);
     jump(r);
     light(r);
-    releaseRunnerLatches();
+    releaseRunnerLatches(r);
 }
 
-void releaseRunnerLatches() {
-    Runner& r = *runnerPtr;
+void releaseRunnerLatches(Runner& r) {
     if (!keyHeld(saveData.keyMasks.jump)) r.jumpLatch = 0;
     if (!keyHeld(saveData.keyMasks.light)) r.lightLatch = 0;
     if (!keyHeld(saveData.keyMasks.down)) r.downLatch = 0;

@@ -1,9 +1,7 @@
-#include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "platform/platform.h"
-#include "run/light_effects.h"
-#include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ void choosePose(Runner& r) {
 }
 
 // Each flag still shows its pose in the frame it runs out.
-void applyTimedPoses(Runner& r) {
+void applyTimedPoses(Runner& r, bool runEnded) {
     const bool runOut = r.animTime >= r.poseStart + 30.0f;
     if (r.firstJumpPose) {
         r.pose = PoseFirstJump;
@@ -54,10 +52,11 @@ void advanceAnimation(Runner& r) {
 }
 
 // In the normal variant an empty light neither drains nor throws sparks.
-void drainLight(Runner& r) {
-    if (!r.lightOn && !(r.lightEmpty && darkMode)) return;
-    sparkBurst(static_cast<int>(r.x), static_cast<int>(r.y));
+SparkThrow drainLight(Runner& r) {
+    if (!r.lightOn && !(r.lightEmpty && darkMode)) return {false, 0, 0};
+    const SparkThrow sparks{true, static_cast<int>(r.x), static_cast<int>(r.y)};
     r.light -= 0.3f;
+    return sparks;
 }
 
 float clampTo(float value, float low, float high) {
@@ -85,14 +84,14 @@ void detectFall(Runner& r) {
 }
 
 // Carrying the runner back costs 100 light; without it the run is lost.
-void carryBack(Runner& r) {
+void carryBack(Runner& r, RunnerCourse& course) {
     if (!r.fallen) return;
     if (r.light < CarryBackCost) {
-        runFailed = true;
-        runEnded = true;
+        course.failed = true;
+        course.ended = true;
         return;
     }
-    if (runEnded) return;
+    if (course.ended) return;
     r.diving = 0;
     r.vy -= 6.0f;
     if (r.y < 100.0f) {
@@ -109,7 +108,7 @@ void move(Runner& r) {
 }
 
 // The distance takes the speed before the caps, so it runs one step ahead of them.
-void scrollWorld(Runner& r) {
+void scrollWorld(Runner& r, float& distance) {
     const float s = r.scrollSpeed - 1.5f;
     r.scrollSpeed = s;
     distance -= s;
@@ -140,7 +139,7 @@ void capFallSpeed(Runner& r) {
     if (r.vy > 8.0f && !r.diving) r.vy = 8.0f;
 }
 
-void playFootsteps(Runner& r) {
+void playFootsteps(Runner& r, bool runEnded) {
     const int interval = r.lightOn ? 100 : 250;
     if (nowMillis() - r.lastStepTime <= interval) return;
     if (r.airborne || r.sliding || runEnded) return;
@@ -159,21 +158,21 @@ void closeStep(Runner& r) {
 
 }  // namespace
 
-void runnerPhysics() {
-    Runner& r = *runnerPtr;
+SparkThrow runnerPhysics(Runner& r, RunnerCourse& course) {
     choosePose(r);
-    applyTimedPoses(r);
+    applyTimedPoses(r, course.ended);
     advanceAnimation(r);
-    drainLight(r);
+    const SparkThrow sparks = drainLight(r);
     clampGauges(r);
     applyGravity(r);
     detectFall(r);
-    carryBack(r);
+    carryBack(r, course);
     move(r);
-    scrollWorld(r);
+    scrollWorld(r, course.distance);
     applyFriction(r);
     capFallSpeed(r);
     if (r.fallen) r.scrollSpeed = 0.0f;
-    playFootsteps(r);
+    playFootsteps(r, course.ended);
     closeStep(r);
+    return sparks;
 }

@@ -1,6 +1,5 @@
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
 #include "runner/runner.h"
 
 namespace {
@@ -15,9 +14,9 @@ void drawRunnerSprite(const Runner& r) {
 
 }  // namespace
 
-// Before GO and after the end the runner still falls and animates, but takes no keys.
-void updateRunner() {
-    if (goStarted && !runEnded) runnerControls();
-    runnerPhysics();
-    drawRunnerSprite(*runnerPtr);
+SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive) {
+    if (controlsLive) runnerControls(r);
+    const SparkThrow sparks = runnerPhysics(r, course);
+    drawRunnerSprite(r);
+    return sparks;
 }

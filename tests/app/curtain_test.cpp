@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/shell_fixture.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 

@@ -18,7 +18,7 @@
 #include "app/input.h"
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

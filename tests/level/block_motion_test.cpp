@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "level_fixture.h"
 #include "platform/platform.h"
 
@@ -24,7 +24,7 @@ TEST_F(BlockMotionTest, LitNearbyBlockGlowsUpInStepsOf18AndHoldsAt252) {
     Block& b = place(KindGround, 600, 480);
     std::vector<int> glows;
     for (int f = 0; f < 16; ++f) {
-        moveBlocks();
+        moveAll();
         glows.push_back(b.glow);
     }
     const std::vector<int> expected = {18, 36, 54, 72, 90, 108, 126, 144, 162, 180, 198, 216, 234, 252, 252, 252};
@@ -46,7 +46,7 @@ TEST_P(GlowBandTest, DistanceToTheTruncatedRunnerPicksTheBand) {
     runnerPtr->x = c.runnerX;
     Block& b = place(KindGround, c.blockX, 480);
     b.glow = c.glowBefore;
-    moveBlocks();
+    moveAll();
     EXPECT_EQ(b.glow, c.glowAfter);
 }
 
@@ -71,7 +71,7 @@ TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
     b.glow = 12;
     std::vector<int> glows;
     for (int f = 0; f < 4; ++f) {
-        moveBlocks();
+        moveAll();
         glows.push_back(b.glow);
     }
     EXPECT_EQ(glows, (std::vector<int>{7, 2, 0, 0}));
@@ -81,7 +81,7 @@ TEST_F(BlockMotionTest, BlocksRetireOnlyPastMinus200) {
     runnerPtr->scrollSpeed = -7.9f;   // moves blocks 7 px
     Block& stays = place(KindGround, -193, 480);
     Block& goes = place(KindGround, -194, 480);
-    moveBlocks();
+    moveAll();
     EXPECT_EQ(stays.x, -200);
     EXPECT_EQ(stays.active, 1);
     EXPECT_EQ(goes.x, -201);
@@ -94,7 +94,7 @@ TEST_F(BlockMotionTest, LiftTurnsRoundEvery101FramesMovingOnePixelAFrame) {
     int previousVy = lift.vy;
     for (int frame = 1; frame <= 400; ++frame) {
         const int y = lift.y;
-        moveBlocks();
+        moveAll();
         EXPECT_EQ(std::abs(lift.y - y), 1) << "frame " << frame;
         if (lift.vy != previousVy) turns.push_back(frame);
         previousVy = lift.vy;
@@ -119,7 +119,7 @@ TEST_P(BlockSpeedTest, BlocksRideTheTruncatedScrollPlusTheirOwnSpeed) {
     runnerPtr->lightOn = c.lightOn ? 1 : 0;
     Block& b = place(c.kind, 1000, 448);
     const int x = b.x;
-    moveBlocks();
+    moveAll();
     EXPECT_EQ(b.x - x, c.dx);
 }
 

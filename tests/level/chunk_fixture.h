@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         scripted::install();
-        chunkSlot = ChunkSlot{0.0f, 0, 0};
+        chunkSlot = ChunkSlot{};
         currentPattern = 0;
         chunkCount = 0;
         distance = 0.0f;
@@ -48,7 +48,12 @@ protected:
     static void writePattern(int pattern) {
         scripted::answers[22] = {pattern};
         distance = 3400.0f;
-        generateChunk();
+        chunkFrame();
+    }
+
+    // The chunk's step of a run frame.
+    static void chunkFrame() {
+        if (generateChunk(distance)) showChunkHint(chunkSlot);
     }
 
     static std::vector<CellRunSeen> gridRuns() {

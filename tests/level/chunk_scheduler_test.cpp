@@ -16,7 +16,7 @@ TEST_P(ChunkDueTest, AChunkIsDueOnce34HundredsPastTheMarksHundreds) {
     const DueCase& c = GetParam();
     chunkSlot.mark = c.mark;
     distance = c.distance;
-    generateChunk();
+    chunkFrame();
     EXPECT_EQ(chunkCount, c.due ? 1 : 0);
     if (!c.due) {
         EXPECT_TRUE(scripted::calls.empty());
@@ -38,10 +38,10 @@ TEST_F(ChunkTest, SteppingPlatformsBringTheNextChunk600Earlier) {
     EXPECT_FLOAT_EQ(chunkSlot.mark, 2800.0f);
     scripted::answers[22] = {16, 0};
     distance = 6199.9f;
-    generateChunk();
+    chunkFrame();
     EXPECT_EQ(chunkCount, 1);
     distance = 6200.0f;
-    generateChunk();
+    chunkFrame();
     EXPECT_EQ(chunkCount, 2);
 }
 
@@ -56,13 +56,13 @@ TEST_F(ChunkTest, EveryChunkResetsTheHintPanelEvenWithoutAHint) {
 TEST_F(ChunkTest, MugenDrawsThePatternBeforeTheRecipesDraws) {
     scripted::answers[22] = {13, 13};
     distance = 3400.0f;
-    generateChunk();
+    chunkFrame();
     ASSERT_GE(scripted::calls.size(), 3u);
     EXPECT_EQ(scripted::calls[0], 22);
     EXPECT_EQ(scripted::calls[1], 2);   // row
     EXPECT_EQ(scripted::calls[2], 4);   // then the wall colour
     chunkSlot.mark = 0.0f;
-    generateChunk();
+    chunkFrame();
     EXPECT_EQ(currentPattern, 13);       // the same pattern may come twice in a row
     EXPECT_EQ(chunkCount, 2);
 }
@@ -132,7 +132,7 @@ TEST_P(StageListTest, TimeAttackFollowsItsListThenRepeatsTheGoal) {
     for (std::size_t k = 0; k < c.patterns.size() + 2; ++k) {
         chunkSlot.mark = 0.0f;
         distance = 3400.0f;
-        generateChunk();
+        chunkFrame();
         seen.push_back(currentPattern);
     }
     std::vector<int> expected = c.patterns;
@@ -156,7 +156,7 @@ TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
     currentPattern = 7;
     scripted::answers[4] = {2};
     distance = 3400.0f;
-    generateChunk();
+    chunkFrame();
     EXPECT_EQ(currentPattern, 7);
     EXPECT_EQ(chunkCount, 1);
     EXPECT_EQ(mapGrid[14][40 + 36], 6);   // pattern 7's low wall, red

@@ -29,6 +29,11 @@ protected:
         for (const Block& block : blocks) count += block.active != 0 ? 1 : 0;
         return count;
     }
+    // The blocks' step of a run frame.
+    static void moveAll() {
+        const Runner& r = *runnerPtr;
+        moveBlocks({static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)});
+    }
     static void fillPool() {
         for (Block& block : blocks) block.active = 1;
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "frontend/assets.h"
+#include "shared/assets.h"
 
 #include "run_look_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"
 

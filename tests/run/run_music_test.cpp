@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "run_look_fixture.h"
 
 namespace {

@@ -28,7 +28,7 @@ protected:
         for (Streak& s : streaks) s.active = 1;
         for (StreakTrail& t : streakTrails) t.active = 1;
         blocks[5].glow = 200;
-        chunkSlot = {12345.0f, 17, 2};
+        chunkSlot = {12345.0f, 17, 2, 0, 0};
         for (BackgroundPanel& p : backgroundPanels) p = {-77, 105};
         distance = 9876.0f;
         runEnded = runFailed = introDone = goStarted = true;
@@ -97,7 +97,7 @@ TEST_F(RunReset, LingeringSlideRunsOutAfterThirtyClockUnits) {
     darkMode = false;
     int steps = 0;
     while (runner().sliding && steps < 100) {
-        runnerPhysics();
+        runner_test::physicsStep();
         ++steps;
     }
     EXPECT_EQ(steps, 16) << "two clock units per step, cleared at the step that starts at 30";

@@ -47,8 +47,8 @@ protected:
     // One run frame of the runner: contacts, then controls and physics.
     void frame(int keys = 0) {
         hold(keys);
-        collideRunner();
-        updateRunner();
+        collideStep();
+        updateStep();
     }
 };
 
@@ -67,7 +67,7 @@ TEST_P(LandingEdge, LandsOnlyWhenTheFeetAreStrictlyInsideAndFalling) {
     runner().y = 348.0f - 128.0f + c.feetBelowTop;
     runner().vy = c.vy;
     runner().jumpCount = 2;
-    collideRunner();
+    collideStep();
     EXPECT_EQ(runner().airborne == 0, c.lands);
     EXPECT_EQ(runner().jumpCount, c.lands ? 0 : 2);
     if (c.lands) {
@@ -114,7 +114,7 @@ TEST_F(Collision, DivingLandingBrakesAndTheHeldKeyStartsASlide) {
 TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
     placeBlock(0, KindSlopeUp, 192, 328, 20);
     runner().y = 221.0f;
-    collideRunner();
+    collideStep();
     EXPECT_TRUE(runner().slowed);
 
     blocks[0].active = 0;
@@ -122,7 +122,7 @@ TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
     runner().y = 221.0f;
     runner().lightOn = 1;
     runner().airborne = 1;
-    collideRunner();
+    collideStep();
     EXPECT_TRUE(runEnded);
     EXPECT_FALSE(runner().lightOn);
     EXPECT_FALSE(runner().airborne);
@@ -130,7 +130,7 @@ TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
 
 TEST_F(Collision, ItemTouchedByBothProbesIsCollectedOnce) {
     placeWall(0, KindItemRed, 200, 270);
-    collideRunner();
+    collideStep();
     EXPECT_FLOAT_EQ(runner().red, 10.0f);
     EXPECT_FLOAT_EQ(runner().light, 50.0f);
     EXPECT_EQ(blocks[0].active, 0);
@@ -141,7 +141,7 @@ TEST_F(Collision, ItemsFillTheirGaugeAndLightOnly) {
     const int kinds[] = {KindItemGreen, KindItemBlue, KindItemLight};
     for (int i = 0; i < 3; ++i) placeWall(i, kinds[i], 220, 300 - 40 * i);
     runner().light = 590.0f;
-    collideRunner();
+    collideStep();
     EXPECT_FLOAT_EQ(runner().green, 10.0f);
     EXPECT_FLOAT_EQ(runner().red, 0.0f);
     EXPECT_FLOAT_EQ(runner().light, 590.0f + 50.0f * 2) << "the third item is above both probes";
@@ -153,14 +153,14 @@ TEST_F(Collision, LitRunnerBreaksOneRedWallWithItsLastRedThenBounces) {
     runner().light = 100.0f;
     runner().red = 1.0f;
     placeWall(0, KindWallRed, 220, 300);
-    collideRunner();
+    collideStep();
     EXPECT_EQ(blocks[0].active, 0);
     EXPECT_FLOAT_EQ(runner().red, 0.0f);
     EXPECT_FLOAT_EQ(runner().scrollSpeed, -10.0f);
     EXPECT_EQ(timesPlayed(blockClashSound), 1);
 
     placeWall(1, KindWallRed, 220, 300);
-    collideRunner();
+    collideStep();
     EXPECT_EQ(blocks[1].active, 1);
     EXPECT_FLOAT_EQ(runner().x, 92.0f);
     EXPECT_FLOAT_EQ(runner().pendingScroll, 5.0f);
@@ -188,7 +188,7 @@ TEST_P(FrontContact, BreaksHoldsOrBounces) {
     runner().light = 100.0f;
     runner().red = runner().green = runner().blue = c.gauges;
     placeWall(0, c.kind, 220, 300);
-    collideRunner();
+    collideStep();
     EXPECT_EQ(blocks[0].active == 0, c.breaks);
     EXPECT_EQ(timesPlayed(blockClashSound), c.breaks ? 1 : 0);
     EXPECT_EQ(timesPlayed(ouchSound), c.ouches);
@@ -216,17 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Collision, HeldRunnerKeepsTouchingTheWall) {
     placeWall(0, KindWallHard, 220, 300);
-    collideRunner();
+    collideStep();
     ASSERT_FLOAT_EQ(runner().x, 136.0f);
     blocks[0].x = 213;   // the wall scrolled on
-    collideRunner();
+    collideStep();
     EXPECT_FLOAT_EQ(runner().x, 129.0f);
 }
 
 TEST_F(Collision, WallReachedFromAboveKnocksTheRunnerBack) {
     placeWall(0, KindWallHard, 200, 270);
     runner().vy = 4.0f;
-    collideRunner();
+    collideStep();
     EXPECT_FLOAT_EQ(runner().x, 116.0f);
     EXPECT_FLOAT_EQ(runner().y, 238.0f);
     EXPECT_FLOAT_EQ(runner().vy, 0.0f);
@@ -238,7 +238,7 @@ TEST_F(Collision, SideContactsStopOnceTheRunnerHasLanded) {
     placeGround(0, 192, 328);
     placeWall(1, KindWallHard, 180, 270);
     runner().y = 221.0f;
-    collideRunner();
+    collideStep();
     EXPECT_FALSE(runner().airborne);
     EXPECT_FLOAT_EQ(runner().y, 220.0f);
     EXPECT_FLOAT_EQ(runner().x, 150.0f) << "the wall's left edge is outside the front probe";
@@ -251,7 +251,7 @@ TEST_F(Collision, SideContactWhileSlidingEndsThePass) {
     runner().y = 221.0f;
     runner().sliding = 1;
     runner().animTime = 20.0f;
-    collideRunner();
+    collideStep();
     EXPECT_FLOAT_EQ(runner().animTime, 8.0f);
     EXPECT_TRUE(runner().airborne) << "the floor in the later slot was not tested";
     EXPECT_FLOAT_EQ(runner().y, 221.0f);
@@ -262,7 +262,7 @@ TEST_F(Collision, InactiveAndSceneryBlocksAreIgnored) {
     blocks[0].active = 0;
     placeBlock(1, KindSceneryD, 192, 328, 20);
     runner().y = 221.0f;
-    collideRunner();
+    collideStep();
     EXPECT_TRUE(runner().airborne);
 }
 

@@ -11,7 +11,7 @@ protected:
     // One frame of input: the keys, then the controls alone.
     void frame(int bits) {
         hold(bits);
-        runnerControls();
+        controlsStep();
     }
 };
 
@@ -227,14 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Actions, ZeroMask,
 TEST_F(Controls, KeysAreReadOnlyBetweenGoAndTheEnd) {
     goStarted = false;
     hold(JumpBit);
-    updateRunner();
+    updateStep();
     EXPECT_EQ(runner().jumpCount, 0);
     goStarted = true;
     runEnded = true;
-    updateRunner();
+    updateStep();
     EXPECT_EQ(runner().jumpCount, 0);
     runEnded = false;
-    updateRunner();
+    updateStep();
     EXPECT_EQ(runner().jumpCount, 1);
 }
 

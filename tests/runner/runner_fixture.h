@@ -13,11 +13,13 @@
 
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "level/block.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "run/light_effects.h"
 #include "run/run_state.h"
+#include "runner/collision.h"
 #include "runner/runner.h"
 
 namespace runner_test {
@@ -78,6 +80,28 @@ inline void placeBlock(int slot, int kind, int x, int y, int hitTop, int extraWi
 }
 inline void placeGround(int slot, int x, int y) { placeBlock(slot, KindGround, x, y, 20); }
 inline void placeWall(int slot, int kind, int x, int y) { placeBlock(slot, kind, x, y, 0, 0, 0, true); }
+
+// The run's side of the runner's routines, as the run frame calls them.
+inline void physicsStep() {
+    RunnerCourse course{distance, runEnded, runFailed};
+    const SparkThrow sparks = runnerPhysics(*runnerPtr, course);
+    distance = course.distance;
+    runEnded = course.ended;
+    runFailed = course.failed;
+    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
+}
+inline void updateStep() {
+    RunnerCourse course{distance, runEnded, runFailed};
+    const SparkThrow sparks = updateRunner(*runnerPtr, course, goStarted && !runEnded);
+    distance = course.distance;
+    runEnded = course.ended;
+    runFailed = course.failed;
+    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
+}
+inline void collideStep() {
+    if (collideRunner(*runnerPtr, blocks)) runEnded = true;
+}
+inline void controlsStep() { runnerControls(*runnerPtr); }
 
 class RunnerFixture : public ::testing::Test {
 protected:

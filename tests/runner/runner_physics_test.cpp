@@ -47,7 +47,7 @@ TEST_P(ScrollFromRest, FollowsTheSpeedAndDistanceSequence) {
         runner().lightOn = c.lightOn;
         runner().lightEmpty = c.lightEmpty;
         const float before = distance;
-        runnerPhysics();
+        physicsStep();
         EXPECT_FLOAT_EQ(runner().scrollSpeed, c.speeds[step]) << "step " << step;
         EXPECT_FLOAT_EQ(distance - before, c.distances[step]) << "step " << step;
     }
@@ -77,7 +77,7 @@ TEST_P(LightDrain, DrainsAndThrowsSparksOnlyWhenLitOrEmptyInTheDark) {
     runner().light = c.lightBefore;
     runner().lightOn = c.lightOn;
     runner().lightEmpty = c.lightEmpty;
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().light, c.lightAfter);
     EXPECT_EQ(activeSparks(), c.sparks ? 6 : 0);
 }
@@ -95,33 +95,33 @@ TEST_F(RunnerFixture, GaugesAreKeptWithinTheirRanges) {
     runner().red = 151.0f;
     runner().green = -2.0f;
     runner().blue = 150.0f;
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().red, 150.0f);
     EXPECT_FLOAT_EQ(runner().green, 0.0f);
     EXPECT_FLOAT_EQ(runner().blue, 150.0f);
 }
 
 TEST_F(RunnerFixture, GravityIsLighterWithTheLightOnAndTheFallIsCapped) {
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().vy, 0.5f);
     runner().vy = 0.0f;
     runner().lightOn = 1;
     runner().light = 100.0f;
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().vy, 0.48f);
     runner().vy = 9.0f;
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().vy, 8.0f);
     runner().vy = 20.0f;
     runner().diving = 1;
-    runnerPhysics();
+    physicsStep();
     EXPECT_GT(runner().vy, 20.0f) << "a dive falls faster than the cap";
 }
 
 TEST_F(RunnerFixture, FallingWithoutEnoughLightFailsTheRunAtOnce) {
     runner().light = 99.9f;
     runner().y = 801.0f;
-    runnerPhysics();
+    physicsStep();
     EXPECT_TRUE(runFailed);
     EXPECT_TRUE(runEnded);
     EXPECT_EQ(timesPlayed(missSound), 1);
@@ -137,7 +137,7 @@ TEST_P(CarryBack, CostsOneHundredLightAndThrowsTheRunnerUp) {
     runner().light = 100.0f;
     runner().x = GetParam().x;
     runner().y = GetParam().y;
-    runnerPhysics();
+    physicsStep();
     EXPECT_TRUE(runner().fallen);
     EXPECT_FALSE(runEnded);
     EXPECT_FLOAT_EQ(runner().x, 200.0f);
@@ -147,7 +147,7 @@ TEST_P(CarryBack, CostsOneHundredLightAndThrowsTheRunnerUp) {
     float yAtStart = runner().y;
     while (runner().fallen && frames < 200) {
         yAtStart = runner().y;
-        runnerPhysics();
+        physicsStep();
         ++frames;
     }
     ASSERT_FALSE(runner().fallen);
@@ -167,11 +167,11 @@ TEST_F(RunnerFixture, HoldingRightMovesTheRunnerAtMostTwoAndAHalfPixels) {
     hold(RightBit);
     for (float step : steps) {
         const float before = runner().x;
-        updateRunner();
+        updateStep();
         EXPECT_NEAR(runner().x - before, step, 1e-5f);
     }
     hold(0);
-    updateRunner();
+    updateStep();
     EXPECT_NEAR(runner().vx, 1.4f, 1e-5f) << "friction alone takes 0.3 per step";
 }
 
@@ -194,7 +194,7 @@ TEST_P(Footsteps, SoundOnTheGroundAtTheirInterval) {
     runEnded = c.ended;
     runner().lastStepTime = 1000;
     headless::setMillis(1000 + c.millis);
-    runnerPhysics();
+    physicsStep();
     EXPECT_EQ(timesPlayed(footSound), c.plays ? 1 : 0);
     EXPECT_EQ(runner().lastStepTime, c.plays ? 1000 + c.millis : 1000);
 }
@@ -225,7 +225,7 @@ TEST_P(PoseChoice, PicksTheSheetRow) {
     runner().airborne = c.airborne;
     runner().airFrames = c.airFrames;
     runner().pose = c.previousPose;
-    runnerPhysics();
+    physicsStep();
     EXPECT_EQ(runner().pose, c.pose);
 }
 
@@ -241,14 +241,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PoseChoice,
 TEST_F(RunnerFixture, JumpPoseRunsOutAfterThirtyClockUnitsAndStillShowsInItsLastFrame) {
     runner().firstJumpPose = 1;
     for (int step = 0; step < 30; ++step) {
-        runnerPhysics();
+        physicsStep();
         EXPECT_EQ(runner().pose, PoseFirstJump) << "step " << step;
         EXPECT_TRUE(runner().firstJumpPose) << "step " << step;
     }
-    runnerPhysics();
+    physicsStep();
     EXPECT_EQ(runner().pose, PoseFirstJump);
     EXPECT_FALSE(runner().firstJumpPose);
-    runnerPhysics();
+    physicsStep();
     EXPECT_NE(runner().pose, PoseFirstJump);
 }
 
@@ -257,11 +257,11 @@ TEST_F(RunnerFixture, SlideDucksEarlyAndRunsOutWhenTheClockReachesThirty) {
     const float expectedDuck[] = {35, 35, 35, 35, 35, 0, 0};
     for (float duck : expectedDuck) {
         runner().airborne = 0;
-        runnerPhysics();
+        physicsStep();
         EXPECT_EQ(runner().pose, PoseSlide);
         EXPECT_FLOAT_EQ(runner().duckDepth, duck);
     }
-    for (int step = 0; step < 9; ++step) runnerPhysics();
+    for (int step = 0; step < 9; ++step) physicsStep();
     EXPECT_FALSE(runner().sliding);
     EXPECT_FLOAT_EQ(runner().animTime, 32.0f);
 }
@@ -269,7 +269,7 @@ TEST_F(RunnerFixture, SlideDucksEarlyAndRunsOutWhenTheClockReachesThirty) {
 TEST_F(RunnerFixture, LandingOnAnUpSlopeSlowsTheFinalScroll) {
     runner().scrollSpeed = -6.0f;
     runner().slowed = 1;
-    runnerPhysics();
+    physicsStep();
     EXPECT_FLOAT_EQ(runner().scrollSpeed, -7.5f * 0.8f);
     EXPECT_FALSE(runner().slowed);
 }
@@ -277,10 +277,10 @@ TEST_F(RunnerFixture, LandingOnAnUpSlopeSlowsTheFinalScroll) {
 TEST_F(RunnerFixture, EveryStepEndsAirborneAndCountsAirFrames) {
     runner().airborne = 0;
     runner().airFrames = 7;
-    runnerPhysics();
+    physicsStep();
     EXPECT_EQ(runner().airFrames, 0);
     EXPECT_TRUE(runner().airborne);
-    runnerPhysics();
+    physicsStep();
     EXPECT_EQ(runner().airFrames, 1);
 }
 
@@ -293,7 +293,7 @@ TEST_F(RunnerFixture, SpriteIsCutFromTheSheetByColumnAndPose) {
     runner().light = 50.0f;
     runner().airborne = 0;
     goStarted = false;
-    updateRunner();
+    updateStep();
     const headless::LogEntry* sprite = nullptr;
     for (const headless::LogEntry& e : headless::log()) {
         if (e.call == headless::Call::DrawImagePart && e.handle == 42) sprite = &e;

@@ -17,7 +17,7 @@ namespace {
 void resetLevel() {
     std::memset(blocks, 0, sizeof(blocks));
     copyStartTemplate();
-    chunkSlot = ChunkSlot{0.0f, 0, 0};
+    chunkSlot = ChunkSlot{};
     chunkCount = 0;
     distance = 0.0f;
     sceneNext = SceneMugen;
@@ -51,7 +51,7 @@ void BM_ChunkWrittenAndSpawned(benchmark::State& state) {
         std::memset(blocks, 0, sizeof(blocks));
         distance = 3400.0f;
         state.ResumeTiming();
-        generateChunk();
+        generateChunk(distance);
         spawnMapCells();
     }
 }
@@ -62,7 +62,7 @@ void BM_FullPoolMoved(benchmark::State& state) {
     for (Block& b : blocks) b.active = 0;
     for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 2 == 0 ? KindGround : KindLiftUp, 32 * (i % 40), 400);
     runnerPtr->scrollSpeed = 0.0f;
-    for (auto _ : state) moveBlocks();
+    for (auto _ : state) moveBlocks({0, false, 0});
 }
 BENCHMARK(BM_FullPoolMoved);
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 

@@ -22,7 +22,7 @@
 
 #include "app/app.h"
 #include "app/scene.h"
-#include "frontend/assets.h"
+#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/common/text_cache.h"
 #include "platform/platform.h"

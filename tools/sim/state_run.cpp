@@ -1,3 +1,4 @@
+#include "level/chunk.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "state_sections.h"

@@ -1,4 +1,4 @@
-#include "frontend/assets.h"
+#include "shared/assets.h"
 
 #include "platform/platform.h"
 

@@ -1,5 +1,8 @@
-#include "run/hud.h"
-#include "run/run_state.h"
+#include "shared/clock_face.h"
+
+int clockMinutes = 0;
+int clockSeconds = 0;
+int clockCentis = 0;
 
 void splitClock(int centis) {
     clockMinutes = 0;

@@ -1,0 +1,73 @@
+#!/bin/bash
+# The game's layers point one way: platform at the bottom, then the shared
+# vocabulary (shared/, and replay/ for the replay format), then level, then
+# runner, then run and frontend side by side, and app on top. A file may
+# include its own folder and any folder below it, never one beside or above.
+# Global variables are declared only in the state headers.
+# Usage: scripts/check_layers.sh [source root]   (exit 1 on any breach)
+set -u
+root="${1:-$(dirname "$0")/..}"
+cd "$root/src" || exit 2
+
+rank() {
+    case "$1" in
+    platform) echo 0 ;;
+    shared | replay) echo 1 ;;
+    level) echo 2 ;;
+    runner) echo 3 ;;
+    run | frontend) echo 4 ;;
+    app) echo 5 ;;
+    *) echo -1 ;;
+    esac
+}
+
+# The headers that hold the game's state records, and the asset catalogue.
+state_headers=(
+    shared/assets.h shared/clock_face.h shared/save_data.h shared/scene_state.h
+    level/block.h level/chunk.h level/level_random.h level/map_grid.h
+    runner/runner.h
+    run/background.h run/hud.h run/light_effects.h run/run_state.h
+    frontend/title.h
+    app/input.h app/save_file.h app/scene.h
+)
+
+status=0
+while IFS= read -r file; do
+    from="${file%%/*}"
+    from_rank=$(rank "$from")
+    if [ "$from_rank" -lt 0 ]; then
+        echo "$file: the folder $from has no layer; give it one in scripts/check_layers.sh"
+        status=1
+        continue
+    fi
+    while IFS= read -r line; do
+        number="${line%%:*}"
+        target="${line#*\"}"
+        target="${target%%\"*}"
+        to="${target%%/*}"
+        [ "$to" = "$target" ] && continue   # a file beside it in the same folder
+        [ "$to" = "$from" ] && continue
+        to_rank=$(rank "$to")
+        [ "$to_rank" -lt 0 ] && continue    # not one of the game's folders
+        if [ "$to_rank" -ge "$from_rank" ]; then
+            echo "$file:$number: includes $target, which is not below $from"
+            status=1
+        fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+done < <(find . -name '*.cpp' -o -name '*.h' | sed 's#^\./##' | sort)
+
+is_state_header() {
+    local candidate
+    for candidate in "${state_headers[@]}"; do [ "$candidate" = "$1" ] && return 0; done
+    return 1
+}
+
+while IFS= read -r hit; do
+    file="${hit%%:*}"
+    case "$file" in platform/*) continue ;; esac
+    is_state_header "$file" && continue
+    echo "$hit: a global declared outside the state headers"
+    status=1
+done < <(grep -rnE '^[[:space:]]*extern[[:space:]]+[^"[:space:]]' --include='*.cpp' --include='*.h' . | sed 's#^\./##')
+
+exit $status
