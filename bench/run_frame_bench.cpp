@@ -83,7 +83,7 @@ void playFrame() {
     headless::setMillis(frameMillis);
     headless::clearLog();
     // Endless light: the run never ends and the effects never rest.
-    if (runnerPtr != nullptr) runnerPtr->light = 600.0f;
+    runner.light = 600.0f;
     runOneFrame();
 }
 
@@ -93,11 +93,10 @@ void startLitMugenRun() {
     frameMillis = 0;
     startUp(1);
     loadAllAssets();
-    creditsDone = true;
-    sceneNext = SceneMugen;
+    title.creditsDone = true;
+    scene.next = SceneMugen;
     headless::setKey(DikZ, true);
     for (int frame = 0; frame < WarmUpFrames; ++frame) playFrame();
-    Runner& runner = *runnerPtr;
     runner.red = runner.green = runner.blue = 150.0f;
 }
 
@@ -110,23 +109,23 @@ int activeCount(const Pool& pool) {
 
 void BM_LitMugenRunFrame(benchmark::State& state) {
     ScratchDirectory scratch;
-    darkMode = state.range(0) != 0;
+    scene.dark = state.range(0) != 0;
     startLitMugenRun();
     int busiestTrails = 0;
     for (auto _ : state) {
         playFrame();
         state.PauseTiming();
-        runnerPtr->red = runnerPtr->green = runnerPtr->blue = 150.0f;
-        busiestTrails = std::max(busiestTrails, activeCount(streakTrails));
+        runner.red = runner.green = runner.blue = 150.0f;
+        busiestTrails = std::max(busiestTrails, activeCount(effects.streakTrails));
         state.ResumeTiming();
     }
-    state.counters["metres"] = distance / 100;
-    state.counters["sparks"] = activeCount(sparks);
-    state.counters["streaks"] = activeCount(streaks);
+    state.counters["metres"] = run.distance / 100;
+    state.counters["sparks"] = activeCount(effects.sparks);
+    state.counters["streaks"] = activeCount(effects.streaks);
     state.counters["trailsMax"] = busiestTrails;
-    state.counters["ended"] = runEnded ? 1 : 0;
+    state.counters["ended"] = run.ended ? 1 : 0;
     shutDown();
-    darkMode = false;
+    scene.dark = false;
 }
 BENCHMARK(BM_LitMugenRunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2000);
 

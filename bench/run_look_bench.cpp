@@ -15,8 +15,6 @@ namespace {
 
 void startLitRun(bool dark) {
     headless::reset();
-    createRunner();
-    Runner& runner = *runnerPtr;
     runner = Runner{};
     runner.x = 200.0f;
     runner.y = 400.0f;
@@ -24,15 +22,15 @@ void startLitRun(bool dark) {
     runner.lightOn = 1;
     runner.light = 600.0f;
     runner.red = runner.green = runner.blue = 150.0f;
-    darkMode = dark;
-    sceneCurrent = sceneNext = SceneMugen;
-    for (Spark& spark : sparks) spark = Spark{};
-    for (Streak& streak : streaks) streak = Streak{};
-    for (StreakTrail& trail : streakTrails) trail = StreakTrail{};
+    scene.dark = dark;
+    scene.current = scene.next = SceneMugen;
+    for (Spark& spark : effects.sparks) spark = Spark{};
+    for (Streak& streak : effects.streaks) streak = Streak{};
+    for (StreakTrail& trail : effects.streakTrails) trail = StreakTrail{};
     const int panelX[BackgroundPanelCount] = {0, 640, 1280, 1920};
-    for (int i = 0; i < BackgroundPanelCount; ++i) backgroundPanels[i] = BackgroundPanel{panelX[i], 0};
-    hintUpperFrame = 5;
-    hintLowerFrame = 2;
+    for (int i = 0; i < BackgroundPanelCount; ++i) background.panels[i] = BackgroundPanel{panelX[i], 0};
+    hint.upperFrame = 5;
+    hint.lowerFrame = 2;
 }
 
 // The look-and-sound steps of one run frame, in their order.
@@ -42,16 +40,16 @@ void lookFrame() {
     spawnStreakVolley();
     moveStreaks();
     drawStreakTrails();
-    sparkBurst(static_cast<int>(runnerPtr->x), static_cast<int>(runnerPtr->y));
+    sparkBurst(static_cast<int>(runner.x), static_cast<int>(runner.y));
     moveSparks();
     drawSparks();
     hudFrame();
-    distance -= runnerPtr->scrollSpeed;
+    run.distance -= runner.scrollSpeed;
 }
 
 int activeTrails() {
     int count = 0;
-    for (const StreakTrail& trail : streakTrails) count += trail.active;
+    for (const StreakTrail& trail : effects.streakTrails) count += trail.active;
     return count;
 }
 
@@ -78,7 +76,7 @@ void BM_TrailPoolFullFrame(benchmark::State& state) {
         headless::clearLog();
     }
     int i = 0;
-    for (StreakTrail& trail : streakTrails) {
+    for (StreakTrail& trail : effects.streakTrails) {
         // segments as long as a lit streak's step, spread over the screen
         const int x = (i * 37) % 1280;
         const int y = (i * 13) % 720;
@@ -87,7 +85,7 @@ void BM_TrailPoolFullFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        for (StreakTrail& trail : streakTrails) {
+        for (StreakTrail& trail : effects.streakTrails) {
             if (!trail.active) trail = StreakTrail{1, 100, 160, 200, 210, 200, makeColor(255, 255, 255)};
         }
         state.ResumeTiming();

@@ -21,14 +21,16 @@ rank() {
     esac
 }
 
-# The headers that hold the game's state records, and the asset catalogue.
+# The headers that declare the game's state records (each one a part of the
+# GameState in app/game_state.h), the asset handles, the save file's session
+# and the level's random source that tests replace.
 state_headers=(
     shared/assets.h shared/clock_face.h shared/save_data.h shared/scene_state.h
-    level/block.h level/chunk.h level/level_random.h level/map_grid.h
+    level/level_state.h level/level_random.h
     runner/runner.h
     run/background.h run/hud.h run/light_effects.h run/run_state.h
     frontend/title.h
-    app/input.h app/save_file.h app/scene.h
+    app/game_state.h app/input.h app/save_file.h app/scene.h
 )
 
 status=0

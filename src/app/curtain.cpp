@@ -1,9 +1,6 @@
 #include "app/scene.h"
 #include "platform/platform.h"
 
-int curtainPos = 0;
-int curtainAlpha = 0;
-bool curtainOpening = false;
 
 namespace {
 
@@ -38,7 +35,7 @@ constexpr CurtainRows ClosingRows = {10, 1160, 560, 120};
 constexpr CurtainRows OpeningRows = {50, 1200, 550, 80};
 
 void drawBars(const CurtainRows& rows) {
-    const int p = curtainPos;
+    const int p = curtain.pos;
     for (const Bar& bar : UpperBars) {
         drawBox(bar.xFrom, p - 600, bar.xTo, p - rows.upperBottom, makeColor(bar.r, bar.g, bar.b), 1);
     }
@@ -51,28 +48,28 @@ void drawBars(const CurtainRows& rows) {
 }  // namespace
 
 bool closeCurtain() {
-    curtainPos += CurtainStep;
-    if (curtainPos > CurtainClosed) curtainPos = CurtainClosed;
-    curtainAlpha += AlphaStep;
-    if (curtainAlpha > 240) curtainAlpha = 255;
-    setBlend(BlendAlpha, curtainAlpha);
+    curtain.pos += CurtainStep;
+    if (curtain.pos > CurtainClosed) curtain.pos = CurtainClosed;
+    curtain.alpha += AlphaStep;
+    if (curtain.alpha > 240) curtain.alpha = 255;
+    setBlend(BlendAlpha, curtain.alpha);
     drawBars(ClosingRows);
-    if (curtainPos >= LoadingTextFrom) drawText(1100, 570, "Now Loading ...", makeColor(255, 255, 255), 0);
+    if (curtain.pos >= LoadingTextFrom) drawText(1100, 570, "Now Loading ...", makeColor(255, 255, 255), 0);
     setBlend(BlendNone, 0);
-    if (curtainPos < CurtainClosed) return false;
-    curtainOpening = true;
+    if (curtain.pos < CurtainClosed) return false;
+    curtain.opening = true;
     return true;
 }
 
 bool openCurtain() {
-    curtainPos -= CurtainStep;
-    if (curtainPos < 0) curtainPos = 0;
-    curtainAlpha -= AlphaStep;
-    if (curtainAlpha < 0) curtainAlpha = 0;
-    setBlend(BlendAlpha, curtainAlpha);
+    curtain.pos -= CurtainStep;
+    if (curtain.pos < 0) curtain.pos = 0;
+    curtain.alpha -= AlphaStep;
+    if (curtain.alpha < 0) curtain.alpha = 0;
+    setBlend(BlendAlpha, curtain.alpha);
     drawBars(OpeningRows);
     setBlend(BlendNone, 0);
-    if (curtainPos != 0) return false;
-    curtainOpening = false;
+    if (curtain.pos != 0) return false;
+    curtain.opening = false;
     return true;
 }

@@ -24,7 +24,6 @@ void configurePlatform(int windowed) {
 
 // A scene may ask for a new scroll speed mid-frame; it takes effect before the next one.
 void applyPendingScroll() {
-    Runner& runner = *runnerPtr;
     if (runner.pendingScroll != 0.0f) {
         runner.scrollSpeed = runner.pendingScroll;
         runner.pendingScroll = 0.0f;
@@ -45,7 +44,7 @@ bool runOneFrame() {
     if (clearScreen() != 0) return false;
     updateKeyCounters();
     // Escape ends the program in the very frame it goes down, before anything is drawn.
-    if (keyHeldFrames[DikEscape] != 0) return false;
+    if (keys.heldFrames[DikEscape] != 0) return false;
     clearScreen();
     setDrawTarget(BackBuffer);
     dispatchScene();

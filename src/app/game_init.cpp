@@ -7,9 +7,8 @@
 void gameInit() {
     loadCreditImage();
     titleReset();
-    sceneNext = SceneTitle;
-    sceneCurrent = SceneTitle;
-    darkMode = false;
-    createRunner();
+    scene.next = SceneTitle;
+    scene.current = SceneTitle;
+    scene.dark = false;
     loadSaveFile();
 }

@@ -3,7 +3,11 @@
 
 #include "shared/pad_bits.h"
 
-extern int keyHeldFrames[256];   // frames each key (DirectInput code) has been held, 0 when up
+struct KeyCounters {
+    int heldFrames[256] = {};   // frames each key (DirectInput code) has been held, 0 when up
+};
+
+extern KeyCounters& keys;
 
 int updateKeyCounters();         // once per frame, before anything reads keyHeldFrames; returns 0
 

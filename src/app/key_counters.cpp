@@ -1,13 +1,12 @@
 #include "app/input.h"
 #include "platform/platform.h"
 
-int keyHeldFrames[256] = {};
 
 int updateKeyCounters() {
-    char keys[256] = {};
-    readKeyboard(keys);
+    char down[256] = {};
+    readKeyboard(down);
     for (int k = 0; k < 256; ++k) {
-        keyHeldFrames[k] = (keys[k] == 1) ? keyHeldFrames[k] + 1 : 0;
+        keys.heldFrames[k] = (down[k] == 1) ? keys.heldFrames[k] + 1 : 0;
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "app/replay_header.h"
 
 #include <cstring>
@@ -28,9 +29,9 @@ constexpr InheritedFlag InheritedFlags[] = {
 };
 
 const InheritedInt InheritedInts[] = {
-    {"streakTimer", &streakTimer},       {"hintUpperFrame", &hintUpperFrame}, {"hintLowerFrame", &hintLowerFrame},
-    {"hintSlide", &hintSlide},           {"hintTimer", &hintTimer},           {"hintShownUpper", &hintShownUpper},
-    {"chunkVariant", &chunkSlot.variant}, {"currentPattern", &currentPattern},
+    {"streakTimer", &effects.streakTimer},       {"hintUpperFrame", &hint.upperFrame}, {"hintLowerFrame", &hint.lowerFrame},
+    {"hintSlide", &hint.slide},           {"hintTimer", &hint.timer},           {"hintShownUpper", &hint.shownUpper},
+    {"chunkVariant", &level.chunk.variant}, {"currentPattern", &level.currentPattern},
 };
 
 void masksFromGame(std::array<std::int32_t, replay::KeyMaskCount>& masks) {
@@ -44,7 +45,7 @@ void captureRunInheritance(replay::Header& header) {
     masksFromGame(header.keyMasks);
     header.carry.clear();
     for (const InheritedFlag& flag : InheritedFlags) {
-        const int value = runnerPtr != nullptr ? (*runnerPtr).*flag.flag : 0;
+        const int value = runner.*flag.flag;
         if (value != 0) header.carry.emplace_back(flag.name, value);
     }
     for (const InheritedInt& item : InheritedInts) {
@@ -56,12 +57,12 @@ void captureRunInheritance(replay::Header& header) {
 void applyRunInheritance(const replay::Header& header) {
     std::memcpy(&saveData.keyMasks, header.keyMasks.data(), sizeof(KeyMasks));
     for (const InheritedFlag& flag : InheritedFlags) {
-        if (runnerPtr != nullptr) (*runnerPtr).*flag.flag = 0;
+        runner.*flag.flag = 0;
     }
     for (const InheritedInt& item : InheritedInts) *item.value = 0;
     for (const auto& [name, value] : header.carry) {
         for (const InheritedFlag& flag : InheritedFlags) {
-            if (name == flag.name && runnerPtr != nullptr) (*runnerPtr).*flag.flag = static_cast<std::uint8_t>(value != 0);
+            if (name == flag.name) runner.*flag.flag = static_cast<std::uint8_t>(value != 0);
         }
         for (const InheritedInt& item : InheritedInts) {
             if (name == item.name) *item.value = value;

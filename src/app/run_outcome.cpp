@@ -4,14 +4,14 @@
 #include "run/run_state.h"
 
 void RunOutcome::afterFrame(int millis) {
-    if (sceneCurrent == SceneMugen) {
-        result_ = {replay::Result::Kind::Range, distance, 0};
+    if (scene.current == SceneMugen) {
+        result_ = {replay::Result::Kind::Range, run.distance, 0};
         return;
     }
-    if (sceneCurrent != SceneTimeAttack || ended_) return;
-    if (!runEnded) return;
+    if (scene.current != SceneTimeAttack || ended_) return;
+    if (!run.ended) return;
     ended_ = true;
     // The same reading the run end keeps as the record, in the frame the run ended.
-    result_ = runFailed ? replay::Result{replay::Result::Kind::Fell, 0.0f, 0}
-                        : replay::Result{replay::Result::Kind::Time, 0.0f, (millis - clockStartMillis) / 10};
+    result_ = run.failed ? replay::Result{replay::Result::Kind::Fell, 0.0f, 0}
+                        : replay::Result{replay::Result::Kind::Time, 0.0f, (millis - run.clockStartMillis) / 10};
 }

@@ -21,16 +21,16 @@ struct Recording {
 
 Recording recording;
 
-bool isRunScene(int scene) { return scene == SceneMugen || scene == SceneTimeAttack; }
+bool isRunScene(int id) { return id == SceneMugen || id == SceneTimeAttack; }
 
 // The run reset has just run behind the closed curtain; nothing has drawn a
 // random number since, so the generator's state is the one the run starts from.
 void beginRecording() {
     replay::Header header;
     header.game = gameVersion();
-    header.mode = sceneCurrent == SceneTimeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
-    header.stage = sceneCurrent == SceneTimeAttack ? stageNumber : 0;
-    header.dark = darkMode;
+    header.mode = scene.current == SceneTimeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
+    header.stage = scene.current == SceneTimeAttack ? scene.stage : 0;
+    header.dark = scene.dark;
     header.seed = randomState();
     captureRunInheritance(header);
     recording.builder.begin(header, replay::RunFirstFrame);
@@ -66,15 +66,15 @@ void recordThisFrame() {
 }
 
 void recordFrame(const replay::HeldKeys& held, int millis) {
-    const int scene = sceneCurrent;
+    const int current = scene.current;
     if (recording.active) {
         recording.builder.addFrame(held, millis);
         recording.outcome.afterFrame(millis);
-        if (!isRunScene(scene)) endRecording();
-    } else if (isRunScene(scene) && !isRunScene(recording.lastScene)) {
+        if (!isRunScene(current)) endRecording();
+    } else if (isRunScene(current) && !isRunScene(recording.lastScene)) {
         beginRecording();
     }
-    recording.lastScene = scene;
+    recording.lastScene = current;
 }
 
 void finishRecording() {

@@ -8,7 +8,6 @@
 
 #include "platform/file_store.h"
 
-SaveData saveData = {};
 SaveSession saveSession;
 
 namespace {

@@ -3,9 +3,13 @@
 
 #include "shared/scene_state.h"
 
-extern int curtainPos;        // 0 (open) .. 600 (closed)
-extern int curtainAlpha;      // 0..255
-extern bool curtainOpening;
+struct CurtainState {
+    int pos = 0;      // 0 (open) .. 600 (closed)
+    int alpha = 0;    // 0..255
+    bool opening = false;
+};
+
+extern CurtainState& curtain;
 
 void dispatchScene();
 bool closeCurtain();

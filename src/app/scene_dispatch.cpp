@@ -3,18 +3,14 @@
 #include "run/run_frame.h"
 #include "run/run_state.h"
 
-int sceneCurrent = SceneTitle;
-int sceneNext = SceneTitle;
-bool darkMode = false;
-int stageNumber = 0;
 
 namespace {
 
 void runSceneRoutine() {
-    switch (sceneCurrent) {
+    switch (scene.current) {
     case SceneTitle:
         // The stage list reports its choice through the result; MUGEN sets the scene itself.
-        if (titleFrame() == 2) sceneNext = SceneTimeAttack;
+        if (titleFrame() == 2) scene.next = SceneTimeAttack;
         break;
     case SceneMugen:
     case SceneTimeAttack:
@@ -42,10 +38,10 @@ void resetForScene(int scene) {
 // the frame the curtain is shut, and the curtain opens over the new scene.
 void dispatchScene() {
     runSceneRoutine();
-    if (sceneNext != sceneCurrent) {
+    if (scene.next != scene.current) {
         if (!closeCurtain()) return;
-        resetForScene(sceneNext);
+        resetForScene(scene.next);
     }
-    sceneCurrent = sceneNext;
-    if (curtainOpening) openCurtain();
+    scene.current = scene.next;
+    if (curtain.opening) openCurtain();
 }

@@ -2,22 +2,16 @@
 #include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
-#include "shared/screen.h"
 
 // Runs at start-up and when a run starts, not on the way back to the title,
-// so the title resumes as it was when the last run began.
+// so the title resumes as it was when the last run began. The credits play
+// once per process, and an open panel has closed itself before a run starts.
 void titleReset() {
-    titleResult = 0;
-    creditsAlpha = 0;
-    stageCursor = 1;
-    menuRepeatDelay = 0;
-    menuSelection = MenuNone;
-    creditsCount = 0;
-    menuAlpha = 0;
-    highlightAlpha = 0;
-    recordsSlide = ScreenWidth;
-    creditsFadingOut = false;
-    menuLocked = false;
+    const TitleState kept = title;
+    title = TitleState{};
+    title.creditsDone = kept.creditsDone;
+    title.stageSelectOpen = kept.stageSelectOpen;
+    title.recordsOpen = kept.recordsOpen;
 }
 
 void stopAllMusic() {

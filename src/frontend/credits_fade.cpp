@@ -8,22 +8,22 @@ constexpr int CreditsFadeStep = 5;
 constexpr int CreditsPeakAlpha = 250;
 
 void stepCreditsAlpha() {
-    if (!creditsFadingOut) {
-        creditsAlpha += CreditsFadeStep;
+    if (!title.creditsFadingOut) {
+        title.creditsAlpha += CreditsFadeStep;
         return;
     }
-    creditsAlpha -= CreditsFadeStep;
-    if (creditsAlpha < 0) {
-        ++creditsCount;
-        creditsFadingOut = false;
-        creditsDone = true;
+    title.creditsAlpha -= CreditsFadeStep;
+    if (title.creditsAlpha < 0) {
+        ++title.creditsCount;
+        title.creditsFadingOut = false;
+        title.creditsDone = true;
     }
 }
 
 void drawCreditImage() {
-    setBlend(BlendAlpha, creditsAlpha);
+    setBlend(BlendAlpha, title.creditsAlpha);
     // Once the fade has completed the credit never shows again, even in the frame it ends.
-    if (creditsCount == 0) drawImage(0, 0, creditImage, 1);
+    if (title.creditsCount == 0) drawImage(0, 0, creditImage, 1);
     setBlend(BlendNone, 0);
 }
 
@@ -33,9 +33,9 @@ bool creditsFade() {
     stepCreditsAlpha();
     drawCreditImage();
     // The credit is fully opaque here, so the one long pause of the game hides behind it.
-    if (creditsAlpha > CreditsPeakAlpha) {
+    if (title.creditsAlpha > CreditsPeakAlpha) {
         loadAllAssets();
-        creditsFadingOut = true;
+        title.creditsFadingOut = true;
     }
-    return creditsDone;
+    return title.creditsDone;
 }

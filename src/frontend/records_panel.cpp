@@ -23,38 +23,38 @@ constexpr RecordsLabels normalRecords = {"[ MUGEN ]", "[ TIME ATTACK ]", 0, 0};
 constexpr RecordsLabels darkRecords = {"[ DARK MUGEN ]", "[ DARK TIME ATTACK ]", 1, 3};
 
 void fadeRecordsHighlight() {
-    highlightAlpha -= HighlightFadeStep;
-    if (highlightAlpha < 0) highlightAlpha = 0;
+    title.highlightAlpha -= HighlightFadeStep;
+    if (title.highlightAlpha < 0) title.highlightAlpha = 0;
 }
 
 void slidePanelIn() {
-    recordsSlide -= SlideStep;
-    if (recordsSlide < 0) recordsSlide = 0;
+    title.recordsSlide -= SlideStep;
+    if (title.recordsSlide < 0) title.recordsSlide = 0;
 }
 
-void drawRowBar(int top) { drawBox(0, top, SlideStart - recordsSlide, top + 30, makeColor(60, 60, 60), 1); }
+void drawRowBar(int top) { drawBox(0, top, SlideStart - title.recordsSlide, top + 30, makeColor(60, 60, 60), 1); }
 
 void drawRangeRow(const RecordsLabels& labels, std::uint32_t white) {
     drawRowBar(200);
-    drawText(10 - recordsSlide, 205, labels.mugenTitle, white, 0);
-    drawTextF(300 - recordsSlide, 205, white, "High Range : %f", saveData.bestRange[labels.rangeSlot] / 100);
+    drawText(10 - title.recordsSlide, 205, labels.mugenTitle, white, 0);
+    drawTextF(300 - title.recordsSlide, 205, white, "High Range : %f", saveData.bestRange[labels.rangeSlot] / 100);
 }
 
 void drawTimesRow(const RecordsLabels& labels, std::uint32_t white) {
     drawRowBar(300);
-    drawText(10 - recordsSlide, 305, labels.timeAttackTitle, white, 0);
+    drawText(10 - title.recordsSlide, 305, labels.timeAttackTitle, white, 0);
     for (int stage = 0; stage < TimesPerVariant; ++stage) {
         splitClock(saveData.bestTimes[labels.firstTimeSlot + stage]);
-        drawTextF(300 + 300 * stage - recordsSlide, 305, white, "Stage %d : %d:%02d:%02d", stage + 1, clockMinutes,
-                  clockSeconds, clockCentis);
+        drawTextF(300 + 300 * stage - title.recordsSlide, 305, white, "Stage %d : %d:%02d:%02d", stage + 1, clockFace.minutes,
+                  clockFace.seconds, clockFace.centis);
     }
 }
 
 void closePanelOnInput() {
-    if (anyInputDown() == 0 || recordsSlide != 0) return;
-    recordsOpen = false;
-    menuLocked = false;
-    recordsSlide = SlideStart;
+    if (anyInputDown() == 0 || title.recordsSlide != 0) return;
+    title.recordsOpen = false;
+    title.menuLocked = false;
+    title.recordsSlide = SlideStart;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void closePanelOnInput() {
 void recordsFrame() {
     fadeRecordsHighlight();
     slidePanelIn();
-    const RecordsLabels& labels = darkMode ? darkRecords : normalRecords;
+    const RecordsLabels& labels = scene.dark ? darkRecords : normalRecords;
     const std::uint32_t white = makeColor(255, 255, 255);
     drawRangeRow(labels, white);
     drawTimesRow(labels, white);

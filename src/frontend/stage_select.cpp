@@ -20,14 +20,14 @@ constexpr int stageLabelY[StageCount] = {450, 520, 590};
 bool padHeld(int bits) { return (readPad(PadKey1) & bits) != 0; }
 
 void dimTimeAttackHighlight() {
-    highlightAlpha -= 3;
-    if (highlightAlpha < DimmedHighlightAlpha) highlightAlpha = DimmedHighlightAlpha;
+    title.highlightAlpha -= 3;
+    if (title.highlightAlpha < DimmedHighlightAlpha) title.highlightAlpha = DimmedHighlightAlpha;
 }
 
 void drawStageList() {
     setFontSize(StageFontSize);
     for (int stage = 1; stage <= StageCount; ++stage) {
-        const int shade = stage == stageCursor ? 250 : 50;
+        const int shade = stage == title.stageCursor ? 250 : 50;
         drawText(1000, stageLabelY[stage - 1], stageLabels[stage - 1], makeColor(shade, shade, shade), 0);
     }
     setFontSize(DefaultFontSize);
@@ -35,31 +35,31 @@ void drawStageList() {
 
 // Letting go of every key makes the next press act at once.
 void clearDelayWhenReleased() {
-    if (!padHeld(PadUp) && !padHeld(PadDown) && !padHeld(PadConfirm)) menuRepeatDelay = NothingHeldDelay;
+    if (!padHeld(PadUp) && !padHeld(PadDown) && !padHeld(PadConfirm)) title.menuRepeatDelay = NothingHeldDelay;
 }
 
 void closeListOnLeft() {
     if (!padHeld(PadLeft)) return;
-    stageCursor = 1;
-    stageSelectOpen = false;
-    menuLocked = false;
+    title.stageCursor = 1;
+    title.stageSelectOpen = false;
+    title.menuLocked = false;
 }
 
 void moveStageCursor(int padBit, int step) {
-    const int target = stageCursor + step;
-    if (!padHeld(padBit) || target < 1 || target > StageCount || menuRepeatDelay >= 0) return;
+    const int target = title.stageCursor + step;
+    if (!padHeld(padBit) || target < 1 || target > StageCount || title.menuRepeatDelay >= 0) return;
     playSound(select2Sound, PlayBackground, 1);
-    stageCursor = target;
-    menuRepeatDelay = CursorRepeatDelay;
+    title.stageCursor = target;
+    title.menuRepeatDelay = CursorRepeatDelay;
 }
 
 bool confirmStage() {
-    if (!padHeld(PadConfirm) || menuRepeatDelay >= 0) return false;
+    if (!padHeld(PadConfirm) || title.menuRepeatDelay >= 0) return false;
     playSound(select1Sound, PlayBackground, 1);
-    menuRepeatDelay = ConfirmRepeatDelay;
-    stageNumber = stageCursor;
-    stageSelectOpen = false;
-    titleResult = StartTimeAttack;
+    title.menuRepeatDelay = ConfirmRepeatDelay;
+    scene.stage = title.stageCursor;
+    title.stageSelectOpen = false;
+    title.result = StartTimeAttack;
     return true;
 }
 
@@ -72,5 +72,5 @@ void stageSelectFrame() {
     closeListOnLeft();
     moveStageCursor(PadUp, -1);
     moveStageCursor(PadDown, +1);
-    if (!confirmStage()) --menuRepeatDelay;
+    if (!confirmStage()) --title.menuRepeatDelay;
 }

@@ -1,20 +1,26 @@
 // The title screen: credits fade, menu, and the two panels it opens.
 #pragma once
 
-extern int creditsAlpha;
-extern bool creditsFadingOut;
-extern int creditsCount;
-extern bool creditsDone;
-extern int menuAlpha;
-extern int highlightAlpha;
-extern int menuSelection;      // 0 none, 1 MUGEN, 2 TIME ATTACK, 3 dark-mode toggle, 4 records
-extern bool menuLocked;
-extern int titleResult;        // 0 stay, 2 start TIME ATTACK
-extern bool stageSelectOpen;
-extern bool recordsOpen;
-extern int menuRepeatDelay;
-extern int stageCursor;        // 1..3
-extern int recordsSlide;
+#include "shared/screen.h"
+
+struct TitleState {
+    int creditsAlpha = 0;
+    bool creditsFadingOut = false;
+    int creditsCount = 0;
+    bool creditsDone = false;
+    int menuAlpha = 0;
+    int highlightAlpha = 0;
+    int menuSelection = 0;       // 0 none, 1 MUGEN, 2 TIME ATTACK, 3 dark-mode toggle, 4 records
+    bool menuLocked = false;
+    int result = 0;              // 0 stay, 2 start TIME ATTACK
+    bool stageSelectOpen = false;
+    bool recordsOpen = false;
+    int menuRepeatDelay = 0;
+    int stageCursor = 1;         // 1..3
+    int recordsSlide = ScreenWidth;
+};
+
+extern TitleState& title;
 
 enum MenuEntry : int { MenuNone = 0, MenuMugen = 1, MenuTimeAttack = 2, MenuDarkToggle = 3, MenuRecords = 4 };
 

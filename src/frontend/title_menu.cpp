@@ -18,15 +18,15 @@ void keepTitleMusicPlaying() {
 }
 
 void drawTitleBackground() {
-    const int backdrop = darkMode ? townDarkImage : titleBack1Image;
-    setBlend(BlendAlpha, menuAlpha);
+    const int backdrop = scene.dark ? townDarkImage : titleBack1Image;
+    setBlend(BlendAlpha, title.menuAlpha);
     drawImage(0, 0, backdrop, 1);
     drawImage(640, 0, backdrop, 1);
 }
 
 void drawSelectionHighlight() {
-    setBlend(BlendAlpha, highlightAlpha);
-    switch (menuSelection) {
+    setBlend(BlendAlpha, title.highlightAlpha);
+    switch (title.menuSelection) {
     case MenuMugen: drawImage(0, 0, titleRedImage, 1); break;
     case MenuTimeAttack: drawImage(690, 0, titleBlueImage, 1); break;
     case MenuDarkToggle: drawImage(290, 605, titleWhiteImage, 1); break;
@@ -39,7 +39,7 @@ void drawSelectionHighlight() {
 }
 
 void drawMenuImages() {
-    setBlend(BlendAlpha, menuAlpha);
+    setBlend(BlendAlpha, title.menuAlpha);
     drawImage(530, 440, titleRankingImage, 1);
     drawImage(380, 530, titleMugenImage, 1);
     drawImage(750, 530, titleTimeImage, 1);
@@ -50,19 +50,19 @@ void drawMenuImages() {
 }
 
 void stepMenuFadeIn() {
-    menuAlpha += MenuFadeStep;
-    if (menuAlpha > 250) menuAlpha = MenuOpaqueAlpha;
-    highlightAlpha += HighlightFadeStep;
-    if (highlightAlpha > HighlightMaxAlpha) highlightAlpha = HighlightMaxAlpha;
+    title.menuAlpha += MenuFadeStep;
+    if (title.menuAlpha > 250) title.menuAlpha = MenuOpaqueAlpha;
+    title.highlightAlpha += HighlightFadeStep;
+    if (title.highlightAlpha > HighlightMaxAlpha) title.highlightAlpha = HighlightMaxAlpha;
 }
 
-bool menuAcceptsInput() { return menuAlpha == MenuOpaqueAlpha && !menuLocked; }
+bool menuAcceptsInput() { return title.menuAlpha == MenuOpaqueAlpha && !title.menuLocked; }
 
 void selectEntryIfHeld(int padBit, int entry) {
-    if ((readPad(PadKey1) & padBit) == 0 || menuSelection == entry) return;
+    if ((readPad(PadKey1) & padBit) == 0 || title.menuSelection == entry) return;
     playSound(select2Sound, PlayBackground, 1);
-    highlightAlpha = 0;
-    menuSelection = entry;
+    title.highlightAlpha = 0;
+    title.menuSelection = entry;
 }
 
 // Held bits count, not presses: every direction down this frame moves the cursor,
@@ -75,26 +75,26 @@ void moveMenuCursor() {
 }
 
 void actOnSelection() {
-    switch (menuSelection) {
-    case MenuMugen: sceneNext = SceneMugen; break;
-    case MenuTimeAttack: stageSelectOpen = true; break;
+    switch (title.menuSelection) {
+    case MenuMugen: scene.next = SceneMugen; break;
+    case MenuTimeAttack: title.stageSelectOpen = true; break;
     case MenuDarkToggle:
         // The title fades back up in the new look before it listens again.
-        menuLocked = false;
-        menuAlpha = DarkToggleAlpha;
-        darkMode = !darkMode;
+        title.menuLocked = false;
+        title.menuAlpha = DarkToggleAlpha;
+        scene.dark = !scene.dark;
         break;
-    case MenuRecords: recordsOpen = true; break;
+    case MenuRecords: title.recordsOpen = true; break;
     default: break;
     }
 }
 
 void confirmIfHeld() {
-    if ((readPad(PadKey1) & PadConfirm) == 0 || menuSelection == MenuNone) return;
+    if ((readPad(PadKey1) & PadConfirm) == 0 || title.menuSelection == MenuNone) return;
     playSound(select1Sound, PlayBackground, 1);
     // The panel that opens must not take the same held confirm as its own.
-    menuRepeatDelay = PanelInputDelay;
-    menuLocked = true;
+    title.menuRepeatDelay = PanelInputDelay;
+    title.menuLocked = true;
     actOnSelection();
 }
 
@@ -106,11 +106,11 @@ void drawTitle() {
 
 // A panel over the title takes the frame's input in place of the menu.
 bool runOpenPanel() {
-    if (stageSelectOpen) {
+    if (title.stageSelectOpen) {
         stageSelectFrame();
         return true;
     }
-    if (recordsOpen) {
+    if (title.recordsOpen) {
         recordsFrame();
         return true;
     }
@@ -120,13 +120,13 @@ bool runOpenPanel() {
 }  // namespace
 
 int titleFrame() {
-    if (!creditsDone && !creditsFade()) return titleResult;
+    if (!title.creditsDone && !creditsFade()) return title.result;
     keepTitleMusicPlaying();
     drawTitle();
-    if (runOpenPanel()) return titleResult;
+    if (runOpenPanel()) return title.result;
     stepMenuFadeIn();
-    if (!menuAcceptsInput()) return titleResult;
+    if (!menuAcceptsInput()) return title.result;
     moveMenuCursor();
     confirmIfHeld();
-    return titleResult;
+    return title.result;
 }

@@ -59,7 +59,6 @@ struct Block {
 };
 
 constexpr int BlockCount = 600;
-extern Block blocks[BlockCount];
 
 void spawnBlock(int kind, int x, int y);
 // What moves the blocks in a frame: the world's scroll and the runner's light.

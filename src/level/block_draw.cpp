@@ -1,11 +1,12 @@
 // A block is its dark picture with its lit picture blended over it at its glow.
+#include "level/level_state.h"
 #include "shared/assets.h"
 #include "level/block.h"
 #include "platform/platform.h"
 
 void drawBlock(int index) {
     if (index < 0 || index >= BlockCount) return;
-    const Block& block = blocks[index];
+    const Block& block = level.blocks[index];
     if (block.active != 1) return;
 
     const int dx = block.x + block.drawOffsetX;

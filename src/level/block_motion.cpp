@@ -1,6 +1,7 @@
 // Blocks ride the world scroll, lifts bob, and the town lights up around a lit runner.
 #include <cstdlib>
 
+#include "level/level_state.h"
 #include "level/block.h"
 
 namespace {
@@ -76,7 +77,7 @@ void moveBlock(Block& block, const BlockDrive& drive) {
 }  // namespace
 
 void moveBlocks(const BlockDrive& drive) {
-    for (Block& block : blocks) {
+    for (Block& block : level.blocks) {
         if (block.active != 0) moveBlock(block, drive);
     }
 }

@@ -1,4 +1,5 @@
 // Turning a BlockKind code into a block in the first free pool slot.
+#include "level/level_state.h"
 #include "level/block.h"
 
 namespace {
@@ -55,7 +56,7 @@ const KindLook* lookOf(int kind) {
 }
 
 Block* firstFreeBlock() {
-    for (Block& block : blocks) {
+    for (Block& block : level.blocks) {
         if (block.active == 0) return &block;
     }
     return nullptr;

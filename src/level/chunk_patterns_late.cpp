@@ -1,5 +1,6 @@
 // Chunk patterns 12 to 22 and the goal: staggered walls, lift bridges,
 // stepping platforms, rams, and the finish floor of a timed stage.
+#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
@@ -57,7 +58,7 @@ constexpr CellRun bridgeCells[] = {
 
 // 16: seven floating platforms, each at a height of its own.
 void platformRow(ChunkBody&, int j) {
-    if (j % 10 == 1) chunkSlot.row = levelRandomUpTo(4);
+    if (j % 10 == 1) level.chunk.row = levelRandomUpTo(4);
 }
 constexpr CellRun platformCells[] = {
     everyNth(10, 1, 0, 70, 14, KindGroundStart), everyNth(10, 1, 0, 70, 14, KindGround, 1),

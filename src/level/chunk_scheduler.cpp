@@ -1,6 +1,7 @@
 // When the next chunk is due, which pattern it is, and its header.
 #include <climits>
 
+#include "level/level_state.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
@@ -27,25 +28,25 @@ int truncated(float value) {
 
 bool chunkDue(float distance) {
     const long long d = truncated(distance) / 100;
-    const long long m = truncated(chunkSlot.mark) / 100;
+    const long long m = truncated(level.chunk.mark) / 100;
     return d > m + DueHundreds;
 }
 
 // A chunk without a recipe still takes the last chunk's hint away.
 void clearHints() {
-    chunkSlot.hintUpper = 0;
-    chunkSlot.hintLower = 0;
+    level.chunk.hintUpper = 0;
+    level.chunk.hintLower = 0;
 }
 
 void choosePattern() {
-    if (sceneNext == SceneMugen) {
-        currentPattern = levelRandomUpTo(LastMugenPattern);
+    if (scene.next == SceneMugen) {
+        level.currentPattern = levelRandomUpTo(LastMugenPattern);
         return;
     }
-    if (sceneNext != SceneTimeAttack || stageNumber < 1 || stageNumber > 3) return;
-    const std::span<const int> list = stageLists[stageNumber - 1];
+    if (scene.next != SceneTimeAttack || scene.stage < 1 || scene.stage > 3) return;
+    const std::span<const int> list = stageLists[scene.stage - 1];
     // Past the end of its list a stage keeps repeating its goal.
-    if (chunkCount >= 1 && chunkCount <= static_cast<int>(list.size())) currentPattern = list[chunkCount - 1];
+    if (level.chunkCount >= 1 && level.chunkCount <= static_cast<int>(list.size())) level.currentPattern = list[level.chunkCount - 1];
 }
 
 const ChunkRecipe* recipeOf(int pattern) {
@@ -58,27 +59,27 @@ const ChunkRecipe* recipeOf(int pattern) {
 }
 
 int hintFrame(int hint) {
-    if (hint == HintVariant) return chunkSlot.variant;
-    if (hint == HintRamColour) return chunkSlot.variant - 10;
+    if (hint == HintVariant) return level.chunk.variant;
+    if (hint == HintRamColour) return level.chunk.variant - 10;
     return hint;
 }
 
 void runChunkHeader(const ChunkHeader& header, float distance) {
-    chunkSlot.mark = distance + header.markOffset;
-    chunkSlot.row = header.rowSign * levelRandomUpTo(header.rowRange);
-    if (header.variantBase != 0) chunkSlot.variant = header.variantBase + levelRandomUpTo(header.variantRange);
-    chunkSlot.hintUpper = hintFrame(header.hintUpper);
-    chunkSlot.hintLower = header.hintLower;
+    level.chunk.mark = distance + header.markOffset;
+    level.chunk.row = header.rowSign * levelRandomUpTo(header.rowRange);
+    if (header.variantBase != 0) level.chunk.variant = header.variantBase + levelRandomUpTo(header.variantRange);
+    level.chunk.hintUpper = hintFrame(header.hintUpper);
+    level.chunk.hintLower = header.hintLower;
 }
 
 }  // namespace
 
 bool generateChunk(float distance) {
     if (!chunkDue(distance)) return false;
-    chunkCount += 1;
+    level.chunkCount += 1;
     clearHints();
     choosePattern();
-    const ChunkRecipe* recipe = recipeOf(currentPattern);
+    const ChunkRecipe* recipe = recipeOf(level.currentPattern);
     if (recipe == nullptr) return true;
     runChunkHeader(recipe->header, distance);
     runChunkBody(*recipe);

@@ -1,4 +1,5 @@
 // The steps every chunk body is made of.
+#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
@@ -14,8 +15,8 @@ bool inWindow(int j, int from, int to) { return j >= from && j <= to; }
 
 int resolveCode(int code) {
     switch (code) {
-    case CellVariant: return chunkSlot.variant;
-    case CellVariantWall: return chunkSlot.variant - 10;
+    case CellVariant: return level.chunk.variant;
+    case CellVariantWall: return level.chunk.variant - 10;
     case CellRandomItem: return KindItemRed + levelRandomUpTo(3);
     default: return code;
     }
@@ -29,10 +30,10 @@ void writeCellRun(int j, const CellRun& run) {
 }  // namespace
 
 void writeChunkCell(int row, int column, int code) {
-    const int r = row + chunkSlot.row;
+    const int r = row + level.chunk.row;
     const int c = ChunkFirstColumn + column;
     if (r < 0 || r >= MapRows || c < 0 || c >= MapColumns) return;
-    mapGrid[r][c] = code;
+    level.grid[r][c] = code;
 }
 
 int drawScenery() { return KindSceneryA - levelRandomUpTo(3); }

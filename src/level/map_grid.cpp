@@ -1,10 +1,10 @@
 // The MapGrid's cells become blocks once per run frame.
+#include "level/level_state.h"
 #include "level/map_grid.h"
 
 #include "shared/scene_state.h"
 #include "level/block.h"
 
-std::int32_t mapGrid[MapRows][MapColumns];
 
 namespace {
 
@@ -55,7 +55,7 @@ bool spawnCell(int code, int x, int y) {
     } else if (isLift(code)) {
         spawnBlock(code, x, y - 16);
     } else if (isItem(code)) {
-        if (!darkMode) spawnBlock(code, x, y);   // the dark town has no items
+        if (!scene.dark) spawnBlock(code, x, y);   // the dark town has no items
     } else if (isSingleBlock(code)) {
         spawnBlock(code, x, y);
     } else {
@@ -69,7 +69,7 @@ bool spawnCell(int code, int x, int y) {
 void spawnMapCells() {
     for (int r = 0; r < MapRows; ++r) {
         for (int c = 0; c < MapColumns; ++c) {
-            std::int32_t& cell = mapGrid[r][c];
+            std::int32_t& cell = level.grid[r][c];
             if (cell != KindEmpty && spawnCell(cell, c * MapCellSize, r * MapCellSize)) cell = KindEmpty;
         }
     }

@@ -8,7 +8,6 @@ constexpr int MapRows = 42;
 constexpr int MapColumns = 160;
 constexpr int MapCellSize = 32;
 
-extern std::int32_t mapGrid[MapRows][MapColumns];
 
 void copyStartTemplate();   // the run's opening stretch
 void spawnMapCells();

@@ -2,6 +2,7 @@
 // items and some scenery, before the first chunk is written.
 #include <cstring>
 
+#include "level/level_state.h"
 #include "level/block.h"
 #include "level/map_grid.h"
 
@@ -43,6 +44,6 @@ constexpr TemplateGrid startTemplate = buildStartTemplate();
 }  // namespace
 
 void copyStartTemplate() {
-    static_assert(sizeof(startTemplate.cells) == sizeof(mapGrid));
-    std::memcpy(mapGrid, startTemplate.cells, sizeof(mapGrid));
+    static_assert(sizeof(startTemplate.cells) == sizeof(level.grid));
+    std::memcpy(level.grid, startTemplate.cells, sizeof(level.grid));
 }

@@ -33,10 +33,10 @@ void drawPanel(const BackgroundPanel& panel) {
 // A panel that has left on the left rejoins behind the rightmost one; panels
 // wrapped earlier in the same pass already count with their new place.
 void wrapPanels() {
-    for (BackgroundPanel& panel : backgroundPanels) {
+    for (BackgroundPanel& panel : background.panels) {
         if (panel.x >= -PanelWidth) continue;
         int rightmost = 0;
-        for (const BackgroundPanel& other : backgroundPanels) rightmost = std::max(rightmost, other.x);
+        for (const BackgroundPanel& other : background.panels) rightmost = std::max(rightmost, other.x);
         panel.x = PanelWidth + rightmost;
     }
 }
@@ -44,12 +44,11 @@ void wrapPanels() {
 }  // namespace
 
 void updateBackground() {
-    const Runner& runner = *runnerPtr;
     const int speed = static_cast<int>(runner.scrollSpeed);
     const int half = speed / 2;
     // With the light on the town rushes by at about 1.3 times the world's speed.
     const int lightExtra = static_cast<int>(0.8 * speed);
-    for (BackgroundPanel& panel : backgroundPanels) {
+    for (BackgroundPanel& panel : background.panels) {
         fadeLitTown(panel, runner.lightOn != 0);
         panel.x += half;
         if (runner.lightOn) panel.x += lightExtra;

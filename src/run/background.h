@@ -7,7 +7,11 @@ struct BackgroundPanel {
 };
 
 constexpr int BackgroundPanelCount = 4;
-extern BackgroundPanel backgroundPanels[BackgroundPanelCount];
+struct BackgroundState {
+    BackgroundPanel panels[BackgroundPanelCount];
+};
+
+extern BackgroundState& background;
 
 void updateBackground();
 void updateRunMusic();

@@ -33,15 +33,15 @@ constexpr int GaugeMarkGap = 5;
 
 void drawReadout() {
     const std::uint32_t white = makeColor(255, 255, 255);
-    if (goStarted) splitClock(elapsedCentis);
-    if (sceneNext == SceneMugen) {
+    if (run.goStarted) splitClock(run.elapsedCentis);
+    if (scene.next == SceneMugen) {
         setFontSize(ReadoutFontSize);
-        drawTextF(10, 10, white, " %f m ", static_cast<double>(distance / 100));
+        drawTextF(10, 10, white, " %f m ", static_cast<double>(run.distance / 100));
         setFontSize(DefaultFontSize);
     }
-    if (sceneNext == SceneTimeAttack) {
+    if (scene.next == SceneTimeAttack) {
         setFontSize(ReadoutFontSize);
-        drawTextF(10, 10, white, " TIME : %d:%02d:%02d", clockMinutes, clockSeconds, clockCentis);
+        drawTextF(10, 10, white, " TIME : %d:%02d:%02d", clockFace.minutes, clockFace.seconds, clockFace.centis);
         setFontSize(DefaultFontSize);
     }
 }
@@ -58,7 +58,6 @@ void drawGauge(const Gauge& gauge, float value) {
 }
 
 void drawGauges() {
-    const Runner& runner = *runnerPtr;
     drawGauge(LightGauge, runner.light);
     drawGauge(RedGauge, runner.red);
     drawGauge(GreenGauge, runner.green);
@@ -67,32 +66,32 @@ void drawGauges() {
 
 // A new hint restarts the panel's slide from off screen.
 void moveHintPanel() {
-    if (hintUpperFrame != hintShownUpper) {
-        hintShownUpper = hintUpperFrame;
-        hintSlide = 0;
-        hintTimer = 0;
+    if (hint.upperFrame != hint.shownUpper) {
+        hint.shownUpper = hint.upperFrame;
+        hint.slide = 0;
+        hint.timer = 0;
     }
-    hintTimer += runnerPtr->lightOn ? 2 : 1;
-    if (hintTimer < HintShowFrames) {
-        if (hintSlide > HintFullyIn) hintSlide -= HintSlideStep;
-    } else if (hintTimer > HintShowFrames) {
-        hintSlide += HintSlideStep;
+    hint.timer += runner.lightOn ? 2 : 1;
+    if (hint.timer < HintShowFrames) {
+        if (hint.slide > HintFullyIn) hint.slide -= HintSlideStep;
+    } else if (hint.timer > HintShowFrames) {
+        hint.slide += HintSlideStep;
     }
 }
 
 int upperFrameSourceX() {
-    if (hintUpperFrame >= 4 && hintUpperFrame <= 8) return (hintUpperFrame - 4) * HintFrameSize;
+    if (hint.upperFrame >= 4 && hint.upperFrame <= 8) return (hint.upperFrame - 4) * HintFrameSize;
     return 0;
 }
 
 int lowerFrameSourceX() {
-    if (hintLowerFrame >= 1 && hintLowerFrame <= 4) return (hintLowerFrame - 1) * HintFrameSize;
+    if (hint.lowerFrame >= 1 && hint.lowerFrame <= 4) return (hint.lowerFrame - 1) * HintFrameSize;
     return 0;
 }
 
 void drawHintPanel() {
-    if (hintLowerFrame == 0) return;
-    const int x = HintHomeX + hintSlide;
+    if (hint.lowerFrame == 0) return;
+    const int x = HintHomeX + hint.slide;
     drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, 1, 0);
     drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, 1, 0);
 }
@@ -100,16 +99,16 @@ void drawHintPanel() {
 }  // namespace
 
 void showChunkHint(const ChunkSlot& chunk) {
-    hintSlide = 0;
-    hintUpperFrame = chunk.hintUpper;
-    hintLowerFrame = chunk.hintLower;
-    hintTimer = 0;
+    hint.slide = 0;
+    hint.upperFrame = chunk.hintUpper;
+    hint.lowerFrame = chunk.hintLower;
+    hint.timer = 0;
 }
 
 void hudFrame() {
-    elapsedCentis = (nowMillis() - clockStartMillis) / 10;
-    if (!runEnded) drawReadout();
-    if (!darkMode) drawGauges();
+    run.elapsedCentis = (nowMillis() - run.clockStartMillis) / 10;
+    if (!run.ended) drawReadout();
+    if (!scene.dark) drawGauges();
     moveHintPanel();
     drawHintPanel();
 }

@@ -1,11 +1,16 @@
 // The heads-up display.
 #pragma once
 
-extern int hintUpperFrame;
-extern int hintLowerFrame;    // 0: no hint, the panel is not drawn
-extern int hintSlide;         // offset from x 1300: 0 off screen, -300 fully in
-extern int hintTimer;
-extern int hintShownUpper;
+struct HintPanel {
+    int upperFrame = 0;
+    int lowerFrame = 0;    // 0: no hint, the panel is not drawn
+    int slide = 0;         // offset from x 1300: 0 off screen, -300 fully in
+    int timer = 0;
+    int shownUpper = 0;
+};
+
+// Never reset: a run starts with the panel as the last one left it.
+extern HintPanel& hint;
 
 struct ChunkSlot;
 

@@ -42,10 +42,15 @@ constexpr int SparkCount = 300;
 constexpr int StreakCount = 5000;
 constexpr int StreakTrailCount = 50000;
 
-extern Spark sparks[SparkCount];
-extern Streak streaks[StreakCount];
-extern StreakTrail streakTrails[StreakTrailCount];
-extern int streakTimer;
+// The effects' fixed pools: a slot is free while its active flag is 0.
+struct EffectPools {
+    Spark sparks[SparkCount];
+    Streak streaks[StreakCount];
+    StreakTrail streakTrails[StreakTrailCount];
+    int streakTimer;   // frames toward the next volley; never reset
+};
+
+extern EffectPools& effects;
 
 void spawnSpark(int x, int y);
 void sparkBurst(int x, int y);

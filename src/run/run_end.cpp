@@ -19,7 +19,6 @@ constexpr int ResultFontSize = 32;
 
 // True once the world stands still; from then on the overlay is drawn every frame.
 bool coastToStop() {
-    Runner& runner = *runnerPtr;
     runner.scrollSpeed += CoastStep;
     if (runner.scrollSpeed > 0) {
         runner.scrollSpeed = 0;
@@ -30,47 +29,47 @@ bool coastToStop() {
 
 void drawResultText() {
     const std::uint32_t white = makeColor(255, 255, 255);
-    if (sceneNext == SceneMugen) {
-        drawTextF(500, 300, white, " RANGE : %f M", static_cast<double>(distance / 100));
-    } else if (!runFailed) {
-        drawTextF(500, 300, white, " TIME : %d:%02d:%02d", clockMinutes, clockSeconds, clockCentis);
-    } else if (sceneNext == SceneTimeAttack) {
+    if (scene.next == SceneMugen) {
+        drawTextF(500, 300, white, " RANGE : %f M", static_cast<double>(run.distance / 100));
+    } else if (!run.failed) {
+        drawTextF(500, 300, white, " TIME : %d:%02d:%02d", clockFace.minutes, clockFace.seconds, clockFace.centis);
+    } else if (scene.next == SceneTimeAttack) {
         drawText(560, 300, " GAME OVER", white, 0);
     }
 }
 
 void drawOverlay() {
-    bannerWidth = bannerWidth + BannerGrowth > ScreenWidth ? bannerWidth + BannerCreep : bannerWidth + BannerGrowth;
-    bannerAlpha += FadeStep;
-    if (bannerAlpha > FullAlpha) bannerAlpha = FullAlpha;
-    setBlend(BlendAlpha, bannerAlpha);
+    run.bannerWidth = run.bannerWidth + BannerGrowth > ScreenWidth ? run.bannerWidth + BannerCreep : run.bannerWidth + BannerGrowth;
+    run.bannerAlpha += FadeStep;
+    if (run.bannerAlpha > FullAlpha) run.bannerAlpha = FullAlpha;
+    setBlend(BlendAlpha, run.bannerAlpha);
     setFontSize(ResultFontSize);
     drawBox(0, 280, ScreenWidth, 350, makeColor(20, 20, 50), 1);
     drawResultText();
     setFontSize(DefaultFontSize);
     const std::uint32_t white = makeColor(255, 255, 255);
-    drawBox(0, 260, bannerWidth, 280, white, 1);
-    drawBox(ScreenWidth - bannerWidth, 350, ScreenWidth, 370, white, 1);
+    drawBox(0, 260, run.bannerWidth, 280, white, 1);
+    drawBox(ScreenWidth - run.bannerWidth, 350, ScreenWidth, 370, white, 1);
     setBlend(BlendNone, 0);
 }
 
 void keepBestRange() {
-    float& best = saveData.bestRange[darkMode ? 1 : 0];
-    if (distance > best) best = distance;
+    float& best = saveData.bestRange[scene.dark ? 1 : 0];
+    if (run.distance > best) best = run.distance;
 }
 
 // Dark stages keep their times in the three slots after the normal ones.
 void keepBestTime() {
-    if (stageNumber < 1 || stageNumber > 3) return;
-    const int elapsed = (nowMillis() - clockStartMillis) / 10;
-    const int slot = darkMode ? stageNumber + 2 : stageNumber - 1;
+    if (scene.stage < 1 || scene.stage > 3) return;
+    const int elapsed = (nowMillis() - run.clockStartMillis) / 10;
+    const int slot = scene.dark ? scene.stage + 2 : scene.stage - 1;
     if (saveData.bestTimes[slot] > elapsed) saveData.bestTimes[slot] = elapsed;
 }
 
 void keepRecords() {
-    if (sceneNext == SceneMugen) {
+    if (scene.next == SceneMugen) {
         keepBestRange();
-    } else if (sceneNext == SceneTimeAttack && !runFailed) {
+    } else if (scene.next == SceneTimeAttack && !run.failed) {
         keepBestTime();
     }
 }
@@ -80,5 +79,5 @@ void keepRecords() {
 void runEndFrame() {
     if (coastToStop()) drawOverlay();
     keepRecords();
-    if (bannerAlpha == FullAlpha && anyInputDown()) sceneNext = SceneTitle;
+    if (run.bannerAlpha == FullAlpha && anyInputDown()) scene.next = SceneTitle;
 }

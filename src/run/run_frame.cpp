@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "run/run_frame.h"
 
 #include "level/block.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A knock-back's imposed speed takes over before the blocks move.
 void applyPendingScroll() {
-    Runner& r = *runnerPtr;
+    Runner& r = runner;
     if (r.pendingScroll == 0.0f) return;
     r.scrollSpeed = r.pendingScroll;
     r.pendingScroll = 0.0f;
@@ -26,18 +27,18 @@ BlockDrive blockDrive(const Runner& r) { return {static_cast<int>(r.scrollSpeed)
 // Walls, lifts, rams and items cover the ground and scenery whatever their slots.
 void drawBlockLayer(int layer) {
     for (int i = 0; i < BlockCount; ++i) {
-        if (blocks[i].drawLayer == layer) drawBlock(i);
+        if (level.blocks[i].drawLayer == layer) drawBlock(i);
     }
 }
 
 // Before GO and after the end the runner still falls and animates, but takes no keys.
 void stepRunner(Runner& r) {
-    RunnerCourse course{distance, runEnded, runFailed};
-    const SparkThrow sparks = updateRunner(r, course, goStarted && !runEnded);
-    distance = course.distance;
-    runEnded = course.ended;
-    runFailed = course.failed;
-    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
+    RunnerCourse course{run.distance, run.ended, run.failed};
+    const SparkThrow thrown = updateRunner(r, course, run.goStarted && !run.ended);
+    run.distance = course.distance;
+    run.ended = course.ended;
+    run.failed = course.failed;
+    if (thrown.thrown) sparkBurst(thrown.x, thrown.y);
 }
 
 }  // namespace
@@ -50,16 +51,16 @@ void runFrame() {
     spawnStreakVolley();
     moveStreaks();
     drawStreakTrails();
-    if (generateChunk(distance)) showChunkHint(chunkSlot);
+    if (generateChunk(run.distance)) showChunkHint(level.chunk);
     applyPendingScroll();
-    moveBlocks(blockDrive(*runnerPtr));
-    if (collideRunner(*runnerPtr, blocks)) runEnded = true;
+    moveBlocks(blockDrive(runner));
+    if (collideRunner(runner, level.blocks)) run.ended = true;
     drawBlockLayer(0);
     drawBlockLayer(1);
     drawSparks();
-    if (!runFailed) stepRunner(*runnerPtr);
+    if (!run.failed) stepRunner(runner);
     moveSparks();
     hudFrame();
-    if (runEnded) runEndFrame();
-    if (!introDone) runIntro();
+    if (run.ended) runEndFrame();
+    if (!run.introDone) runIntro();
 }

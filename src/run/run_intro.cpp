@@ -10,39 +10,39 @@ constexpr int ReadyHold = 100;
 
 // The bars sweep in at 15 px a frame, then creep on at 3.
 void growBanner() {
-    bannerWidth += 15;
-    if (bannerWidth > ScreenWidth) bannerWidth -= 12;
-    if (!goStarted) bannerAlpha += 3;
-    if (bannerAlpha > FullAlpha) bannerAlpha = FullAlpha;
+    run.bannerWidth += 15;
+    if (run.bannerWidth > ScreenWidth) run.bannerWidth -= 12;
+    if (!run.goStarted) run.bannerAlpha += 3;
+    if (run.bannerAlpha > FullAlpha) run.bannerAlpha = FullAlpha;
 }
 
 void drawBanner() {
     const std::uint32_t white = makeColor(255, 255, 255);
-    setBlend(BlendAlpha, bannerAlpha);
-    if (!goStarted) {
+    setBlend(BlendAlpha, run.bannerAlpha);
+    if (!run.goStarted) {
         setFontSize(32);
-        drawTextF(900 + bannerWidth / 10, 300, white, " Ready ");
+        drawTextF(900 + run.bannerWidth / 10, 300, white, " Ready ");
     } else {
         setFontSize(50);
         drawTextF(1100, 290, white, " GO ");
     }
     setFontSize(DefaultFontSize);
-    drawBox(0, 260, bannerWidth, 280, white, 1);
-    drawBox(ScreenWidth - bannerWidth, 350, ScreenWidth, 370, white, 1);
+    drawBox(0, 260, run.bannerWidth, 280, white, 1);
+    drawBox(ScreenWidth - run.bannerWidth, 350, ScreenWidth, 370, white, 1);
     setBlend(BlendNone, 0);
 }
 
 void startGo() {
-    clockStartMillis = nowMillis();
-    readyHoldFrames = 0;
-    goStarted = true;
+    run.clockStartMillis = nowMillis();
+    run.readyHoldFrames = 0;
+    run.goStarted = true;
 }
 
 void endIntro() {
-    bannerWidth = 0;
-    bannerAlpha = 0;
-    readyHoldFrames = 0;
-    introDone = true;
+    run.bannerWidth = 0;
+    run.bannerAlpha = 0;
+    run.readyHoldFrames = 0;
+    run.introDone = true;
 }
 
 }  // namespace
@@ -51,11 +51,11 @@ void endIntro() {
 void runIntro() {
     growBanner();
     drawBanner();
-    if (goStarted) {
-        bannerAlpha -= 3;
-        if (bannerAlpha < 0) endIntro();
+    if (run.goStarted) {
+        run.bannerAlpha -= 3;
+        if (run.bannerAlpha < 0) endIntro();
         return;
     }
-    if (bannerAlpha >= FullAlpha) readyHoldFrames += 1;
-    if (readyHoldFrames > ReadyHold) startGo();
+    if (run.bannerAlpha >= FullAlpha) run.readyHoldFrames += 1;
+    if (run.readyHoldFrames > ReadyHold) startGo();
 }

@@ -20,16 +20,15 @@ struct RunTracks {
 
 // False outside the run scenes in normal mode, where the music is left alone.
 bool chooseTracks(RunTracks& tracks) {
-    const Runner& runner = *runnerPtr;
-    if (darkMode) {
+    if (scene.dark) {
         tracks = {darkDarkMusic, darkMasterMusic, runner.lightEmpty != 0};
         return true;
     }
-    if (sceneNext == SceneMugen) {
+    if (scene.next == SceneMugen) {
         tracks = {mugenDarkMusic, mugenMasterMusic, runner.lightOn != 0};
         return true;
     }
-    if (sceneNext == SceneTimeAttack) {
+    if (scene.next == SceneTimeAttack) {
         tracks = {timeDarkMusic, timeMasterMusic, runner.lightOn != 0};
         return true;
     }
@@ -38,9 +37,9 @@ bool chooseTracks(RunTracks& tracks) {
 
 void stepLightTrackVolume(bool driving) {
     if (driving) {
-        if (lightTrackVolume < VolumeRiseLimit) lightTrackVolume += VolumeStep;
-    } else if (lightTrackVolume > 0) {
-        lightTrackVolume -= VolumeStep;
+        if (run.lightTrackVolume < VolumeRiseLimit) run.lightTrackVolume += VolumeStep;
+    } else if (run.lightTrackVolume > 0) {
+        run.lightTrackVolume -= VolumeStep;
     }
 }
 
@@ -54,6 +53,6 @@ void updateRunMusic() {
     if (!tracks.driving) stopSound(windSound);
     stepLightTrackVolume(tracks.driving);
     // The volume is set before the first start, so the light track starts silent.
-    setSoundVolume(lightTrackVolume, tracks.light);
+    setSoundVolume(run.lightTrackVolume, tracks.light);
     if (!isSoundPlaying(tracks.light)) playSound(tracks.light, PlayLoop, 1);
 }

@@ -1,6 +1,6 @@
-#include "level/block.h"
-#include "level/chunk.h"
-#include "level/map_grid.h"
+#include <cstdint>
+
+#include "level/level_state.h"
 #include "run/background.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
@@ -11,8 +11,7 @@ namespace {
 // Sliding and the jump poses outlive a run on purpose: a run that ended
 // mid-slide starts the next one still sliding until the pose runs out.
 void resetRunner() {
-    createRunner();
-    Runner& r = *runnerPtr;
+    Runner& r = runner;
     const Runner previous = r;
     r = Runner{};
     r.x = 150.0f;
@@ -23,49 +22,43 @@ void resetRunner() {
     r.secondJumpPose = previous.secondJumpPose;
 }
 
-// Only the active flags: a slot is fully rewritten when it is taken again.
-void freePools() {
-    for (Spark& spark : sparks) spark.active = 0;
-    for (Block& block : blocks) block.active = 0;
-    for (Streak& streak : streaks) streak.active = 0;
-    for (StreakTrail& trail : streakTrails) trail.active = 0;
+// The streak timer runs on across runs.
+void resetEffects() {
+    const int streakTimer = effects.streakTimer;
+    effects = EffectPools{};
+    effects.streakTimer = streakTimer;
 }
 
-void resetChunkSlot() {
-    chunkSlot.mark = 0.0f;
-    chunkSlot.row = 0;
+// The chunk's variant and pattern carry over: the first chunk of a run may draw neither.
+void resetLevel() {
+    const std::int32_t variant = level.chunk.variant;
+    const int pattern = level.currentPattern;
+    level = LevelState{};
+    level.chunk.variant = variant;
+    level.currentPattern = pattern;
+    copyStartTemplate();
 }
 
 void resetBackgroundPanels() {
-    for (int i = 0; i < BackgroundPanelCount; ++i) {
-        backgroundPanels[i].x = 640 * i;
-        backgroundPanels[i].lightAlpha = 0;
-    }
+    background = BackgroundState{};
+    for (int i = 0; i < BackgroundPanelCount; ++i) background.panels[i].x = 640 * i;
 }
 
+// The clock's start and reading stand until GO and the first HUD frame.
 void resetRunState() {
-    distance = 0.0f;
-    clockMinutes = 0;
-    clockSeconds = 0;
-    clockCentis = 0;
-    bannerWidth = 0;
-    bannerAlpha = 0;
-    readyHoldFrames = 0;
-    chunkCount = 0;
-    lightTrackVolume = 0;
-    runEnded = false;
-    goStarted = false;
-    introDone = false;
-    runFailed = false;
+    const RunState previous = run;
+    run = RunState{};
+    run.clockStartMillis = previous.clockStartMillis;
+    run.elapsedCentis = previous.elapsedCentis;
+    clockFace = ClockFace{};
 }
 
 }  // namespace
 
 void runReset() {
     resetRunner();
-    copyStartTemplate();
-    freePools();
-    resetChunkSlot();
+    resetLevel();
+    resetEffects();
     resetBackgroundPanels();
     resetRunState();
 }

@@ -1,19 +1,23 @@
-// The per-run globals and the reset that starts a run.
+// The run's own values and the reset that starts a run.
 #pragma once
 
 #include "shared/clock_face.h"
 #include "shared/scene_state.h"
 
-extern float distance;          // pixels of scroll this run; metres are distance / 100
-extern bool runEnded;
-extern bool runFailed;
-extern bool introDone;
-extern bool goStarted;
-extern int bannerWidth;
-extern int bannerAlpha;
-extern int readyHoldFrames;
-extern int clockStartMillis;
-extern int elapsedCentis;
-extern int lightTrackVolume;    // 0..250
+struct RunState {
+    float distance = 0.0f;      // pixels of scroll this run; metres are distance / 100
+    bool ended = false;
+    bool failed = false;
+    bool introDone = false;
+    bool goStarted = false;
+    int bannerWidth = 0;
+    int bannerAlpha = 0;
+    int readyHoldFrames = 0;
+    int clockStartMillis = 0;   // kept from the last run until GO
+    int elapsedCentis = 0;      // kept from the last run until the first HUD frame
+    int lightTrackVolume = 0;   // 0..250
+};
+
+extern RunState& run;
 
 void runReset();

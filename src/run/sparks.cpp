@@ -15,7 +15,7 @@ constexpr int BlueCell = 192;
 constexpr int DarkCell = 256;
 
 Spark* firstFreeSpark() {
-    for (Spark& spark : sparks) {
+    for (Spark& spark : effects.sparks) {
         if (!spark.active) return &spark;
     }
     return nullptr;
@@ -23,7 +23,6 @@ Spark* firstFreeSpark() {
 
 // The colour tells which gauges the runner holds; each gauge gets a one-in-three chance.
 int sparkCell() {
-    const Runner& runner = *runnerPtr;
     if (runner.red > 0 && randomUpTo(2) == 1) return RedCell;
     if (runner.green > 0 && randomUpTo(2) == 1) return GreenCell;
     if (runner.blue > 0 && randomUpTo(2) == 1) return BlueCell;
@@ -44,7 +43,7 @@ void spawnSpark(int x, int y) {
     spark->active = 1;
     spark->srcY = 0;
     spark->srcX = sparkCell();
-    if (darkMode) spark->srcX = DarkCell;
+    if (scene.dark) spark->srcX = DarkCell;
 }
 
 void sparkBurst(int x, int y) {
@@ -57,7 +56,7 @@ void sparkBurst(int x, int y) {
 }
 
 void moveSparks() {
-    for (Spark& spark : sparks) {
+    for (Spark& spark : effects.sparks) {
         if (!spark.active) continue;
         spark.y += spark.vy;
         spark.x += spark.vx;
@@ -68,7 +67,7 @@ void moveSparks() {
 }
 
 void drawSparks() {
-    for (const Spark& spark : sparks) {
+    for (const Spark& spark : effects.sparks) {
         if (spark.active != 1) continue;
         setBlend(BlendAlpha, spark.alpha);
         drawImagePart(spark.x / 100, spark.y / 100, spark.srcX, spark.srcY, SparkCellSize, SparkCellSize,

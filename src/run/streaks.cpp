@@ -15,7 +15,7 @@ constexpr int TrailFade = 3;
 constexpr int TrailLastAlpha = 10;
 
 Streak* firstFreeStreak() {
-    for (Streak& streak : streaks) {
+    for (Streak& streak : effects.streaks) {
         if (!streak.active) return &streak;
     }
     return nullptr;
@@ -25,7 +25,7 @@ Streak* firstFreeStreak() {
 // depend on whether the streak is spawned.
 void colouredStreakAttempt(int type, float gauge, int top, int spread) {
     const bool lucky = randomUpTo(2) == 1;
-    if ((lucky && runnerPtr->lightOn && gauge > 0) || darkMode) {
+    if ((lucky && runner.lightOn && gauge > 0) || scene.dark) {
         const int y = top + randomUpTo(spread);
         spawnStreak(1300 + randomUpTo(100), y, type);
     }
@@ -42,7 +42,6 @@ void whiteStreak(int left, int top, int spread) {
 }
 
 void launchVolley() {
-    const Runner& runner = *runnerPtr;
     whiteStreak(1500, 50, 250);
     whiteStreak(1900, 400, 300);
     colouredStreakPair(StreakRed, runner.red);
@@ -79,7 +78,7 @@ void colourStreak(Streak& streak, int type) {
 // may start: every slot before it is in use.
 int placeTrail(int from, int x1, int x2, int y1, int y2, std::uint32_t colour) {
     for (int slot = from; slot < StreakTrailCount; ++slot) {
-        StreakTrail& trail = streakTrails[slot];
+        StreakTrail& trail = effects.streakTrails[slot];
         if (trail.active) continue;
         trail.x1 = x1;
         trail.x2 = x2;
@@ -96,11 +95,11 @@ int placeTrail(int from, int x1, int x2, int y1, int y2, std::uint32_t colour) {
 }  // namespace
 
 void spawnStreakVolley() {
-    if (streakTimer > VolleyDue) {
+    if (effects.streakTimer > VolleyDue) {
         launchVolley();
-        streakTimer = 0;
+        effects.streakTimer = 0;
     }
-    streakTimer += runnerPtr->lightOn ? 4 : 1;
+    effects.streakTimer += runner.lightOn ? 4 : 1;
 }
 
 void spawnStreak(int x, int y, int type) {
@@ -119,11 +118,11 @@ void spawnStreak(int x, int y, int type) {
 }
 
 void moveStreaks() {
-    const bool lightOn = runnerPtr->lightOn != 0;
+    const bool lightOn = runner.lightOn != 0;
     const std::uint32_t white = makeColor(255, 255, 255);
     // No trail dies while the streaks move, so each search goes on where the last one stopped.
     int trailSearch = 0;
-    for (Streak& streak : streaks) {
+    for (Streak& streak : effects.streaks) {
         if (!streak.active) continue;
         streak.prevX = streak.x;
         streak.prevY = streak.y;
@@ -144,7 +143,7 @@ void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) {
 }
 
 void drawStreakTrails() {
-    for (StreakTrail& trail : streakTrails) {
+    for (StreakTrail& trail : effects.streakTrails) {
         if (trail.active != 1) continue;
         trail.alpha -= TrailFade;
         // The last, faintest step is still drawn.

@@ -47,9 +47,7 @@ struct Runner {
     float poseStart;
 };
 
-// The one Runner record; created zero-filled by gameInit and never freed.
-extern Runner* runnerPtr;
-void createRunner();
+extern Runner& runner;
 
 // The run's values a runner's frame reads and moves on.
 struct RunnerCourse {

@@ -74,7 +74,7 @@ void pressLight(Runner& r) {
         if (!r.sliding) r.vy = -3.0f;
         r.light -= 5.0f;
     }
-    if (darkMode) {
+    if (scene.dark) {
         r.diving = 0;
         if (!r.sliding) r.vy = 0.0f;
     }

@@ -53,7 +53,7 @@ void advanceAnimation(Runner& r) {
 
 // In the normal variant an empty light neither drains nor throws sparks.
 SparkThrow drainLight(Runner& r) {
-    if (!r.lightOn && !(r.lightEmpty && darkMode)) return {false, 0, 0};
+    if (!r.lightOn && !(r.lightEmpty && scene.dark)) return {false, 0, 0};
     const SparkThrow sparks{true, static_cast<int>(r.x), static_cast<int>(r.y)};
     r.light -= 0.3f;
     return sparks;
@@ -115,7 +115,7 @@ void scrollWorld(Runner& r, float& distance) {
     if (r.lightOn) {
         r.scrollSpeed = clampTo(s - 1.5f, -30.0f, 30.0f);
     } else if (r.lightEmpty) {
-        const float cap = darkMode ? 20.0f : 13.0f;
+        const float cap = scene.dark ? 20.0f : 13.0f;
         r.scrollSpeed = clampTo(s - 1.5f, -cap, cap);
     } else {
         if (s > 8.0f) r.scrollSpeed = s - 3.0f;

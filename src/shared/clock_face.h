@@ -1,9 +1,13 @@
-// A time in centiseconds as the HUD and the records panel show it: minutes, seconds, centiseconds.
+// A time in centiseconds as the HUD and the records panel show it.
 #pragma once
 
-extern int clockMinutes;
-extern int clockSeconds;
-extern int clockCentis;
+struct ClockFace {
+    int minutes = 0;
+    int seconds = 0;
+    int centis = 0;
+};
 
-// Writes the three clock fields; the records panel and the HUD share them.
+// The records panel and the HUD write the same face.
+extern ClockFace& clockFace;
+
 void splitClock(int centis);

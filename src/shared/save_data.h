@@ -27,4 +27,4 @@ static_assert(sizeof(SaveData) == 104, "save.ini is 104 bytes");
 constexpr int NoTimeYet = 599999;   // 99:59:99
 constexpr int SaveFileSize = 104;
 
-extern SaveData saveData;
+extern SaveData& saveData;

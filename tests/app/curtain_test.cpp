@@ -69,14 +69,14 @@ protected:
 };
 
 TEST_F(CurtainTest, ClosesIn30FramesWithNowLoadingInTheLastSix) {
-    sceneNext = SceneMugen;
+    scene.next = SceneMugen;
     for (int frame = 1; frame <= 30; ++frame) {
         const FrameDraws draws = dispatchOneFrame();
         const int p = 20 * frame;
-        EXPECT_EQ(curtainPos, frame < 30 ? p : 580) << "the opening starts in the switch frame";
-        EXPECT_EQ(sceneCurrent, frame < 30 ? SceneTitle : SceneMugen) << "frame " << frame;
+        EXPECT_EQ(curtain.pos, frame < 30 ? p : 580) << "the opening starts in the switch frame";
+        EXPECT_EQ(scene.current, frame < 30 ? SceneTitle : SceneMugen) << "frame " << frame;
         const int alpha = frame < 25 ? 10 * frame : 255;
-        EXPECT_EQ(curtainAlpha, frame < 30 ? alpha : 245) << "frame " << frame;
+        EXPECT_EQ(curtain.alpha, frame < 30 ? alpha : 245) << "frame " << frame;
 
         std::vector<Box> expected = expectedBoxes(p, true);
         if (frame == 30) {
@@ -90,70 +90,70 @@ TEST_F(CurtainTest, ClosesIn30FramesWithNowLoadingInTheLastSix) {
             frame >= 25 ? std::vector<std::string>{"Now Loading ..."} : std::vector<std::string>{};
         EXPECT_EQ(draws.texts, loading) << "frame " << frame;
     }
-    EXPECT_TRUE(curtainOpening);
+    EXPECT_TRUE(curtain.opening);
 }
 
 TEST_F(CurtainTest, OpensOverTheNewSceneIn30FramesCountingTheSwitchFrame) {
-    sceneNext = SceneMugen;
+    scene.next = SceneMugen;
     int frames = 0;
-    while (sceneCurrent != SceneMugen) dispatchOneFrame();
+    while (scene.current != SceneMugen) dispatchOneFrame();
     frames = 1;
     int lastVisibleFrame = 1;
-    while (curtainOpening) {
+    while (curtain.opening) {
         ++frames;
         const FrameDraws draws = dispatchOneFrame();
-        EXPECT_EQ(draws.boxes, expectedBoxes(curtainPos, false));
-        if (curtainAlpha > 0) lastVisibleFrame = frames;
+        EXPECT_EQ(draws.boxes, expectedBoxes(curtain.pos, false));
+        if (curtain.alpha > 0) lastVisibleFrame = frames;
         ASSERT_LE(frames, 40);
     }
     EXPECT_EQ(frames, 30);
     EXPECT_EQ(lastVisibleFrame, 25);
-    EXPECT_EQ(curtainPos, 0);
+    EXPECT_EQ(curtain.pos, 0);
     EXPECT_TRUE(dispatchOneFrame().boxes.empty());
 }
 
 TEST_F(CurtainTest, TheSwitchFrameResetsTheTitleOnlyWhenARunStarts) {
-    menuSelection = MenuTimeAttack;
-    stageCursor = 3;
-    creditsDone = true;
-    stageSelectOpen = true;
-    sceneNext = SceneTimeAttack;
+    title.menuSelection = MenuTimeAttack;
+    title.stageCursor = 3;
+    title.creditsDone = true;
+    title.stageSelectOpen = true;
+    scene.next = SceneTimeAttack;
     for (int frame = 1; frame < 30; ++frame) dispatchOneFrame();
-    EXPECT_EQ(menuSelection, MenuTimeAttack) << "no reset before the curtain is shut";
+    EXPECT_EQ(title.menuSelection, MenuTimeAttack) << "no reset before the curtain is shut";
     dispatchOneFrame();
-    EXPECT_EQ(menuSelection, MenuNone);
-    EXPECT_EQ(stageCursor, 1);
-    EXPECT_TRUE(creditsDone);
-    EXPECT_TRUE(stageSelectOpen);
+    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.stageCursor, 1);
+    EXPECT_TRUE(title.creditsDone);
+    EXPECT_TRUE(title.stageSelectOpen);
 
-    while (curtainOpening) dispatchOneFrame();
-    menuSelection = MenuRecords;
-    sceneNext = SceneTitle;
+    while (curtain.opening) dispatchOneFrame();
+    title.menuSelection = MenuRecords;
+    scene.next = SceneTitle;
     for (int frame = 1; frame <= 30; ++frame) dispatchOneFrame();
-    EXPECT_EQ(sceneCurrent, SceneTitle);
-    EXPECT_EQ(menuSelection, MenuRecords) << "the title resumes as it was";
-    stageSelectOpen = false;
-    creditsDone = false;
+    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(title.menuSelection, MenuRecords) << "the title resumes as it was";
+    title.stageSelectOpen = false;
+    title.creditsDone = false;
 }
 
 TEST_F(CurtainTest, ARequestWhileOpeningClosesFromWhereTheCurtainIs) {
-    sceneNext = SceneMugen;
-    while (sceneCurrent != SceneMugen) dispatchOneFrame();
+    scene.next = SceneMugen;
+    while (scene.current != SceneMugen) dispatchOneFrame();
     dispatchOneFrame();
     dispatchOneFrame();
-    ASSERT_EQ(curtainPos, 540);
-    ASSERT_EQ(curtainAlpha, 225);
-    sceneNext = SceneTitle;
+    ASSERT_EQ(curtain.pos, 540);
+    ASSERT_EQ(curtain.alpha, 225);
+    scene.next = SceneTitle;
     const FrameDraws draws = dispatchOneFrame();
-    EXPECT_EQ(curtainPos, 560);
-    EXPECT_EQ(curtainAlpha, 235);
-    EXPECT_TRUE(curtainOpening);
+    EXPECT_EQ(curtain.pos, 560);
+    EXPECT_EQ(curtain.alpha, 235);
+    EXPECT_TRUE(curtain.opening);
     EXPECT_EQ(draws.boxes, expectedBoxes(560, true)) << "no opening step until the switch";
     EXPECT_EQ(draws.texts, std::vector<std::string>{"Now Loading ..."});
     dispatchOneFrame();
-    EXPECT_EQ(sceneCurrent, SceneMugen);
+    EXPECT_EQ(scene.current, SceneMugen);
     dispatchOneFrame();
-    EXPECT_EQ(sceneCurrent, SceneTitle);
+    EXPECT_EQ(scene.current, SceneTitle);
 }
 
 // A tiny valid sound file, so that the sound calls on it are real.

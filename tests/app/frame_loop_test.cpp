@@ -59,12 +59,12 @@ TEST_F(FrameLoopTest, EscapeEndsTheProgramInTheFrameItIsPressedAndTheSaveIsWritt
 
 TEST_F(FrameLoopTest, EscapeUnderTheCurtainEndsTheProgramToo) {
     ASSERT_EQ(startUp(1), StartRunning);
-    sceneNext = SceneMugen;
+    scene.next = SceneMugen;
     runUntilQuit(10);
     headless::setKey(DikEscape, true);
-    const int posBefore = curtainPos;
+    const int posBefore = curtain.pos;
     EXPECT_FALSE(runOneFrame());
-    EXPECT_EQ(curtainPos, posBefore) << "the quitting frame must not run the scene";
+    EXPECT_EQ(curtain.pos, posBefore) << "the quitting frame must not run the scene";
 }
 
 TEST_F(FrameLoopTest, AClosedWindowEndsTheProgramAfterThePresent) {
@@ -91,32 +91,31 @@ TEST_F(FrameLoopTest, EachFrameClearsTwiceBeforeDrawingAndPresentsOnce) {
 
 TEST_F(FrameLoopTest, APendingScrollIsInTheScrollSpeedWhenTheNextFrameBegins) {
     ASSERT_EQ(startUp(0), StartRunning);
-    runnerPtr->scrollSpeed = -4.0f;
-    runnerPtr->pendingScroll = -7.25f;
+    runner.scrollSpeed = -4.0f;
+    runner.pendingScroll = -7.25f;
     runOneFrame();
-    EXPECT_EQ(runnerPtr->scrollSpeed, -7.25f);
-    EXPECT_EQ(runnerPtr->pendingScroll, 0.0f);
+    EXPECT_EQ(runner.scrollSpeed, -7.25f);
+    EXPECT_EQ(runner.pendingScroll, 0.0f);
     runOneFrame();
-    EXPECT_EQ(runnerPtr->scrollSpeed, -7.25f) << "a zero pending scroll changes nothing";
+    EXPECT_EQ(runner.scrollSpeed, -7.25f) << "a zero pending scroll changes nothing";
 }
 
 TEST_F(FrameLoopTest, GameInitStartsOnTheTitleWithFreshTitleVariables) {
-    sceneCurrent = SceneMugen;
-    sceneNext = SceneMugen;
-    darkMode = true;
-    menuSelection = MenuRecords;
-    recordsSlide = 0;
-    creditsDone = true;
+    scene.current = SceneMugen;
+    scene.next = SceneMugen;
+    scene.dark = true;
+    title.menuSelection = MenuRecords;
+    title.recordsSlide = 0;
+    title.creditsDone = true;
     gameInit();
-    EXPECT_EQ(sceneCurrent, SceneTitle);
-    EXPECT_EQ(sceneNext, SceneTitle);
-    EXPECT_FALSE(darkMode);
-    EXPECT_EQ(menuSelection, MenuNone);
-    EXPECT_EQ(recordsSlide, 1280);
-    EXPECT_TRUE(creditsDone);
-    ASSERT_NE(runnerPtr, nullptr);
+    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_FALSE(scene.dark);
+    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.recordsSlide, 1280);
+    EXPECT_TRUE(title.creditsDone);
     EXPECT_EQ(saveData.keyMasks.light, 0x10);
-    creditsDone = false;
+    title.creditsDone = false;
 }
 
 }  // namespace

@@ -12,25 +12,25 @@ TEST_F(KeyCountersTest, CountsConsecutiveFramesAndResetsOnRelease) {
     for (int frame = 1; frame <= 5; ++frame) {
         if (frame == 3) headless::setKey(KeyZ, true);
         EXPECT_EQ(updateKeyCounters(), 0);
-        EXPECT_EQ(keyHeldFrames[KeyX], frame);
+        EXPECT_EQ(keys.heldFrames[KeyX], frame);
     }
-    EXPECT_EQ(keyHeldFrames[KeyZ], 3);
+    EXPECT_EQ(keys.heldFrames[KeyZ], 3);
     headless::setKey(KeyX, false);
     updateKeyCounters();
-    EXPECT_EQ(keyHeldFrames[KeyX], 0);
-    EXPECT_EQ(keyHeldFrames[KeyZ], 4);
+    EXPECT_EQ(keys.heldFrames[KeyX], 0);
+    EXPECT_EQ(keys.heldFrames[KeyZ], 4);
     headless::setKey(KeyX, true);
     updateKeyCounters();
-    EXPECT_EQ(keyHeldFrames[KeyX], 1);
+    EXPECT_EQ(keys.heldFrames[KeyX], 1);
 }
 
 TEST_F(KeyCountersTest, EveryScanCodeHasItsOwnCounter) {
-    std::uint8_t keys[256];
-    for (int k = 0; k < 256; ++k) keys[k] = static_cast<std::uint8_t>(k % 2);
-    headless::setKeyboard(keys);
+    std::uint8_t down[256];
+    for (int k = 0; k < 256; ++k) down[k] = static_cast<std::uint8_t>(k % 2);
+    headless::setKeyboard(down);
     updateKeyCounters();
     updateKeyCounters();
-    for (int k = 0; k < 256; ++k) EXPECT_EQ(keyHeldFrames[k], k % 2 ? 2 : 0) << "key " << k;
+    for (int k = 0; k < 256; ++k) EXPECT_EQ(keys.heldFrames[k], k % 2 ? 2 : 0) << "key " << k;
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ protected:
     // Into the run, right until the runner falls, then a key back to the title.
     void playRunThatFalls() {
         play(30, {});
-        for (int i = 0; i < 3000 && !runEnded; ++i) play(1, {KeyZ, KeyRight});
-        ASSERT_TRUE(runEnded);
+        for (int i = 0; i < 3000 && !run.ended; ++i) play(1, {KeyZ, KeyRight});
+        ASSERT_TRUE(run.ended);
         play(200, {});
         play(60, {KeyX});
         play(40, {});
-        ASSERT_EQ(sceneCurrent, SceneTitle);
+        ASSERT_EQ(scene.current, SceneTitle);
     }
 
     int millis_ = 5000;

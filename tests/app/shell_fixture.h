@@ -57,19 +57,12 @@ protected:
         headless::reset();
         saveData = SaveData{};
         saveSession = SaveSession{};
-        std::memset(keyHeldFrames, 0, sizeof keyHeldFrames);
-        sceneCurrent = SceneTitle;
-        sceneNext = SceneTitle;
-        curtainPos = 0;
-        curtainAlpha = 0;
-        curtainOpening = false;
-        darkMode = false;
+        keys = KeyCounters{};
+        scene = SceneState{};
+        curtain = CurtainState{};
         // The title runs under SceneTitle: start it fresh, before its credits fade.
-        titleReset();
-        creditsDone = false;
-        stageSelectOpen = false;
-        recordsOpen = false;
-        if (runnerPtr != nullptr) *runnerPtr = Runner{};
+        title = TitleState{};
+        runner = Runner{};
     }
     void TearDown() override { headless::reset(); }
 

@@ -83,10 +83,10 @@ TEST_F(CreditsFadeTest, FadesInLoadsAtThePeakFadesOutAndHandsOverInFrame103) {
         EXPECT_EQ(loadsIn(frameLog), expected.loads) << "frame " << frame;
         EXPECT_EQ(titleBackgroundDrawn(frameLog), expected.titleProper) << "frame " << frame;
         EXPECT_EQ(titleMusicStarted(frameLog), expected.musicStarts) << "frame " << frame;
-        EXPECT_EQ(creditsDone, expected.titleProper) << "frame " << frame;
+        EXPECT_EQ(title.creditsDone, expected.titleProper) << "frame " << frame;
     }
-    EXPECT_EQ(creditsCount, 1);
-    EXPECT_FALSE(creditsFadingOut);
+    EXPECT_EQ(title.creditsCount, 1);
+    EXPECT_FALSE(title.creditsFadingOut);
 }
 
 // The extra pictures come after the whole catalogue, so its 35 loads keep their order and places.
@@ -120,16 +120,16 @@ TEST_F(CreditsFadeTest, MissingFilesLeaveTheGameRunningWithoutThem) {
 
     holdPad(PadLeft);
     runTitleFrames(102);
-    EXPECT_FALSE(creditsDone);
+    EXPECT_FALSE(title.creditsDone);
     runTitleFrames(1);
-    EXPECT_TRUE(creditsDone);
+    EXPECT_TRUE(title.creditsDone);
     EXPECT_EQ(titleMugenImage, -1);
     EXPECT_EQ(select2Sound, -1);
     EXPECT_GT(titleTimeImage, 0);
 
     // The menu works as usual: only the missing cursor sound is silent.
     fadeMenuIn();
-    EXPECT_EQ(menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuMugen);
 }
 
 }  // namespace

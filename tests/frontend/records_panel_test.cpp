@@ -15,7 +15,7 @@ protected:
     // Opens the panel with up and confirm held; the panel runs from the next frame.
     void openRecords() {
         confirmEntryOnFreshTitle(PadUp);
-        ASSERT_TRUE(recordsOpen);
+        ASSERT_TRUE(title.recordsOpen);
         headless::clearLog();
     }
 };
@@ -40,40 +40,40 @@ TEST_F(RecordsPanelTest, SlidesInOver26FramesAndThenClosesOnHeldInput) {
             runTitleFrames(1);
             ++frame;
         }
-        EXPECT_EQ(recordsSlide, step.slide) << "panel frame " << frame;
-        EXPECT_EQ(recordsOpen, step.open) << "panel frame " << frame;
+        EXPECT_EQ(title.recordsSlide, step.slide) << "panel frame " << frame;
+        EXPECT_EQ(title.recordsOpen, step.open) << "panel frame " << frame;
         const int drawnSlide = step.open ? step.slide : 0;
         const std::vector<headless::LogEntry> boxes = callsOf(Call::DrawBox);
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].c, 1280 - drawnSlide);
         EXPECT_EQ(callsOf(Call::DrawText).front().a, 10 - drawnSlide);
     }
-    EXPECT_FALSE(menuLocked);
+    EXPECT_FALSE(title.menuLocked);
 
     // The confirm is still down, so the title opens the panel again at once.
     headless::clearLog();
     runTitleFrames(1);
-    EXPECT_TRUE(recordsOpen);
+    EXPECT_TRUE(title.recordsOpen);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
 }
 
 TEST_F(RecordsPanelTest, FadesTheRecordsHighlightOutWhileShown) {
     openRecords();
-    highlightAlpha = 12;
+    title.highlightAlpha = 12;
     runTitleFrames(1);
-    EXPECT_EQ(highlightAlpha, 7);
+    EXPECT_EQ(title.highlightAlpha, 7);
     runTitleFrames(2);
-    EXPECT_EQ(highlightAlpha, 0);
+    EXPECT_EQ(title.highlightAlpha, 0);
 }
 
 TEST_F(RecordsPanelTest, StaysOpenWithoutInputAndClosesOnAMouseClick) {
     openRecords();
     holdPad(0);
     runTitleFrames(100);
-    EXPECT_TRUE(recordsOpen);
+    EXPECT_TRUE(title.recordsOpen);
     headless::setMouseButton(true);
     runTitleFrames(1);
-    EXPECT_FALSE(recordsOpen);
+    EXPECT_FALSE(title.recordsOpen);
 }
 
 struct RecordsCase {
@@ -92,7 +92,7 @@ TEST_P(RecordsShownTest, ShowsOnlyTheRecordsOfTheModeInForce) {
     saveData.bestTimes[3] = 100;
     saveData.bestTimes[4] = 0;
     saveData.bestTimes[5] = 360001;
-    darkMode = GetParam().dark;
+    scene.dark = GetParam().dark;
     openRecords();
     holdPad(0);
     runTitleFrames(1);
@@ -102,7 +102,7 @@ TEST_P(RecordsShownTest, ShowsOnlyTheRecordsOfTheModeInForce) {
     const int ys[] = {205, 205, 305, 305, 305, 305};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i].text, GetParam().texts[i]);
-        EXPECT_EQ(texts[i].a, xs[i] - recordsSlide);
+        EXPECT_EQ(texts[i].a, xs[i] - title.recordsSlide);
         EXPECT_EQ(texts[i].b, ys[i]);
         EXPECT_EQ(texts[i].c, DefaultFontSize);
         EXPECT_EQ(texts[i].colour, makeColor(255, 255, 255));

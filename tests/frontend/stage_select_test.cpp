@@ -16,7 +16,7 @@ protected:
     // Opens the list with a confirm held on the TIME ATTACK entry; the list runs from the next frame.
     void openStageList() {
         confirmEntryOnFreshTitle(PadRight);
-        ASSERT_TRUE(stageSelectOpen);
+        ASSERT_TRUE(title.stageSelectOpen);
         headless::clearLog();
     }
     // One frame with nothing held, so the next press acts at once.
@@ -29,25 +29,25 @@ protected:
 TEST_F(StageSelectTest, HeldConfirmStartsTheHighlightedStageInTheListsThirtySecondFrame) {
     openStageList();
     runTitleFrames(31);
-    EXPECT_TRUE(stageSelectOpen);
-    EXPECT_EQ(titleResult, 0);
+    EXPECT_TRUE(title.stageSelectOpen);
+    EXPECT_EQ(title.result, 0);
     EXPECT_EQ(soundsPlayed(select1Sound), 0);
 
     EXPECT_EQ(runTitleFrames(1), 2);
-    EXPECT_FALSE(stageSelectOpen);
-    EXPECT_EQ(stageNumber, 1);
+    EXPECT_FALSE(title.stageSelectOpen);
+    EXPECT_EQ(scene.stage, 1);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
-    EXPECT_TRUE(menuLocked);
-    EXPECT_EQ(menuRepeatDelay, 29);
+    EXPECT_TRUE(title.menuLocked);
+    EXPECT_EQ(title.menuRepeatDelay, 29);
 }
 
 TEST_F(StageSelectTest, ReleasedConfirmActsOnTheNextPressAtOnce) {
     openStageList();
     releaseAll();
-    EXPECT_EQ(menuRepeatDelay, -101);
+    EXPECT_EQ(title.menuRepeatDelay, -101);
     holdPad(PadConfirm);
     EXPECT_EQ(runTitleFrames(1), 2);
-    EXPECT_EQ(stageNumber, 1);
+    EXPECT_EQ(scene.stage, 1);
 }
 
 struct RepeatStep {
@@ -69,7 +69,7 @@ TEST_F(StageSelectTest, HeldDownRepeatsEvery31FramesAndStopsAtStageThree) {
     for (const RepeatStep& step : heldDownSteps) {
         runTitleFrames(step.listFrame - frame);
         frame = step.listFrame;
-        EXPECT_EQ(stageCursor, step.cursor) << "list frame " << frame;
+        EXPECT_EQ(title.stageCursor, step.cursor) << "list frame " << frame;
         EXPECT_EQ(soundsPlayed(select2Sound), step.cursorSounds) << "list frame " << frame;
     }
 }
@@ -77,16 +77,16 @@ TEST_F(StageSelectTest, HeldDownRepeatsEvery31FramesAndStopsAtStageThree) {
 TEST_F(StageSelectTest, HeldUpWalksBackToStageOneAndNoFurther) {
     openStageList();
     releaseAll();
-    stageCursor = 3;
+    title.stageCursor = 3;
     holdPad(PadUp);
     runTitleFrames(1);
-    EXPECT_EQ(stageCursor, 2);
+    EXPECT_EQ(title.stageCursor, 2);
     runTitleFrames(30);
-    EXPECT_EQ(stageCursor, 2);
+    EXPECT_EQ(title.stageCursor, 2);
     runTitleFrames(1);
-    EXPECT_EQ(stageCursor, 1);
+    EXPECT_EQ(title.stageCursor, 1);
     runTitleFrames(100);
-    EXPECT_EQ(stageCursor, 1);
+    EXPECT_EQ(title.stageCursor, 1);
     EXPECT_EQ(soundsPlayed(select2Sound), 2);
 }
 
@@ -102,7 +102,7 @@ TEST_P(StageChoiceTest, ConfirmStartsTimeAttackOnTheChosenStage) {
     }
     holdPad(PadConfirm);
     EXPECT_EQ(runTitleFrames(1), 2);
-    EXPECT_EQ(stageNumber, GetParam());
+    EXPECT_EQ(scene.stage, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageChoiceTest, ::testing::Values(1, 2, 3));
@@ -110,32 +110,32 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageChoiceTest, ::testing::Values(1, 2, 3));
 TEST_F(StageSelectTest, LeftAndConfirmTogetherCloseTheListAndStartStageOne) {
     openStageList();
     releaseAll();
-    stageCursor = 3;
+    title.stageCursor = 3;
     holdPad(PadLeft | PadConfirm);
     EXPECT_EQ(runTitleFrames(1), 2);
-    EXPECT_EQ(stageNumber, 1);
-    EXPECT_FALSE(stageSelectOpen);
+    EXPECT_EQ(scene.stage, 1);
+    EXPECT_FALSE(title.stageSelectOpen);
 }
 
 TEST_F(StageSelectTest, LeftClosesTheListAndAHeldLeftThenSelectsMugen) {
     openStageList();
     releaseAll();
-    stageCursor = 2;
+    title.stageCursor = 2;
     holdPad(PadLeft);
     runTitleFrames(1);
-    EXPECT_FALSE(stageSelectOpen);
-    EXPECT_FALSE(menuLocked);
-    EXPECT_EQ(stageCursor, 1);
-    EXPECT_EQ(menuSelection, MenuTimeAttack);
+    EXPECT_FALSE(title.stageSelectOpen);
+    EXPECT_FALSE(title.menuLocked);
+    EXPECT_EQ(title.stageCursor, 1);
+    EXPECT_EQ(title.menuSelection, MenuTimeAttack);
 
     runTitleFrames(1);
-    EXPECT_EQ(menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuMugen);
     EXPECT_EQ(soundsPlayed(select2Sound), 1);
 }
 
 TEST_F(StageSelectTest, DrawsTheThreeEntriesAtSize25WithTheCursorBright) {
     openStageList();
-    stageCursor = 2;
+    title.stageCursor = 2;
     headless::clearLog();
     runTitleFrames(1);
     const std::vector<headless::LogEntry> texts = callsOf(Call::DrawText);
@@ -163,9 +163,9 @@ class HighlightDimTest : public StageSelectTest, public ::testing::WithParamInte
 
 TEST_P(HighlightDimTest, DimsTheTimeAttackHighlightTo170) {
     openStageList();
-    highlightAlpha = GetParam().before;
+    title.highlightAlpha = GetParam().before;
     runTitleFrames(1);
-    EXPECT_EQ(highlightAlpha, GetParam().after);
+    EXPECT_EQ(title.highlightAlpha, GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Alphas, HighlightDimTest,

@@ -20,29 +20,29 @@ protected:
 TEST_F(TitleDispatchTest, MugenStartsBehindTheCurtainAndTheTitleReturnsWithoutCreditsOrLoads) {
     holdPad(PadLeft | PadConfirm);
     dispatchFrames(103 + 50);
-    ASSERT_EQ(sceneNext, SceneMugen);
-    ASSERT_EQ(sceneCurrent, SceneTitle);
+    ASSERT_EQ(scene.next, SceneMugen);
+    ASSERT_EQ(scene.current, SceneTitle);
     dispatchFrames(30);
-    EXPECT_EQ(sceneCurrent, SceneMugen);
-    EXPECT_EQ(menuSelection, MenuNone) << "the title is reset when the run starts";
-    EXPECT_EQ(menuAlpha, 0);
+    EXPECT_EQ(scene.current, SceneMugen);
+    EXPECT_EQ(title.menuSelection, MenuNone) << "the title is reset when the run starts";
+    EXPECT_EQ(title.menuAlpha, 0);
 
     holdPad(0);
     headless::clearLog();
-    sceneNext = SceneTitle;
+    scene.next = SceneTitle;
     dispatchFrames(30);
-    ASSERT_EQ(sceneCurrent, SceneTitle);
+    ASSERT_EQ(scene.current, SceneTitle);
     dispatchFrames(60);
     EXPECT_EQ(loadsLogged(), 0);
     for (const headless::LogEntry& draw : callsOf(Call::DrawImage)) EXPECT_NE(draw.handle, creditImage);
-    EXPECT_EQ(menuAlpha, 255) << "the title fades in again from 0";
+    EXPECT_EQ(title.menuAlpha, 255) << "the title fades in again from 0";
     EXPECT_EQ(soundsPlayed(titleMusic), 1) << "the title music starts again after the switch stopped it";
 }
 
 TEST_F(TitleDispatchTest, ChosenStageStartsTimeAttackBehindTheCurtain) {
     holdPad(PadRight | PadConfirm);
     dispatchFrames(103 + 50);
-    ASSERT_TRUE(stageSelectOpen);
+    ASSERT_TRUE(title.stageSelectOpen);
     holdPad(0);
     dispatchFrames(1);
     holdPad(PadDown);
@@ -51,13 +51,13 @@ TEST_F(TitleDispatchTest, ChosenStageStartsTimeAttackBehindTheCurtain) {
     dispatchFrames(1);
     holdPad(PadConfirm);
     dispatchFrames(1);
-    EXPECT_EQ(sceneNext, SceneTimeAttack);
-    EXPECT_EQ(stageNumber, 2);
+    EXPECT_EQ(scene.next, SceneTimeAttack);
+    EXPECT_EQ(scene.stage, 2);
     dispatchFrames(30);
-    EXPECT_EQ(sceneCurrent, SceneTimeAttack);
-    EXPECT_EQ(titleResult, 0);
-    EXPECT_EQ(stageCursor, 1);
-    EXPECT_FALSE(menuLocked);
+    EXPECT_EQ(scene.current, SceneTimeAttack);
+    EXPECT_EQ(title.result, 0);
+    EXPECT_EQ(title.stageCursor, 1);
+    EXPECT_FALSE(title.menuLocked);
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ TEST_P(HeldDirectionTest, IsTakenInTheFiftyFirstFrameOfTheFadeIn) {
     holdPad(GetParam().bit);
     finishCredits();
     runTitleFrames(49);
-    EXPECT_EQ(menuAlpha, 250);
-    EXPECT_EQ(menuSelection, MenuNone);
+    EXPECT_EQ(title.menuAlpha, 250);
+    EXPECT_EQ(title.menuSelection, MenuNone);
     EXPECT_EQ(soundsPlayed(select2Sound), 0);
 
     runTitleFrames(1);
-    EXPECT_EQ(menuAlpha, 255);
-    EXPECT_EQ(menuSelection, GetParam().entry);
+    EXPECT_EQ(title.menuAlpha, 255);
+    EXPECT_EQ(title.menuSelection, GetParam().entry);
     EXPECT_EQ(soundsPlayed(select2Sound), 1);
-    EXPECT_EQ(highlightAlpha, 0);
+    EXPECT_EQ(title.highlightAlpha, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, HeldDirectionTest,
@@ -60,12 +60,12 @@ class DirectionChordTest : public TitleMenuTest, public ::testing::WithParamInte
 TEST_P(DirectionChordTest, MovesOncePerDirectionThatChangesTheSelection) {
     const ChordCase& c = GetParam();
     reachMenu();
-    menuSelection = c.startSelection;
+    title.menuSelection = c.startSelection;
     headless::clearLog();
     holdPad(c.bits);
     runTitleFrames(1);
     EXPECT_EQ(soundsPlayed(select2Sound), c.cursorSounds);
-    EXPECT_EQ(menuSelection, c.endSelection);
+    EXPECT_EQ(title.menuSelection, c.endSelection);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,15 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TitleMenuTest, ConfirmWithNothingSelectedDoesNothingUntilADirectionIsChosen) {
     reachMenu(PadConfirm);
     runTitleFrames(100);
-    EXPECT_EQ(menuSelection, MenuNone);
-    EXPECT_FALSE(menuLocked);
+    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_FALSE(title.menuLocked);
     EXPECT_EQ(soundsPlayed(select1Sound), 0);
-    EXPECT_EQ(sceneNext, SceneTitle);
+    EXPECT_EQ(scene.next, SceneTitle);
 
     holdPad(PadConfirm | PadLeft);
     runTitleFrames(1);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
-    EXPECT_EQ(sceneNext, SceneMugen);
+    EXPECT_EQ(scene.next, SceneMugen);
 }
 
 struct ConfirmCase {
@@ -112,12 +112,12 @@ TEST_P(ConfirmEntryTest, ActsOnTheSelectedEntry) {
     const int result = runTitleFrames(1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
-    EXPECT_EQ(menuRepeatDelay, 30);
-    EXPECT_EQ(sceneNext, c.scene);
-    EXPECT_EQ(stageSelectOpen, c.stageListOpen);
-    EXPECT_EQ(recordsOpen, c.recordsPanelOpen);
-    EXPECT_EQ(darkMode, c.dark);
-    EXPECT_EQ(menuLocked, c.locked);
+    EXPECT_EQ(title.menuRepeatDelay, 30);
+    EXPECT_EQ(scene.next, c.scene);
+    EXPECT_EQ(title.stageSelectOpen, c.stageListOpen);
+    EXPECT_EQ(title.recordsOpen, c.recordsPanelOpen);
+    EXPECT_EQ(scene.dark, c.dark);
+    EXPECT_EQ(title.menuLocked, c.locked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ConfirmEntryTest,
@@ -128,28 +128,28 @@ INSTANTIATE_TEST_SUITE_P(Entries, ConfirmEntryTest,
 
 TEST_F(TitleMenuTest, TakesNoInputOnceMugenIsConfirmed) {
     reachMenu(PadLeft | PadConfirm);
-    ASSERT_EQ(sceneNext, SceneMugen);
+    ASSERT_EQ(scene.next, SceneMugen);
     headless::clearLog();
     holdPad(PadRight | PadConfirm);
     runTitleFrames(30);
-    EXPECT_EQ(menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuMugen);
     EXPECT_EQ(soundsPlayed(select1Sound) + soundsPlayed(select2Sound), 0);
-    EXPECT_FALSE(stageSelectOpen);
+    EXPECT_FALSE(title.stageSelectOpen);
 }
 
 TEST_F(TitleMenuTest, HeldConfirmOnTheDarkToggleFlipsAgainEvery31Frames) {
     reachMenu(PadDown | PadConfirm);
-    ASSERT_TRUE(darkMode);
-    EXPECT_EQ(menuAlpha, 100);
-    EXPECT_EQ(menuSelection, MenuDarkToggle);
+    ASSERT_TRUE(scene.dark);
+    EXPECT_EQ(title.menuAlpha, 100);
+    EXPECT_EQ(title.menuSelection, MenuDarkToggle);
     for (int toggle = 2; toggle <= 4; ++toggle) {
         runTitleFrames(30);
-        EXPECT_EQ(darkMode, toggle % 2 == 0) << "toggle " << toggle << " came early";
-        EXPECT_EQ(menuAlpha, 250);
+        EXPECT_EQ(scene.dark, toggle % 2 == 0) << "toggle " << toggle << " came early";
+        EXPECT_EQ(title.menuAlpha, 250);
         runTitleFrames(1);
-        EXPECT_EQ(darkMode, toggle % 2 == 1) << "toggle " << toggle;
-        EXPECT_EQ(menuAlpha, 100);
-        EXPECT_EQ(menuSelection, MenuDarkToggle);
+        EXPECT_EQ(scene.dark, toggle % 2 == 1) << "toggle " << toggle;
+        EXPECT_EQ(title.menuAlpha, 100);
+        EXPECT_EQ(title.menuSelection, MenuDarkToggle);
     }
     EXPECT_EQ(soundsPlayed(select1Sound), 4);
 }
@@ -162,7 +162,7 @@ struct BackdropCase {
 class BackdropTest : public TitleMenuTest, public ::testing::WithParamInterface<BackdropCase> {};
 
 TEST_P(BackdropTest, DrawsTheBackdropOfTheModeInForceTwiceSideBySide) {
-    darkMode = GetParam().dark;
+    scene.dark = GetParam().dark;
     finishCredits();
     headless::clearLog();
     runTitleFrames(1);
@@ -194,8 +194,8 @@ class HighlightTest : public TitleMenuTest, public ::testing::WithParamInterface
 TEST_P(HighlightTest, DrawsTheSelectedHighlightBetweenBackdropAndMenu) {
     finishCredits();
     runTitleFrames(60);
-    menuSelection = GetParam().selection;
-    highlightAlpha = 120;
+    title.menuSelection = GetParam().selection;
+    title.highlightAlpha = 120;
     headless::clearLog();
     runTitleFrames(1);
 
@@ -275,27 +275,27 @@ TEST_P(InputRouteTest, ReachesAndConfirmsEveryEntry) {
     fadeMenuIn();
     hold(r.upKey, PadUp, true);
     runTitleFrames(1);
-    EXPECT_TRUE(recordsOpen);
+    EXPECT_TRUE(title.recordsOpen);
     hold(r.upKey, PadUp, false);
     runTitleFrames(26);
-    EXPECT_FALSE(recordsOpen);
+    EXPECT_FALSE(title.recordsOpen);
 
     hold(r.downKey, PadDown, true);
     runTitleFrames(1);
-    EXPECT_TRUE(darkMode);
+    EXPECT_TRUE(scene.dark);
     hold(r.downKey, PadDown, false);
     runTitleFrames(31);
 
     hold(r.rightKey, PadRight, true);
     runTitleFrames(1);
-    EXPECT_TRUE(stageSelectOpen);
+    EXPECT_TRUE(title.stageSelectOpen);
     hold(r.leftKey, PadLeft, false);
     runTitleFrames(1);
-    EXPECT_FALSE(stageSelectOpen);
+    EXPECT_FALSE(title.stageSelectOpen);
 
     hold(r.leftKey, PadLeft, true);
     runTitleFrames(1);
-    EXPECT_EQ(sceneNext, SceneMugen);
+    EXPECT_EQ(scene.next, SceneMugen);
 }
 
 std::string routeName(const ::testing::TestParamInfo<InputRoute>& route) { return route.param.name; }

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "level/level_state.h"
 #include "shared/assets.h"
 #include "level_fixture.h"
 #include "platform/platform.h"
@@ -11,16 +12,16 @@ class BlockMotionTest : public LevelTest {
 protected:
     Block& place(int kind, int x, int y) {
         spawnBlock(kind, x, y);
-        for (Block& b : blocks) {
+        for (Block& b : level.blocks) {
             if (b.active && b.kind == kind && b.x == x) return b;
         }
-        return blocks[0];
+        return level.blocks[0];
     }
 };
 
 TEST_F(BlockMotionTest, LitNearbyBlockGlowsUpInStepsOf18AndHoldsAt252) {
-    runnerPtr->lightOn = 1;
-    runnerPtr->x = 200.0f;
+    runner.lightOn = 1;
+    runner.x = 200.0f;
     Block& b = place(KindGround, 600, 480);
     std::vector<int> glows;
     for (int f = 0; f < 16; ++f) {
@@ -42,8 +43,8 @@ class GlowBandTest : public BlockMotionTest, public ::testing::WithParamInterfac
 
 TEST_P(GlowBandTest, DistanceToTheTruncatedRunnerPicksTheBand) {
     const BandCase& c = GetParam();
-    runnerPtr->lightOn = 1;
-    runnerPtr->x = c.runnerX;
+    runner.lightOn = 1;
+    runner.x = c.runnerX;
     Block& b = place(KindGround, c.blockX, 480);
     b.glow = c.glowBefore;
     moveAll();
@@ -78,7 +79,7 @@ TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
 }
 
 TEST_F(BlockMotionTest, BlocksRetireOnlyPastMinus200) {
-    runnerPtr->scrollSpeed = -7.9f;   // moves blocks 7 px
+    runner.scrollSpeed = -7.9f;   // moves blocks 7 px
     Block& stays = place(KindGround, -193, 480);
     Block& goes = place(KindGround, -194, 480);
     moveAll();
@@ -115,8 +116,8 @@ class BlockSpeedTest : public BlockMotionTest, public ::testing::WithParamInterf
 
 TEST_P(BlockSpeedTest, BlocksRideTheTruncatedScrollPlusTheirOwnSpeed) {
     const SpeedCase& c = GetParam();
-    runnerPtr->scrollSpeed = c.scrollSpeed;
-    runnerPtr->lightOn = c.lightOn ? 1 : 0;
+    runner.scrollSpeed = c.scrollSpeed;
+    runner.lightOn = c.lightOn ? 1 : 0;
     Block& b = place(c.kind, 1000, 448);
     const int x = b.x;
     moveAll();
@@ -138,7 +139,7 @@ TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
     mapDarkImage = 7;
     mapImage = 8;
     spawnBlock(KindSceneryA, 1000, 448);
-    blocks[0].glow = 267;
+    level.blocks[0].glow = 267;
     headless::clearLog();
     drawBlock(0);
     const auto& calls = headless::log();
@@ -158,7 +159,7 @@ TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
     EXPECT_EQ(calls[3].a, BlendNone);
 
     headless::clearLog();
-    blocks[0].active = 0;
+    level.blocks[0].active = 0;
     drawBlock(0);
     EXPECT_TRUE(headless::log().empty());
     mapDarkImage = savedDark;

@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "level_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ class SpawnBlockTest : public LevelTest, public ::testing::WithParamInterface<Sp
 TEST_P(SpawnBlockTest, StoresThePositionShapeAndBoxesOfItsKind) {
     const SpawnCase& c = GetParam();
     spawnBlock(c.kind, c.x, c.y);
-    const Block& b = blocks[0];
+    const Block& b = level.blocks[0];
     EXPECT_EQ(b.active, 1);
     EXPECT_EQ(b.kind, c.kind);
     EXPECT_EQ(b.x, c.storedX);
@@ -60,33 +61,33 @@ TEST_F(LevelTest, SpawnPicksTheSheetPictureOfEachWallColour) {
     const int srcX[] = {0, 32, 64, 128, 96};   // green and blue sit swapped in the sheet
     for (int i = 0; i < 5; ++i) spawnBlock(kinds[i], 0, 0);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(blocks[i].srcX, srcX[i]) << "kind " << kinds[i];
-        EXPECT_EQ(blocks[i].srcY, 96);
+        EXPECT_EQ(level.blocks[i].srcX, srcX[i]) << "kind " << kinds[i];
+        EXPECT_EQ(level.blocks[i].srcY, 96);
     }
 }
 
 TEST_F(LevelTest, SpawnTakesTheLastFreeSlotAndDropsTheBlockWhenThePoolIsFull) {
     fillPool();
-    blocks[599].active = 0;
+    level.blocks[599].active = 0;
     spawnBlock(KindGround, 64, 480);
-    EXPECT_EQ(blocks[599].active, 1);
-    EXPECT_EQ(blocks[599].x, 64);
+    EXPECT_EQ(level.blocks[599].active, 1);
+    EXPECT_EQ(level.blocks[599].x, 64);
 
     Block before[BlockCount];
-    std::memcpy(before, blocks, sizeof(blocks));
+    std::memcpy(before, level.blocks, sizeof(level.blocks));
     spawnBlock(KindGround, 96, 480);
-    EXPECT_EQ(std::memcmp(before, blocks, sizeof(blocks)), 0);
+    EXPECT_EQ(std::memcmp(before, level.blocks, sizeof(level.blocks)), 0);
 }
 
 TEST_F(LevelTest, SpawnReusesTheFirstFreedSlotWithAFreshRecord) {
     for (int i = 0; i < 6; ++i) spawnBlock(KindRamGreen, 32 * i, 448);
-    blocks[3].glow = 240;
-    blocks[3].timer = 57;
-    blocks[3].vx = -30;
-    blocks[3].active = 0;   // retired
+    level.blocks[3].glow = 240;
+    level.blocks[3].timer = 57;
+    level.blocks[3].vx = -30;
+    level.blocks[3].active = 0;   // retired
 
     spawnBlock(KindGround, 640, 480);
-    const Block& b = blocks[3];
+    const Block& b = level.blocks[3];
     EXPECT_EQ(b.active, 1);
     EXPECT_EQ(b.kind, KindGround);
     EXPECT_EQ(b.glow, 0);
@@ -95,7 +96,7 @@ TEST_F(LevelTest, SpawnReusesTheFirstFreedSlotWithAFreshRecord) {
     EXPECT_EQ(b.hitExtraWidth, 0);
     EXPECT_EQ(b.hitTop, 20);
     EXPECT_EQ(b.frontContact, 0);
-    EXPECT_EQ(blocks[6].active, 0);
+    EXPECT_EQ(level.blocks[6].active, 0);
 }
 
 }  // namespace

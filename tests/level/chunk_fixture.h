@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "level/level_state.h"
 #include "level/chunk.h"
 #include "level_fixture.h"
 #include "run/hud.h"
@@ -26,41 +27,38 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         scripted::install();
-        chunkSlot = ChunkSlot{};
-        currentPattern = 0;
-        chunkCount = 0;
-        distance = 0.0f;
-        sceneNext = SceneMugen;
-        stageNumber = 0;
-        hintSlide = -300;
-        hintTimer = 40;
-        hintUpperFrame = 7;
-        hintLowerFrame = 3;
+        run = RunState{};
+        scene.next = SceneMugen;
+        scene.stage = 0;
+        hint.slide = -300;
+        hint.timer = 40;
+        hint.upperFrame = 7;
+        hint.lowerFrame = 3;
     }
     void TearDown() override {
         scripted::uninstall();
-        sceneNext = SceneTitle;
-        stageNumber = 0;
+        scene.next = SceneTitle;
+        scene.stage = 0;
         LevelTest::TearDown();
     }
 
     // Writes a MUGEN chunk of the given pattern at distance 3,400.
     static void writePattern(int pattern) {
         scripted::answers[22] = {pattern};
-        distance = 3400.0f;
+        run.distance = 3400.0f;
         chunkFrame();
     }
 
     // The chunk's step of a run frame.
     static void chunkFrame() {
-        if (generateChunk(distance)) showChunkHint(chunkSlot);
+        if (generateChunk(run.distance)) showChunkHint(level.chunk);
     }
 
     static std::vector<CellRunSeen> gridRuns() {
         std::vector<CellRunSeen> runs;
         for (int r = 0; r < MapRows; ++r) {
             for (int c = 0; c < MapColumns; ++c) {
-                const int code = mapGrid[r][c];
+                const int code = level.grid[r][c];
                 if (code == 0) continue;
                 if (!runs.empty() && runs.back().row == r && runs.back().last == c - 1 && runs.back().code == code) {
                     runs.back().last = c;

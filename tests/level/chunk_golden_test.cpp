@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "level/level_state.h"
 #include "chunk_fixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_P(ChunkGoldenTest, WritesExactlyTheRecipesCells) {
     const GoldenCase& c = GetParam();
     scripted::answers = c.answers;
     writePattern(c.pattern);
-    EXPECT_EQ(currentPattern, c.pattern);
+    EXPECT_EQ(level.currentPattern, c.pattern);
     EXPECT_EQ(gridRuns(), c.expected);
     std::map<int, int> counts;
     for (int n : scripted::calls) counts[n] += 1;

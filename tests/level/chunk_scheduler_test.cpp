@@ -1,5 +1,6 @@
 #include <span>
 
+#include "level/level_state.h"
 #include "chunk_fixture.h"
 
 namespace {
@@ -14,14 +15,14 @@ class ChunkDueTest : public ChunkTest, public ::testing::WithParamInterface<DueC
 
 TEST_P(ChunkDueTest, AChunkIsDueOnce34HundredsPastTheMarksHundreds) {
     const DueCase& c = GetParam();
-    chunkSlot.mark = c.mark;
-    distance = c.distance;
+    level.chunk.mark = c.mark;
+    run.distance = c.distance;
     chunkFrame();
-    EXPECT_EQ(chunkCount, c.due ? 1 : 0);
+    EXPECT_EQ(level.chunkCount, c.due ? 1 : 0);
     if (!c.due) {
         EXPECT_TRUE(scripted::calls.empty());
-        EXPECT_EQ(hintSlide, -300);   // an idle frame leaves the hint panel alone
-        EXPECT_EQ(chunkSlot.mark, c.mark);
+        EXPECT_EQ(hint.slide, -300);   // an idle frame leaves the hint panel alone
+        EXPECT_EQ(level.chunk.mark, c.mark);
     }
 }
 
@@ -35,36 +36,36 @@ INSTANTIATE_TEST_SUITE_P(Edges, ChunkDueTest,
 
 TEST_F(ChunkTest, SteppingPlatformsBringTheNextChunk600Earlier) {
     writePattern(16);
-    EXPECT_FLOAT_EQ(chunkSlot.mark, 2800.0f);
+    EXPECT_FLOAT_EQ(level.chunk.mark, 2800.0f);
     scripted::answers[22] = {16, 0};
-    distance = 6199.9f;
+    run.distance = 6199.9f;
     chunkFrame();
-    EXPECT_EQ(chunkCount, 1);
-    distance = 6200.0f;
+    EXPECT_EQ(level.chunkCount, 1);
+    run.distance = 6200.0f;
     chunkFrame();
-    EXPECT_EQ(chunkCount, 2);
+    EXPECT_EQ(level.chunkCount, 2);
 }
 
 TEST_F(ChunkTest, EveryChunkResetsTheHintPanelEvenWithoutAHint) {
     writePattern(0);
-    EXPECT_EQ(hintSlide, 0);
-    EXPECT_EQ(hintTimer, 0);
-    EXPECT_EQ(hintUpperFrame, 0);
-    EXPECT_EQ(hintLowerFrame, 0);
+    EXPECT_EQ(hint.slide, 0);
+    EXPECT_EQ(hint.timer, 0);
+    EXPECT_EQ(hint.upperFrame, 0);
+    EXPECT_EQ(hint.lowerFrame, 0);
 }
 
 TEST_F(ChunkTest, MugenDrawsThePatternBeforeTheRecipesDraws) {
     scripted::answers[22] = {13, 13};
-    distance = 3400.0f;
+    run.distance = 3400.0f;
     chunkFrame();
     ASSERT_GE(scripted::calls.size(), 3u);
     EXPECT_EQ(scripted::calls[0], 22);
     EXPECT_EQ(scripted::calls[1], 2);   // row
     EXPECT_EQ(scripted::calls[2], 4);   // then the wall colour
-    chunkSlot.mark = 0.0f;
+    level.chunk.mark = 0.0f;
     chunkFrame();
-    EXPECT_EQ(currentPattern, 13);       // the same pattern may come twice in a row
-    EXPECT_EQ(chunkCount, 2);
+    EXPECT_EQ(level.currentPattern, 13);       // the same pattern may come twice in a row
+    EXPECT_EQ(level.chunkCount, 2);
 }
 
 struct HeaderCase {
@@ -80,7 +81,7 @@ class ChunkHeaderTest : public ChunkTest, public ::testing::WithParamInterface<H
 
 TEST_P(ChunkHeaderTest, SetsMarkRowVariantAndHints) {
     const HeaderCase& c = GetParam();
-    chunkSlot.variant = 9;
+    level.chunk.variant = 9;
     const int rowRange = (c.pattern == 1) ? 1 : 2;
     const int variantRange = (c.pattern >= 18 && c.pattern <= 22) ? 2 : 4;
     scripted::answers[rowRange] = {c.rowAndVariant[0]};
@@ -92,13 +93,13 @@ TEST_P(ChunkHeaderTest, SetsMarkRowVariantAndHints) {
         }
     }
     writePattern(c.pattern);
-    EXPECT_FLOAT_EQ(chunkSlot.mark, 3400.0f + c.markOffset);
+    EXPECT_FLOAT_EQ(level.chunk.mark, 3400.0f + c.markOffset);
     if (c.pattern != 16) {
-        EXPECT_EQ(chunkSlot.row, c.row);
+        EXPECT_EQ(level.chunk.row, c.row);
     }
-    EXPECT_EQ(chunkSlot.variant, c.variant < 0 ? 9 : c.variant);
-    EXPECT_EQ(hintUpperFrame, c.hintUpper);
-    EXPECT_EQ(hintLowerFrame, c.hintLower);
+    EXPECT_EQ(level.chunk.variant, c.variant < 0 ? 9 : c.variant);
+    EXPECT_EQ(hint.upperFrame, c.hintUpper);
+    EXPECT_EQ(hint.lowerFrame, c.hintLower);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,21 +126,21 @@ class StageListTest : public ChunkTest, public ::testing::WithParamInterface<Sta
 
 TEST_P(StageListTest, TimeAttackFollowsItsListThenRepeatsTheGoal) {
     const StageCase& c = GetParam();
-    sceneNext = SceneTimeAttack;
-    stageNumber = c.stage;
-    currentPattern = 5;   // left over from an earlier run
+    scene.next = SceneTimeAttack;
+    scene.stage = c.stage;
+    level.currentPattern = 5;   // left over from an earlier run
     std::vector<int> seen;
     for (std::size_t k = 0; k < c.patterns.size() + 2; ++k) {
-        chunkSlot.mark = 0.0f;
-        distance = 3400.0f;
+        level.chunk.mark = 0.0f;
+        run.distance = 3400.0f;
         chunkFrame();
-        seen.push_back(currentPattern);
+        seen.push_back(level.currentPattern);
     }
     std::vector<int> expected = c.patterns;
     expected.push_back(99);
     expected.push_back(99);
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(chunkCount, static_cast<int>(expected.size()));
+    EXPECT_EQ(level.chunkCount, static_cast<int>(expected.size()));
     EXPECT_EQ(scripted::count(22), 0);   // no pattern is drawn at random
 }
 
@@ -152,14 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                       20, 0, 0, 2, 99}}));
 
 TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
-    sceneNext = SceneTitle;
-    currentPattern = 7;
+    scene.next = SceneTitle;
+    level.currentPattern = 7;
     scripted::answers[4] = {2};
-    distance = 3400.0f;
+    run.distance = 3400.0f;
     chunkFrame();
-    EXPECT_EQ(currentPattern, 7);
-    EXPECT_EQ(chunkCount, 1);
-    EXPECT_EQ(mapGrid[14][40 + 36], 6);   // pattern 7's low wall, red
+    EXPECT_EQ(level.currentPattern, 7);
+    EXPECT_EQ(level.chunkCount, 1);
+    EXPECT_EQ(level.grid[14][40 + 36], 6);   // pattern 7's low wall, red
 }
 
 TEST_F(ChunkTest, PatternZeroDrawsPictureThenItemForEachColumn) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "level/level_state.h"
 #include "app/scene.h"
 #include "level/block.h"
 #include "level/map_grid.h"
@@ -16,25 +17,23 @@ class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        std::memset(blocks, 0, sizeof(blocks));
-        std::memset(mapGrid, 0, sizeof(mapGrid));
-        darkMode = false;
-        createRunner();
-        *runnerPtr = Runner{};
+        level = LevelState{};
+        scene.dark = false;
+        runner = Runner{};
     }
-    void TearDown() override { darkMode = false; }
+    void TearDown() override { scene.dark = false; }
 
     static int activeBlocks() {
         int count = 0;
-        for (const Block& block : blocks) count += block.active != 0 ? 1 : 0;
+        for (const Block& block : level.blocks) count += block.active != 0 ? 1 : 0;
         return count;
     }
     // The blocks' step of a run frame.
     static void moveAll() {
-        const Runner& r = *runnerPtr;
+        const Runner& r = runner;
         moveBlocks({static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)});
     }
     static void fillPool() {
-        for (Block& block : blocks) block.active = 1;
+        for (Block& block : level.blocks) block.active = 1;
     }
 };

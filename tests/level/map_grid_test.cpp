@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "level/level_state.h"
 #include "level_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::ostream& operator<<(std::ostream& out, const Spawned& s) {
 
 std::vector<Spawned> spawnedBlocks() {
     std::vector<Spawned> result;
-    for (const Block& b : blocks) {
+    for (const Block& b : level.blocks) {
         if (b.active) result.push_back({b.kind, b.x, b.y});
     }
     return result;
@@ -30,10 +31,10 @@ class SpawnCellTest : public LevelTest, public ::testing::WithParamInterface<Cel
 
 TEST_P(SpawnCellTest, ACellBecomesItsBlocksAndIsCleared) {
     const CellCase& c = GetParam();
-    mapGrid[c.row][c.column] = c.code;
+    level.grid[c.row][c.column] = c.code;
     spawnMapCells();
     EXPECT_EQ(spawnedBlocks(), c.expected);
-    EXPECT_EQ(mapGrid[c.row][c.column], 0);
+    EXPECT_EQ(level.grid[c.row][c.column], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,36 +58,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelTest, UnknownCodesStayInTheGridAndMakeNothing) {
     const int unknown[] = {9, 12, 19, 100, -1, -6};
-    for (int i = 0; i < 6; ++i) mapGrid[20][i] = unknown[i];
+    for (int i = 0; i < 6; ++i) level.grid[20][i] = unknown[i];
     spawnMapCells();
     spawnMapCells();
     EXPECT_EQ(activeBlocks(), 0);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(mapGrid[20][i], unknown[i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(level.grid[20][i], unknown[i]);
 }
 
 TEST_F(LevelTest, DarkTownDropsItemsButClearsTheirCells) {
-    darkMode = true;
-    for (int i = 0; i < 4; ++i) mapGrid[14][i] = KindItemRed + i;
-    mapGrid[15][0] = KindGround;
+    scene.dark = true;
+    for (int i = 0; i < 4; ++i) level.grid[14][i] = KindItemRed + i;
+    level.grid[15][0] = KindGround;
     spawnMapCells();
     EXPECT_EQ(spawnedBlocks(), (std::vector<Spawned>{{1, 0, 480}}));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapGrid[14][i], 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(level.grid[14][i], 0);
 }
 
 TEST_F(LevelTest, CellsAreConsumedEvenWhenThePoolIsFull) {
     fillPool();
-    mapGrid[15][2] = KindGround;
-    mapGrid[14][2] = KindWallRed;
+    level.grid[15][2] = KindGround;
+    level.grid[14][2] = KindWallRed;
     spawnMapCells();
-    EXPECT_EQ(mapGrid[15][2], 0);
-    EXPECT_EQ(mapGrid[14][2], 0);
-    for (const Block& b : blocks) EXPECT_EQ(b.kind, 0);
+    EXPECT_EQ(level.grid[15][2], 0);
+    EXPECT_EQ(level.grid[14][2], 0);
+    for (const Block& b : level.blocks) EXPECT_EQ(b.kind, 0);
 }
 
 TEST_F(LevelTest, CellsSpawnRowByRowLeftToRight) {
-    mapGrid[1][0] = KindGround;
-    mapGrid[0][159] = KindGroundEnd;
-    mapGrid[0][3] = KindGroundStart;
+    level.grid[1][0] = KindGround;
+    level.grid[0][159] = KindGroundEnd;
+    level.grid[0][3] = KindGroundStart;
     spawnMapCells();
     EXPECT_EQ(spawnedBlocks(), (std::vector<Spawned>{{101, 96, 0}, {102, 5088, 0}, {1, 0, 32}}));
 }
@@ -100,14 +101,14 @@ class StartTemplateTest : public LevelTest, public ::testing::WithParamInterface
 
 TEST_P(StartTemplateTest, TheOpeningStretchBecomesGroundItemsAndScenery) {
     const TemplateCase& c = GetParam();
-    darkMode = c.dark;
-    mapGrid[30][30] = KindGround;   // a leftover of the last run is overwritten
+    scene.dark = c.dark;
+    level.grid[30][30] = KindGround;   // a leftover of the last run is overwritten
     copyStartTemplate();
-    EXPECT_EQ(mapGrid[30][30], 0);
+    EXPECT_EQ(level.grid[30][30], 0);
     spawnMapCells();
 
     int ground = 0, items = 0, scenery = 0;
-    for (const Block& b : blocks) {
+    for (const Block& b : level.blocks) {
         if (!b.active) continue;
         if (b.kind == KindGround) {
             ++ground;
@@ -125,9 +126,9 @@ TEST_P(StartTemplateTest, TheOpeningStretchBecomesGroundItemsAndScenery) {
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(scenery, 7);
     // Row 14 comes first: the scenery picture at column 24 takes slot 0.
-    EXPECT_EQ(blocks[0].kind, KindSceneryA);
-    EXPECT_EQ(blocks[0].x, 768);
-    for (const auto& row : mapGrid) {
+    EXPECT_EQ(level.blocks[0].kind, KindSceneryA);
+    EXPECT_EQ(level.blocks[0].x, 768);
+    for (const auto& row : level.grid) {
         for (int cell : row) ASSERT_EQ(cell, 0);
     }
 }
@@ -138,16 +139,16 @@ INSTANTIATE_TEST_SUITE_P(Variants, StartTemplateTest,
 TEST_F(LevelTest, StartTemplateHoldsExactlyItsListedCells) {
     copyStartTemplate();
     int nonEmpty = 0;
-    for (const auto& row : mapGrid) {
+    for (const auto& row : level.grid) {
         for (int cell : row) nonEmpty += cell != 0 ? 1 : 0;
     }
     EXPECT_EQ(nonEmpty, 120 + 5 + 7);
-    EXPECT_EQ(mapGrid[15][0], KindGround);
-    EXPECT_EQ(mapGrid[15][119], KindGround);
-    EXPECT_EQ(mapGrid[15][120], 0);
-    EXPECT_EQ(mapGrid[14][37], KindSceneryB);
-    for (int c : {70, 80, 90}) EXPECT_EQ(mapGrid[14][c], KindSceneryD);
-    for (int c = 32; c <= 36; ++c) EXPECT_EQ(mapGrid[14][c], KindItemLight);
+    EXPECT_EQ(level.grid[15][0], KindGround);
+    EXPECT_EQ(level.grid[15][119], KindGround);
+    EXPECT_EQ(level.grid[15][120], 0);
+    EXPECT_EQ(level.grid[14][37], KindSceneryB);
+    for (int c : {70, 80, 90}) EXPECT_EQ(level.grid[14][c], KindSceneryD);
+    for (int c = 32; c <= 36; ++c) EXPECT_EQ(level.grid[14][c], KindItemLight);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ TEST_F(ChunkTest, PlayerStateLineReportsBlocksChunkPatternAndHint) {
     writePattern(9);
     spawnBlock(KindGround, 0, 480);
     spawnBlock(KindItemBlue, 32, 448);
-    hintSlide = -120;
-    hintTimer = 6;
+    hint.slide = -120;
+    hint.timer = 6;
 
     JsonLine line;
     writeStateLine(line, 3);

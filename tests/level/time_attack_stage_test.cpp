@@ -3,6 +3,7 @@
 // carried back over every pit, and runs on until it lands on the finish floor.
 #include <vector>
 
+#include "level/level_state.h"
 #include "app/save_file.h"
 #include "chunk_fixture.h"
 #include "run/run_frame.h"
@@ -20,34 +21,34 @@ protected:
         headless::setDrawingEnabled(false);
         setDefaultSaveData(saveData);
         saveData.keyMasks.light = LightBit;
-        sceneCurrent = SceneTimeAttack;
-        sceneNext = SceneTimeAttack;
-        stageNumber = 2;
+        scene.current = SceneTimeAttack;
+        scene.next = SceneTimeAttack;
+        scene.stage = 2;
         runReset();
     }
     void TearDown() override {
         headless::setPadBits(0);
-        sceneCurrent = SceneTitle;
+        scene.current = SceneTitle;
         setDefaultSaveData(saveData);
         ChunkTest::TearDown();
     }
 
     void topUpRunner() {
-        runnerPtr->light = 600.0f;
-        runnerPtr->red = runnerPtr->green = runnerPtr->blue = 150.0f;
+        runner.light = 600.0f;
+        runner.red = runner.green = runner.blue = 150.0f;
     }
 
     // Plays frames until the run ends; returns the patterns in the order they were written.
     std::vector<int> playUntilTheRunEnds() {
         std::vector<int> patterns;
-        for (frame_ = 1; frame_ <= FrameLimit && !runEnded; ++frame_) {
+        for (frame_ = 1; frame_ <= FrameLimit && !run.ended; ++frame_) {
             headless::setMillis(frame_ * MillisPerFrame);
-            headless::setPadBits(goStarted ? LightBit : 0);
+            headless::setPadBits(run.goStarted ? LightBit : 0);
             topUpRunner();
             headless::clearLog();
-            const int chunksBefore = chunkCount;
+            const int chunksBefore = level.chunkCount;
             runFrame();
-            if (chunkCount != chunksBefore) patterns.push_back(currentPattern);
+            if (level.chunkCount != chunksBefore) patterns.push_back(level.currentPattern);
         }
         return patterns;
     }
@@ -60,14 +61,14 @@ TEST_F(TimeAttackStageTest, StageTwoRunsThroughItsListToTheFinishFloorAndKeepsTh
 
     const std::vector<int> stage2 = {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2, 5, 0, 5, 14, 13, 12, 11, 0, 0, 2, 99};
     EXPECT_EQ(patterns, stage2);
-    ASSERT_TRUE(runEnded) << "distance " << distance << " after " << frame_ << " frames";
-    EXPECT_FALSE(runFailed);
+    ASSERT_TRUE(run.ended) << "distance " << run.distance << " after " << frame_ << " frames";
+    EXPECT_FALSE(run.failed);
 
     // The run end keeps the stage's time from GO to the landing.
     const int endMillis = (frame_ - 1) * MillisPerFrame;
     headless::setPadBits(0);
     runFrame();
-    EXPECT_EQ(saveData.bestTimes[1], (endMillis - clockStartMillis) / 10);
+    EXPECT_EQ(saveData.bestTimes[1], (endMillis - run.clockStartMillis) / 10);
     EXPECT_GT(saveData.bestTimes[1], 0);
     EXPECT_EQ(saveData.bestTimes[0], 599999);
 }

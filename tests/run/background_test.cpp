@@ -18,7 +18,7 @@ protected:
     }
     static void placePanels(int a, int b, int c, int d) {
         const int xs[4] = {a, b, c, d};
-        for (int i = 0; i < BackgroundPanelCount; ++i) backgroundPanels[i] = BackgroundPanel{xs[i], 0};
+        for (int i = 0; i < BackgroundPanelCount; ++i) background.panels[i] = BackgroundPanel{xs[i], 0};
     }
 };
 
@@ -35,8 +35,8 @@ TEST_P(PanelScrollTest, PanelsFollowTheWorldAtTheirOwnRate) {
     runner().scrollSpeed = c.scrollSpeed;
     runner().lightOn = c.lightOn;
     updateBackground();
-    EXPECT_EQ(backgroundPanels[0].x, c.step);
-    EXPECT_EQ(backgroundPanels[3].x, 1920 + c.step);
+    EXPECT_EQ(background.panels[0].x, c.step);
+    EXPECT_EQ(background.panels[3].x, 1920 + c.step);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelScrollTest,
@@ -48,22 +48,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelScrollTest,
 TEST_F(BackgroundTest, PanelPastTheLeftEdgeJoinsBehindTheRightmost) {
     placePanels(-641, -40, 600, 1240);
     updateBackground();
-    EXPECT_EQ(backgroundPanels[0].x, 1880);
-    EXPECT_EQ(backgroundPanels[1].x, -40);
+    EXPECT_EQ(background.panels[0].x, 1880);
+    EXPECT_EQ(background.panels[1].x, -40);
 }
 
 TEST_F(BackgroundTest, WrapCountsPanelsWrappedEarlierInThePass) {
     placePanels(-700, -650, 2000, 2100);
     updateBackground();
-    EXPECT_EQ(backgroundPanels[0].x, 2740);
-    EXPECT_EQ(backgroundPanels[1].x, 3380);
+    EXPECT_EQ(background.panels[0].x, 2740);
+    EXPECT_EQ(background.panels[1].x, 3380);
 }
 
 TEST_F(BackgroundTest, PanelsFarToTheRightNeverWrap) {
     placePanels(5000, 640, 1280, 1920);
     runner().scrollSpeed = 20.0f;
     updateBackground();
-    EXPECT_EQ(backgroundPanels[0].x, 5010);
+    EXPECT_EQ(background.panels[0].x, 5010);
 }
 
 TEST_F(BackgroundTest, LitTownRisesTo105In11FramesAndFallsBackIn11) {
@@ -71,13 +71,13 @@ TEST_F(BackgroundTest, LitTownRisesTo105In11FramesAndFallsBackIn11) {
     const int rising[12] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 105, 105};
     for (int expected : rising) {
         updateBackground();
-        for (const BackgroundPanel& panel : backgroundPanels) ASSERT_EQ(panel.lightAlpha, expected);
+        for (const BackgroundPanel& panel : background.panels) ASSERT_EQ(panel.lightAlpha, expected);
     }
     runner().lightOn = 0;
     const int falling[12] = {95, 85, 75, 65, 55, 45, 35, 25, 15, 5, 0, 0};
     for (int expected : falling) {
         updateBackground();
-        for (const BackgroundPanel& panel : backgroundPanels) ASSERT_EQ(panel.lightAlpha, expected);
+        for (const BackgroundPanel& panel : background.panels) ASSERT_EQ(panel.lightAlpha, expected);
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(BackgroundTest, EachPanelDrawsDarkTownThenBlendedLitTown) {
         const auto* entry = &log[panel * 4];
         EXPECT_EQ(entry[0].call, Call::DrawImage);
         EXPECT_EQ(entry[0].handle, 3);
-        EXPECT_EQ(entry[0].a, backgroundPanels[panel].x);
+        EXPECT_EQ(entry[0].a, background.panels[panel].x);
         EXPECT_EQ(entry[0].b, 0);
         EXPECT_EQ(entry[1].call, Call::SetBlend);
         EXPECT_EQ(entry[1].a, BlendAlpha);

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(HudTest, MugenReadoutShowsMetresAtFontSize32) {
-    distance = 1234.5f;
+    run.distance = 1234.5f;
     hudFrame();
     const auto texts = callsOf(Call::DrawText);
     ASSERT_EQ(texts.size(), 1u);
@@ -48,16 +48,16 @@ class TimeReadoutTest : public HudTest, public ::testing::WithParamInterface<Clo
 
 TEST_P(TimeReadoutTest, ClockIsSplitOnlyAfterGo) {
     const ClockCase& c = GetParam();
-    sceneNext = SceneTimeAttack;
-    goStarted = c.goStarted;
-    clockStartMillis = 5000;
+    scene.next = SceneTimeAttack;
+    run.goStarted = c.goStarted;
+    run.clockStartMillis = 5000;
     headless::setMillis(5000 + c.millis);
     hudFrame();
     const auto texts = callsOf(Call::DrawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, c.text);
     EXPECT_EQ(texts[0].c, 32);
-    EXPECT_EQ(elapsedCentis, c.millis / 10);
+    EXPECT_EQ(run.elapsedCentis, c.millis / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeReadoutTest,
@@ -67,18 +67,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeReadoutTest,
                                            ClockCase{true, 9, " TIME : 0:00:00"}));
 
 TEST_F(HudTest, EndedRunFreezesTheClockAndHidesTheReadout) {
-    sceneNext = SceneTimeAttack;
-    goStarted = true;
+    scene.next = SceneTimeAttack;
+    run.goStarted = true;
     headless::setMillis(1230);
     hudFrame();
-    runEnded = true;
+    run.ended = true;
     headless::setMillis(99990);
     headless::clearLog();
     hudFrame();
     EXPECT_TRUE(callsOf(Call::DrawText).empty());
-    EXPECT_EQ(clockSeconds, 1);
-    EXPECT_EQ(clockCentis, 23);
-    EXPECT_EQ(elapsedCentis, 9999);
+    EXPECT_EQ(clockFace.seconds, 1);
+    EXPECT_EQ(clockFace.centis, 23);
+    EXPECT_EQ(run.elapsedCentis, 9999);
 }
 
 TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
@@ -109,8 +109,8 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
         EXPECT_EQ(boxes[i].colour, expected[i].colour) << i;
     }
 
-    darkMode = true;
-    hintLowerFrame = 1;
+    scene.dark = true;
+    hint.lowerFrame = 1;
     headless::clearLog();
     hudFrame();
     EXPECT_TRUE(callsOf(Call::DrawBox).empty());
@@ -136,7 +136,7 @@ TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
         EXPECT_EQ(marks[i].c, expected[i].sourceX) << i;
         EXPECT_EQ(marks[i].d, 0) << i;
     }
-    darkMode = true;
+    scene.dark = true;
     headless::clearLog();
     hudFrame();
     for (const auto& part : callsOf(Call::DrawImagePart)) EXPECT_NE(part.handle, 11);
@@ -144,8 +144,8 @@ TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
 }
 
 TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
-    hintUpperFrame = 5;
-    hintLowerFrame = 2;
+    hint.upperFrame = 5;
+    hint.lowerFrame = 2;
     std::vector<int> xs;
     for (int frame = 0; frame < 140; ++frame) {
         headless::clearLog();
@@ -167,37 +167,37 @@ TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
 }
 
 TEST_F(HudTest, LightDoublesTheHintTimer) {
-    hintUpperFrame = 4;
-    hintLowerFrame = 1;
+    hint.upperFrame = 4;
+    hint.lowerFrame = 1;
     runner().lightOn = 1;
     for (int frame = 0; frame < 50; ++frame) hudFrame();
-    EXPECT_EQ(hintTimer, 100);
-    EXPECT_EQ(hintSlide, -300);
+    EXPECT_EQ(hint.timer, 100);
+    EXPECT_EQ(hint.slide, -300);
     hudFrame();
-    EXPECT_EQ(hintSlide, -285);
+    EXPECT_EQ(hint.slide, -285);
 }
 
 TEST_F(HudTest, SameUpperFrameDoesNotRestartThePanel) {
-    hintUpperFrame = 6;
+    hint.upperFrame = 6;
     for (int frame = 0; frame < 30; ++frame) hudFrame();
-    EXPECT_EQ(hintTimer, 30);
-    hintUpperFrame = 6;
+    EXPECT_EQ(hint.timer, 30);
+    hint.upperFrame = 6;
     hudFrame();
-    EXPECT_EQ(hintTimer, 31);
-    hintUpperFrame = 7;
+    EXPECT_EQ(hint.timer, 31);
+    hint.upperFrame = 7;
     hudFrame();
-    EXPECT_EQ(hintTimer, 1);
-    EXPECT_EQ(hintSlide, -15);
-    EXPECT_EQ(hintShownUpper, 7);
+    EXPECT_EQ(hint.timer, 1);
+    EXPECT_EQ(hint.slide, -15);
+    EXPECT_EQ(hint.shownUpper, 7);
 }
 
 TEST_F(HudTest, NoLowerFrameHidesThePanelButItKeepsMoving) {
-    hintUpperFrame = 8;
-    hintLowerFrame = 0;
+    hint.upperFrame = 8;
+    hint.lowerFrame = 0;
     for (int frame = 0; frame < 5; ++frame) hudFrame();
     EXPECT_TRUE(hintDraws().empty());
-    EXPECT_EQ(hintSlide, -75);
-    EXPECT_EQ(hintTimer, 5);
+    EXPECT_EQ(hint.slide, -75);
+    EXPECT_EQ(hint.timer, 5);
 }
 
 struct FrameCase {
@@ -209,8 +209,8 @@ class HintFrameTest : public HudTest, public ::testing::WithParamInterface<Frame
 
 TEST_P(HintFrameTest, FramesPickTheirCellsOfTheSheet) {
     const FrameCase& c = GetParam();
-    hintUpperFrame = c.upper;
-    hintLowerFrame = c.lower;
+    hint.upperFrame = c.upper;
+    hint.lowerFrame = c.lower;
     hudFrame();
     const auto draws = hintDraws();
     ASSERT_EQ(draws.size(), 2u);

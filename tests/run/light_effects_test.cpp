@@ -19,7 +19,7 @@ protected:
         particleImage = -1;
     }
     Streak& whiteStreakAt(int slot, int x, float vx) {
-        Streak& streak = streaks[slot];
+        Streak& streak = effects.streaks[slot];
         streak = Streak{1, x, 100, x, 100, vx, 0.0f, 0.0f, 0.0f, makeColor(255, 255, 255)};
         return streak;
     }
@@ -35,15 +35,15 @@ protected:
 TEST_F(LightEffectsTest, StreakFrom2100LivesFor261FramesAndLeaves261Segments) {
     whiteStreakAt(0, 2100, -10.0f);
     int frames = 0;
-    while (streaks[0].active && frames < 1000) {
+    while (effects.streaks[0].active && frames < 1000) {
         moveStreaks();
         ++frames;
     }
     EXPECT_EQ(frames, 261);
-    EXPECT_EQ(activeCount(streakTrails), 261);
-    EXPECT_EQ(streakTrails[0].x1, 2090);
-    EXPECT_EQ(streakTrails[0].x2, 2100);
-    EXPECT_EQ(streakTrails[260].x1, -510);
+    EXPECT_EQ(activeCount(effects.streakTrails), 261);
+    EXPECT_EQ(effects.streakTrails[0].x1, 2090);
+    EXPECT_EQ(effects.streakTrails[0].x2, 2100);
+    EXPECT_EQ(effects.streakTrails[260].x1, -510);
 }
 
 struct SpeedCase {
@@ -78,7 +78,7 @@ TEST_F(LightEffectsTest, ColouredStreakCurvesAlongItsArc) {
     moveStreaks();
     EXPECT_EQ(streak.x, 1300 - 20 - 20);   // -20.1 truncates to -20
     EXPECT_EQ(streak.y, 100 - 15 - 14);    // -14.5 truncates to -14
-    EXPECT_EQ(streakTrails[1].y2, 85);
+    EXPECT_EQ(effects.streakTrails[1].y2, 85);
 }
 
 TEST_F(LightEffectsTest, TrailSegmentIsDrawn64TimesFading3PerFrame) {
@@ -104,44 +104,44 @@ TEST_F(LightEffectsTest, TrailSegmentIsDrawn64TimesFading3PerFrame) {
     ASSERT_EQ(alphas.size(), 64u);
     EXPECT_EQ(alphas.front(), 197);
     EXPECT_EQ(alphas.back(), 8);
-    EXPECT_EQ(streakTrails[0].active, 0);
+    EXPECT_EQ(effects.streakTrails[0].active, 0);
 }
 
 TEST_F(LightEffectsTest, SpawnsTakeTheFirstFreeSlot) {
     for (int i = 0; i < 5; ++i) spawnStreakTrail(i, 0, 0, 0, 0);
-    streakTrails[1].active = 0;
-    streakTrails[3].active = 0;
+    effects.streakTrails[1].active = 0;
+    effects.streakTrails[3].active = 0;
     spawnStreakTrail(77, 0, 0, 0, 0);
-    EXPECT_EQ(streakTrails[1].x1, 77);
-    EXPECT_EQ(streakTrails[3].active, 0);
+    EXPECT_EQ(effects.streakTrails[1].x1, 77);
+    EXPECT_EQ(effects.streakTrails[3].active, 0);
 
-    sparks[0].active = 1;
+    effects.sparks[0].active = 1;
     spawnSpark(5, 6);
-    EXPECT_EQ(sparks[1].x, 500);
-    streaks[0].active = 1;
+    EXPECT_EQ(effects.sparks[1].x, 500);
+    effects.streaks[0].active = 1;
     spawnStreak(1500, 60, 1);
-    EXPECT_EQ(streaks[1].x, 1500);
+    EXPECT_EQ(effects.streaks[1].x, 1500);
 }
 
 TEST_F(LightEffectsTest, MovingStreaksFillTheFreeTrailSlotsInOrder) {
-    for (int i = 0; i < 10; ++i) streakTrails[i] = StreakTrail{1, -1, -1, -1, -1, 100, 0};
-    for (int hole : {2, 5, 7}) streakTrails[hole].active = 0;
+    for (int i = 0; i < 10; ++i) effects.streakTrails[i] = StreakTrail{1, -1, -1, -1, -1, 100, 0};
+    for (int hole : {2, 5, 7}) effects.streakTrails[hole].active = 0;
     whiteStreakAt(0, 1000, -10.0f);
     whiteStreakAt(3, 2000, -10.0f);
     whiteStreakAt(4, 3000, -10.0f);
     whiteStreakAt(9, 4000, -10.0f);
     moveStreaks();
-    EXPECT_EQ(streakTrails[2].x1, 990);
-    EXPECT_EQ(streakTrails[5].x1, 1990);
-    EXPECT_EQ(streakTrails[7].x1, 2990);
-    EXPECT_EQ(streakTrails[10].x1, 3990);
-    EXPECT_EQ(streakTrails[11].active, 0);
+    EXPECT_EQ(effects.streakTrails[2].x1, 990);
+    EXPECT_EQ(effects.streakTrails[5].x1, 1990);
+    EXPECT_EQ(effects.streakTrails[7].x1, 2990);
+    EXPECT_EQ(effects.streakTrails[10].x1, 3990);
+    EXPECT_EQ(effects.streakTrails[11].active, 0);
 }
 
 TEST_F(LightEffectsTest, FullPoolsDropSpawnsAndKeepTheLivingMoving) {
-    for (Spark& spark : sparks) spark = Spark{1, 0, 0, -400, 0, 0, 180, 0, 0};
+    for (Spark& spark : effects.sparks) spark = Spark{1, 0, 0, -400, 0, 0, 180, 0, 0};
     for (int i = 0; i < StreakCount; ++i) whiteStreakAt(i, 1000, -10.0f);
-    for (StreakTrail& trail : streakTrails) trail = StreakTrail{1, 0, 0, 0, 0, 200, 0};
+    for (StreakTrail& trail : effects.streakTrails) trail = StreakTrail{1, 0, 0, 0, 0, 200, 0};
 
     headless::seedRandom(99);
     spawnSpark(1, 1);
@@ -151,11 +151,11 @@ TEST_F(LightEffectsTest, FullPoolsDropSpawnsAndKeepTheLivingMoving) {
     EXPECT_EQ(next, randomUpTo(1000000)) << "a dropped spawn draws no random number";
 
     moveStreaks();   // every trail spawn is dropped
-    EXPECT_EQ(streaks[StreakCount - 1].x, 990);
-    EXPECT_EQ(streakTrails[0].x1, 0);
+    EXPECT_EQ(effects.streaks[StreakCount - 1].x, 990);
+    EXPECT_EQ(effects.streakTrails[0].x1, 0);
     moveSparks();
-    EXPECT_EQ(sparks[0].x, -400);
-    EXPECT_EQ(activeCount(sparks), SparkCount);
+    EXPECT_EQ(effects.sparks[0].x, -400);
+    EXPECT_EQ(activeCount(effects.sparks), SparkCount);
 }
 
 TEST_F(LightEffectsTest, VolleyEvery61FramesWithTheLightOffAnd16WithItOn) {
@@ -168,9 +168,9 @@ TEST_F(LightEffectsTest, VolleyEvery61FramesWithTheLightOffAnd16WithItOn) {
         runner().lightOn = c.lightOn;
         std::vector<int> volleyFrames;
         for (int frame = 0; frame < 200; ++frame) {
-            const int before = activeCount(streaks);
+            const int before = activeCount(effects.streaks);
             spawnStreakVolley();
-            if (activeCount(streaks) > before) volleyFrames.push_back(frame);
+            if (activeCount(effects.streaks) > before) volleyFrames.push_back(frame);
         }
         ASSERT_GE(volleyFrames.size(), 3u);
         EXPECT_EQ(volleyFrames[1] - volleyFrames[0], c.period);
@@ -197,33 +197,33 @@ class VolleyTest : public LightEffectsTest, public ::testing::WithParamInterface
 
 TEST_P(VolleyTest, ColouredStreaksJoinForHeldGaugesOrInTheDark) {
     const VolleyCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     runner().lightOn = c.lightOn;
     runner().red = c.red;
     runner().green = c.green;
     runner().blue = c.blue;
     std::set<int> kinds;
     for (int volley = 0; volley < 100; ++volley) {
-        for (Streak& streak : streaks) streak.active = 0;
-        streakTimer = 61;
+        for (Streak& streak : effects.streaks) streak.active = 0;
+        effects.streakTimer = 61;
         spawnStreakVolley();
-        const int count = activeCount(streaks);
+        const int count = activeCount(effects.streaks);
         EXPECT_GE(count, c.minStreaks);
         EXPECT_LE(count, c.maxStreaks);
-        EXPECT_EQ(streakKind(streaks[0]), 0);
-        EXPECT_EQ(streakKind(streaks[1]), 0);
-        EXPECT_GE(streaks[0].x, 1500);
-        EXPECT_LE(streaks[0].x, 2100);
-        EXPECT_LE(streaks[0].y, 300);
-        EXPECT_GE(streaks[1].x, 1900);
-        EXPECT_GE(streaks[1].y, 400);
+        EXPECT_EQ(streakKind(effects.streaks[0]), 0);
+        EXPECT_EQ(streakKind(effects.streaks[1]), 0);
+        EXPECT_GE(effects.streaks[0].x, 1500);
+        EXPECT_LE(effects.streaks[0].x, 2100);
+        EXPECT_LE(effects.streaks[0].y, 300);
+        EXPECT_GE(effects.streaks[1].x, 1900);
+        EXPECT_GE(effects.streaks[1].y, 400);
         for (int i = 2; i < count; ++i) {
-            kinds.insert(streakKind(streaks[i]));
-            EXPECT_GE(streaks[i].x, 1300);
-            EXPECT_LE(streaks[i].x, 1400);
+            kinds.insert(streakKind(effects.streaks[i]));
+            EXPECT_GE(effects.streaks[i].x, 1300);
+            EXPECT_LE(effects.streaks[i].x, 1400);
         }
         kinds.insert(0);
-        EXPECT_EQ(streakTimer, c.lightOn ? 4 : 1);
+        EXPECT_EQ(effects.streakTimer, c.lightOn ? 4 : 1);
     }
     EXPECT_EQ(kinds, c.kinds);
 }
@@ -244,9 +244,9 @@ TEST_F(LightEffectsTest, ColouredStreaksKeepTheirOwnChannelFull) {
     };
     for (const Case c : {Case{2, 16}, Case{3, 8}, Case{4, 0}}) {
         for (int i = 0; i < 50; ++i) {
-            streaks[0].active = 0;
+            effects.streaks[0].active = 0;
             spawnStreak(1300, 100, c.type);
-            const Streak& streak = streaks[0];
+            const Streak& streak = effects.streaks[0];
             EXPECT_EQ((streak.colour >> c.fullShift) & 0xFF, 255u);
             for (int shift : {0, 8, 16}) {
                 if (shift != c.fullShift) {
@@ -269,13 +269,13 @@ TEST_F(LightEffectsTest, BurstThrowsSixSparksAlongTheRunner) {
     const int lowest[6] = {60, 60, 60, 65, 68, 75};
     const int spread[6] = {40, 50, 40, 35, 30, 15};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(sparks[i].x, (100 + offsets[i]) * 100);
-        EXPECT_GE(sparks[i].y, (200 + lowest[i]) * 100);
-        EXPECT_LE(sparks[i].y, (200 + lowest[i] + spread[i]) * 100);
-        EXPECT_EQ(sparks[i].vx, -400);
-        EXPECT_EQ(sparks[i].alpha, 180);
+        EXPECT_EQ(effects.sparks[i].x, (100 + offsets[i]) * 100);
+        EXPECT_GE(effects.sparks[i].y, (200 + lowest[i]) * 100);
+        EXPECT_LE(effects.sparks[i].y, (200 + lowest[i] + spread[i]) * 100);
+        EXPECT_EQ(effects.sparks[i].vx, -400);
+        EXPECT_EQ(effects.sparks[i].alpha, 180);
     }
-    EXPECT_EQ(sparks[6].active, 0);
+    EXPECT_EQ(effects.sparks[6].active, 0);
 }
 
 struct CellCase {
@@ -288,20 +288,20 @@ class SparkCellTest : public LightEffectsTest, public ::testing::WithParamInterf
 
 TEST_P(SparkCellTest, CellShowsTheHeldGauges) {
     const CellCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     runner().red = c.red;
     runner().green = c.green;
     runner().blue = c.blue;
     std::set<int> seen;
     for (int i = 0; i < 3000; ++i) {
-        sparks[0].active = 0;
+        effects.sparks[0].active = 0;
         spawnSpark(0, 0);
-        seen.insert(sparks[0].srcX);
-        EXPECT_EQ(sparks[0].srcY, 0);
-        EXPECT_LE(sparks[0].vy, 410);
-        EXPECT_GE(sparks[0].vy, -410);
-        EXPECT_LE(sparks[0].ax, -50);
-        EXPECT_GE(sparks[0].ax, -70);
+        seen.insert(effects.sparks[0].srcX);
+        EXPECT_EQ(effects.sparks[0].srcY, 0);
+        EXPECT_LE(effects.sparks[0].vy, 410);
+        EXPECT_GE(effects.sparks[0].vy, -410);
+        EXPECT_LE(effects.sparks[0].ax, -50);
+        EXPECT_GE(effects.sparks[0].ax, -70);
     }
     EXPECT_EQ(seen, c.cells);
 }
@@ -323,19 +323,19 @@ TEST_F(LightEffectsTest, SparkDrawsOnlyTheGaugesItHasInItsColourChoice) {
     const int vy = 410 - randomUpTo(820);
     const int ax = -50 - randomUpTo(20);
     const bool greenLucky = randomUpTo(2) == 1;
-    EXPECT_EQ(sparks[0].vy, vy);
-    EXPECT_EQ(sparks[0].ax, ax);
-    EXPECT_EQ(sparks[0].srcX, greenLucky ? 128 : 0);
+    EXPECT_EQ(effects.sparks[0].vy, vy);
+    EXPECT_EQ(effects.sparks[0].ax, ax);
+    EXPECT_EQ(effects.sparks[0].srcX, greenLucky ? 128 : 0);
     EXPECT_EQ(next, randomUpTo(1000000));
 }
 
 TEST_F(LightEffectsTest, SparksLive23To37FramesAndAreNeverDrawnBelowZero) {
     std::set<int> lifetimes;
     for (int i = 0; i < 300; ++i) {
-        sparks[0] = Spark{};
+        effects.sparks[0] = Spark{};
         spawnSpark(640, 300);
         int frames = 0;
-        while (sparks[0].active) {
+        while (effects.sparks[0].active) {
             headless::clearLog();
             moveSparks();
             drawSparks();
@@ -351,7 +351,7 @@ TEST_F(LightEffectsTest, SparksLive23To37FramesAndAreNeverDrawnBelowZero) {
 
 TEST_F(LightEffectsTest, SparkDrawsItsCellAtItsPixelPosition) {
     particleImage = 7;
-    sparks[3] = Spark{1, 12399, -150, 0, 0, 0, 90, 192, 0};
+    effects.sparks[3] = Spark{1, 12399, -150, 0, 0, 0, 90, 192, 0};
     drawSparks();
     const auto parts = callsOf(headless::Call::DrawImagePart);
     ASSERT_EQ(parts.size(), 1u);

@@ -17,7 +17,7 @@ protected:
         RunFixture::SetUp();
         saveData = SaveData{};
         for (int& time : saveData.bestTimes) time = NoTimeYet;
-        runEnded = true;
+        run.ended = true;
     }
     void TearDown() override {
         saveData = SaveData{};
@@ -34,18 +34,18 @@ TEST_F(RunEndTest, WorldCoastsToAStopBeforeTheOverlay) {
     runEndFrame();   // -2.4
     runEndFrame();   // -0.8
     EXPECT_TRUE(headless::log().empty());
-    EXPECT_EQ(bannerAlpha, 0);
+    EXPECT_EQ(run.bannerAlpha, 0);
     runEndFrame();   // crosses 0: stopped and drawn
     EXPECT_EQ(runner().scrollSpeed, 0.0f);
-    EXPECT_EQ(bannerAlpha, 3);
-    EXPECT_EQ(bannerWidth, 15);
+    EXPECT_EQ(run.bannerAlpha, 3);
+    EXPECT_EQ(run.bannerWidth, 15);
     runEndFrame();
     EXPECT_EQ(runner().scrollSpeed, 0.0f);
-    EXPECT_EQ(bannerAlpha, 6);
+    EXPECT_EQ(run.bannerAlpha, 6);
 }
 
 TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
-    distance = 98765.0f;
+    run.distance = 98765.0f;
     runEndFrame();
     const auto& log = headless::log();
     std::vector<Call> calls;
@@ -73,8 +73,8 @@ TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
 
 TEST_F(RunEndTest, BarsGrowBy15UntilTheyPassTheScreenThenBy3) {
     for (int frame = 0; frame < 86; ++frame) runEndFrame();
-    EXPECT_EQ(bannerWidth, 85 * 15 + 3);   // 1275 + 15 would pass 1280
-    EXPECT_EQ(bannerAlpha, 250);
+    EXPECT_EQ(run.bannerWidth, 85 * 15 + 3);   // 1275 + 15 would pass 1280
+    EXPECT_EQ(run.bannerAlpha, 250);
 }
 
 struct TextCase {
@@ -88,12 +88,12 @@ class ResultTextTest : public RunEndTest, public ::testing::WithParamInterface<T
 
 TEST_P(ResultTextTest, FirstMatchingRuleChoosesTheText) {
     const TextCase& c = GetParam();
-    sceneNext = c.scene;
-    runFailed = c.failed;
-    distance = 150.0f;
-    clockMinutes = 2;
-    clockSeconds = 3;
-    clockCentis = 4;
+    scene.next = c.scene;
+    run.failed = c.failed;
+    run.distance = 150.0f;
+    clockFace.minutes = 2;
+    clockFace.seconds = 3;
+    clockFace.centis = 4;
     runEndFrame();
     EXPECT_EQ(shownText(), c.text);
     const auto texts = callsOf(Call::DrawText);
@@ -122,11 +122,11 @@ class BestRangeTest : public RunEndTest, public ::testing::WithParamInterface<Ra
 
 TEST_P(BestRangeTest, LongerDistanceRaisesItsVariantsRange) {
     const RangeCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     saveData.bestRange[c.dark ? 1 : 0] = c.stored;
     saveData.bestRange[c.dark ? 0 : 1] = 7.0f;
-    distance = c.distance;
-    runFailed = true;
+    run.distance = c.distance;
+    run.failed = true;
     runEndFrame();
     EXPECT_EQ(saveData.bestRange[c.dark ? 1 : 0], c.kept);
     EXPECT_EQ(saveData.bestRange[c.dark ? 0 : 1], 7.0f);
@@ -152,12 +152,12 @@ class BestTimeTest : public RunEndTest, public ::testing::WithParamInterface<Tim
 
 TEST_P(BestTimeTest, FasterFinishLowersItsStageSlot) {
     const TimeCase& c = GetParam();
-    sceneNext = SceneTimeAttack;
-    darkMode = c.dark;
-    stageNumber = c.stage;
-    runFailed = c.failed;
+    scene.next = SceneTimeAttack;
+    scene.dark = c.dark;
+    scene.stage = c.stage;
+    run.failed = c.failed;
     for (int& time : saveData.bestTimes) time = c.stored;
-    clockStartMillis = 1000;
+    run.clockStartMillis = 1000;
     headless::setMillis(1000 + c.elapsedCentis * 10 + 7);
     runEndFrame();
     for (int slot = 0; slot < 6; ++slot) {
@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BestTimeTest,
                                            TimeCase{true, 4, false, NoTimeYet, 4321, -1, 0}));
 
 TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
-    sceneNext = SceneTimeAttack;
-    stageNumber = 1;
-    clockSeconds = 10;   // the frozen split says 0:10:00
-    clockStartMillis = 0;
+    scene.next = SceneTimeAttack;
+    scene.stage = 1;
+    clockFace.seconds = 10;   // the frozen split says 0:10:00
+    run.clockStartMillis = 0;
     headless::setMillis(10020);
     runEndFrame();
     EXPECT_EQ(saveData.bestTimes[0], 1002);
@@ -194,29 +194,29 @@ TEST_F(RunEndTest, InputReturnsToTheTitleOnlyOnceFullyFaded) {
     headless::setKey(0x39, true);   // space held all along
     for (int frame = 1; frame < 84; ++frame) {
         runEndFrame();
-        ASSERT_EQ(sceneNext, SceneMugen) << frame;
+        ASSERT_EQ(scene.next, SceneMugen) << frame;
     }
     runEndFrame();
-    EXPECT_EQ(bannerAlpha, 250);
-    EXPECT_EQ(sceneNext, SceneTitle);
+    EXPECT_EQ(run.bannerAlpha, 250);
+    EXPECT_EQ(scene.next, SceneTitle);
 }
 
 TEST_F(RunEndTest, NoInputKeepsTheResultOnScreen) {
     for (int frame = 0; frame < 200; ++frame) runEndFrame();
-    EXPECT_EQ(sceneNext, SceneMugen);
+    EXPECT_EQ(scene.next, SceneMugen);
     headless::setMouseButton(true);
     runEndFrame();
-    EXPECT_EQ(sceneNext, SceneTitle);
+    EXPECT_EQ(scene.next, SceneTitle);
 }
 
 TEST_F(RunEndTest, LeavingAfterAFailedMugenRunHidesTheRangeAndStopsRecording) {
-    distance = 300.0f;
-    runFailed = true;
+    run.distance = 300.0f;
+    run.failed = true;
     for (int frame = 0; frame < 84; ++frame) runEndFrame();
     headless::setPadBits(0x10);
     runEndFrame();
-    ASSERT_EQ(sceneNext, SceneTitle);
-    distance = 900.0f;
+    ASSERT_EQ(scene.next, SceneTitle);
+    run.distance = 900.0f;
     headless::clearLog();
     runEndFrame();
     EXPECT_EQ(shownText(), "(none)");

@@ -10,7 +10,7 @@ class Intro : public RunnerFixture {
 protected:
     void SetUp() override {
         RunnerFixture::SetUp();
-        goStarted = false;
+        run.goStarted = false;
     }
     // The alpha of the last setBlend that switched blending on.
     static int bannerBlend() {
@@ -31,13 +31,13 @@ protected:
 
 TEST_F(Intro, FollowsTheReadyGoTimeline) {
     int firstFullAlpha = 0, goFrame = 0, doneFrame = 0, firstGoDrawn = 0;
-    for (int frame = 1; frame <= 300 && !introDone; ++frame) {
+    for (int frame = 1; frame <= 300 && !run.introDone; ++frame) {
         headless::clearLog();
         headless::setMillis(1000 + frame * 16);
-        const bool goBefore = goStarted;
+        const bool goBefore = run.goStarted;
         runIntro();
         if (bannerBlend() == 250 && firstFullAlpha == 0) firstFullAlpha = frame;
-        if (goStarted && !goBefore) goFrame = frame;
+        if (run.goStarted && !goBefore) goFrame = frame;
         const headless::LogEntry* text = lastText();
         ASSERT_NE(text, nullptr);
         if (text->text == " GO " && firstGoDrawn == 0) {
@@ -48,28 +48,28 @@ TEST_F(Intro, FollowsTheReadyGoTimeline) {
         if (text->text == " Ready ") {
             EXPECT_EQ(text->c, 32);
         }
-        if (introDone) doneFrame = frame;
+        if (run.introDone) doneFrame = frame;
     }
     EXPECT_EQ(firstFullAlpha, 84);
     EXPECT_EQ(goFrame, 184);
-    EXPECT_EQ(clockStartMillis, 1000 + 184 * 16);
+    EXPECT_EQ(run.clockStartMillis, 1000 + 184 * 16);
     EXPECT_EQ(firstGoDrawn, 185);
     EXPECT_EQ(doneFrame, 268);
-    EXPECT_EQ(bannerWidth + bannerAlpha + readyHoldFrames, 0);
+    EXPECT_EQ(run.bannerWidth + run.bannerAlpha + run.readyHoldFrames, 0);
 }
 
 TEST_F(Intro, BannerGrowsFifteenAPixelsFrameThenThree) {
     const int widths[] = {15, 30};
     for (int width : widths) {
         runIntro();
-        EXPECT_EQ(bannerWidth, width);
+        EXPECT_EQ(run.bannerWidth, width);
     }
-    bannerWidth = 1275;
+    run.bannerWidth = 1275;
     runIntro();
-    EXPECT_EQ(bannerWidth, 1278);
+    EXPECT_EQ(run.bannerWidth, 1278);
     headless::clearLog();
     runIntro();
-    EXPECT_EQ(bannerWidth, 1281);
+    EXPECT_EQ(run.bannerWidth, 1281);
     const headless::LogEntry* text = lastText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->a, 900 + 128);
@@ -91,7 +91,7 @@ TEST_F(Intro, ControlsComeAliveInFrame185) {
         runner().y = 220.0f;
         runner().vy = 0.0f;
         runFrame();
-        ASSERT_FALSE(runFailed);
+        ASSERT_FALSE(run.failed);
         EXPECT_EQ(runner().jumpCount, frame == 185 ? 1 : 0) << "frame " << frame;
     }
 }
@@ -114,7 +114,7 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     mapDarkImage = 41;
     playerImage = 42;
     particleImage = 43;
-    goStarted = false;
+    run.goStarted = false;
     runner().light = 100.0f;
     runner().lightOn = 1;
     runFrame();
@@ -137,8 +137,8 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
 
 TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
     playerImage = 42;
-    runFailed = true;
-    runEnded = true;
+    run.failed = true;
+    run.ended = true;
     runner().vy = 3.0f;
     runFrame();
     EXPECT_FLOAT_EQ(runner().y, 220.0f);
@@ -149,9 +149,9 @@ TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
 }
 
 TEST_F(RunFrame, AnEndDuringTheIntroDrawsTheOverlayAndThenTheBannerOnSharedValues) {
-    goStarted = false;
-    runEnded = true;
-    runFailed = true;
+    run.goStarted = false;
+    run.ended = true;
+    run.failed = true;
     runFrame();
     int overlay = -1, banner = -1;
     const auto& log = headless::log();
@@ -163,11 +163,11 @@ TEST_F(RunFrame, AnEndDuringTheIntroDrawsTheOverlayAndThenTheBannerOnSharedValue
     }
     ASSERT_GE(overlay, 0);
     EXPECT_LT(overlay, banner);
-    EXPECT_EQ(bannerWidth, 30) << "both grew the same bars";
+    EXPECT_EQ(run.bannerWidth, 30) << "both grew the same bars";
 }
 
 TEST_F(RunFrame, PendingScrollTakesOverBeforeThePhysics) {
-    introDone = true;
+    run.introDone = true;
     runner().scrollSpeed = -20.0f;
     runner().pendingScroll = 5.0f;
     runFrame();

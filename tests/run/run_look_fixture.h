@@ -25,21 +25,14 @@ inline int loadTestSound(const std::string& name) {
 }
 
 inline void clearEffectPools() {
-    for (Spark& spark : sparks) spark = Spark{};
-    for (Streak& streak : streaks) streak = Streak{};
-    for (StreakTrail& trail : streakTrails) trail = StreakTrail{};
-    streakTimer = 0;
+    effects = EffectPools{};
 }
 
 inline void clearRunState() {
-    distance = 0.0f;
-    runEnded = runFailed = introDone = goStarted = false;
-    bannerWidth = bannerAlpha = 0;
-    clockStartMillis = elapsedCentis = 0;
-    clockMinutes = clockSeconds = clockCentis = 0;
-    lightTrackVolume = 0;
-    stageNumber = 0;
-    hintUpperFrame = hintLowerFrame = hintSlide = hintTimer = hintShownUpper = 0;
+    run = RunState{};
+    clockFace = ClockFace{};
+    scene.stage = 0;
+    hint = HintPanel{};
 }
 
 inline std::vector<headless::LogEntry> callsOf(headless::Call call) {
@@ -54,18 +47,17 @@ class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        createRunner();
-        *runnerPtr = Runner{};
+        ::runner = Runner{};
         clearEffectPools();
         clearRunState();
-        darkMode = false;
-        sceneCurrent = sceneNext = SceneMugen;
+        scene.dark = false;
+        scene.current = scene.next = SceneMugen;
     }
     void TearDown() override {
-        darkMode = false;
+        scene.dark = false;
         headless::reset();
     }
-    Runner& runner() { return *runnerPtr; }
+    Runner& runner() { return ::runner; }
 };
 
 }  // namespace runtest

@@ -41,8 +41,8 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dark " << c.dark << " scene " << c.scene);
         for (int sound : {*c.base, *c.light, windSound}) stopSound(sound);
-        darkMode = c.dark;
-        sceneNext = c.scene;
+        scene.dark = c.dark;
+        scene.next = c.scene;
         headless::clearLog();
         updateRunMusic();
         const auto& log = headless::log();
@@ -63,29 +63,29 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
 }
 
 TEST_F(RunMusicTest, NormalModeLeavesTheMusicAloneOutsideARun) {
-    sceneNext = SceneTitle;
-    lightTrackVolume = 120;
+    scene.next = SceneTitle;
+    run.lightTrackVolume = 120;
     runner().lightOn = 1;
     updateRunMusic();
     EXPECT_TRUE(headless::log().empty());
-    EXPECT_EQ(lightTrackVolume, 120);
+    EXPECT_EQ(run.lightTrackVolume, 120);
 }
 
 TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
     runner().lightOn = 1;
     for (int frame = 1; frame <= 27; ++frame) {
         updateRunMusic();
-        ASSERT_EQ(lightTrackVolume, std::min(frame * 10, 250)) << frame;
+        ASSERT_EQ(run.lightTrackVolume, std::min(frame * 10, 250)) << frame;
     }
     runner().lightOn = 0;
     for (int frame = 1; frame <= 27; ++frame) {
         updateRunMusic();
-        ASSERT_EQ(lightTrackVolume, std::max(250 - frame * 10, 0)) << frame;
+        ASSERT_EQ(run.lightTrackVolume, std::max(250 - frame * 10, 0)) << frame;
     }
-    lightTrackVolume = 248;   // the rise stops at 245 or above
+    run.lightTrackVolume = 248;   // the rise stops at 245 or above
     runner().lightOn = 1;
     updateRunMusic();
-    EXPECT_EQ(lightTrackVolume, 248);
+    EXPECT_EQ(run.lightTrackVolume, 248);
     const auto volumes = callsOf(Call::SetSoundVolume);
     ASSERT_FALSE(volumes.empty());
     EXPECT_EQ(volumes.back().handle, mugenMasterMusic);
@@ -106,19 +106,19 @@ TEST_F(RunMusicTest, WindBlowsWhileTheLightIsOnAndTracksStartOnce) {
 }
 
 TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
-    darkMode = true;
+    scene.dark = true;
     runner().lightOn = 1;
     runner().lightEmpty = 0;
     updateRunMusic();
     EXPECT_EQ(isSoundPlaying(windSound), 0);
-    EXPECT_EQ(lightTrackVolume, 0);
+    EXPECT_EQ(run.lightTrackVolume, 0);
 
     runner().lightOn = 0;
     runner().lightEmpty = 1;
     headless::clearLog();
     updateRunMusic();
     EXPECT_EQ(isSoundPlaying(windSound), 1);
-    EXPECT_EQ(lightTrackVolume, 10);
+    EXPECT_EQ(run.lightTrackVolume, 10);
     const auto volumes = callsOf(Call::SetSoundVolume);
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes[0].handle, darkMasterMusic);
@@ -130,7 +130,7 @@ TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
     runner().lightEmpty = 0;
     updateRunMusic();
     EXPECT_EQ(isSoundPlaying(windSound), 0);
-    EXPECT_EQ(lightTrackVolume, 0);
+    EXPECT_EQ(run.lightTrackVolume, 0);
 }
 
 }  // namespace

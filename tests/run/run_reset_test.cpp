@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "level/chunk.h"
 #include "run/background.h"
 #include "run/light_effects.h"
@@ -23,23 +24,23 @@ protected:
         r.animTime = 17.0f;
         r.sliding = 1;
         r.secondJumpPose = 1;
-        for (Block& b : blocks) b.active = 1;
-        for (Spark& s : sparks) s.active = 1;
-        for (Streak& s : streaks) s.active = 1;
-        for (StreakTrail& t : streakTrails) t.active = 1;
-        blocks[5].glow = 200;
-        chunkSlot = {12345.0f, 17, 2, 0, 0};
-        for (BackgroundPanel& p : backgroundPanels) p = {-77, 105};
-        distance = 9876.0f;
-        runEnded = runFailed = introDone = goStarted = true;
-        bannerWidth = 900;
-        bannerAlpha = 120;
-        readyHoldFrames = 40;
-        clockMinutes = clockSeconds = clockCentis = 9;
-        chunkCount = 31;
-        lightTrackVolume = 250;
-        stageNumber = 3;
-        darkMode = true;
+        for (Block& b : level.blocks) b.active = 1;
+        for (Spark& s : effects.sparks) s.active = 1;
+        for (Streak& s : effects.streaks) s.active = 1;
+        for (StreakTrail& t : effects.streakTrails) t.active = 1;
+        level.blocks[5].glow = 200;
+        level.chunk = {12345.0f, 17, 2, 0, 0};
+        for (BackgroundPanel& p : background.panels) p = {-77, 105};
+        run.distance = 9876.0f;
+        run.ended = run.failed = run.introDone = run.goStarted = true;
+        run.bannerWidth = 900;
+        run.bannerAlpha = 120;
+        run.readyHoldFrames = 40;
+        clockFace.minutes = clockFace.seconds = clockFace.centis = 9;
+        level.chunkCount = 31;
+        run.lightTrackVolume = 250;
+        scene.stage = 3;
+        scene.dark = true;
     }
 };
 
@@ -57,34 +58,34 @@ TEST_F(RunReset, PutsEverythingIntoItsRunStartState) {
     EXPECT_EQ(r.jumpCount, 0);
     EXPECT_FALSE(r.lightLatch);
 
-    for (const Block& b : blocks) ASSERT_EQ(b.active, 0);
-    for (const Spark& s : sparks) ASSERT_EQ(s.active, 0);
-    for (const Streak& s : streaks) ASSERT_EQ(s.active, 0);
-    for (const StreakTrail& t : streakTrails) ASSERT_EQ(t.active, 0);
-    EXPECT_EQ(blocks[5].glow, 200) << "a free slot keeps its stale fields";
+    for (const Block& b : level.blocks) ASSERT_EQ(b.active, 0);
+    for (const Spark& s : effects.sparks) ASSERT_EQ(s.active, 0);
+    for (const Streak& s : effects.streaks) ASSERT_EQ(s.active, 0);
+    for (const StreakTrail& t : effects.streakTrails) ASSERT_EQ(t.active, 0);
+    EXPECT_EQ(level.blocks[5].glow, 0) << "a freed slot starts from nothing";
 
-    EXPECT_FLOAT_EQ(chunkSlot.mark, 0.0f);
-    EXPECT_EQ(chunkSlot.row, 0);
-    EXPECT_EQ(chunkSlot.variant, 2);
+    EXPECT_FLOAT_EQ(level.chunk.mark, 0.0f);
+    EXPECT_EQ(level.chunk.row, 0);
+    EXPECT_EQ(level.chunk.variant, 2);
     for (int i = 0; i < BackgroundPanelCount; ++i) {
-        EXPECT_EQ(backgroundPanels[i].x, 640 * i);
-        EXPECT_EQ(backgroundPanels[i].lightAlpha, 0);
+        EXPECT_EQ(background.panels[i].x, 640 * i);
+        EXPECT_EQ(background.panels[i].lightAlpha, 0);
     }
 
-    EXPECT_FLOAT_EQ(distance, 0.0f);
-    EXPECT_FALSE(runEnded || runFailed || introDone || goStarted);
-    EXPECT_EQ(bannerWidth + bannerAlpha + readyHoldFrames, 0);
-    EXPECT_EQ(clockMinutes + clockSeconds + clockCentis, 0);
-    EXPECT_EQ(chunkCount, 0);
-    EXPECT_EQ(lightTrackVolume, 0);
+    EXPECT_FLOAT_EQ(run.distance, 0.0f);
+    EXPECT_FALSE(run.ended || run.failed || run.introDone || run.goStarted);
+    EXPECT_EQ(run.bannerWidth + run.bannerAlpha + run.readyHoldFrames, 0);
+    EXPECT_EQ(clockFace.minutes + clockFace.seconds + clockFace.centis, 0);
+    EXPECT_EQ(level.chunkCount, 0);
+    EXPECT_EQ(run.lightTrackVolume, 0);
 }
 
 TEST_F(RunReset, KeepsTheChoicesOfTheTitleAndTheLingeringPoses) {
     dirtyEverything();
     runner().slowed = 1;
     runReset();
-    EXPECT_EQ(stageNumber, 3);
-    EXPECT_TRUE(darkMode);
+    EXPECT_EQ(scene.stage, 3);
+    EXPECT_TRUE(scene.dark);
     EXPECT_TRUE(runner().sliding);
     EXPECT_TRUE(runner().secondJumpPose);
     EXPECT_TRUE(runner().slowed);
@@ -94,7 +95,7 @@ TEST_F(RunReset, KeepsTheChoicesOfTheTitleAndTheLingeringPoses) {
 TEST_F(RunReset, LingeringSlideRunsOutAfterThirtyClockUnits) {
     dirtyEverything();
     runReset();
-    darkMode = false;
+    scene.dark = false;
     int steps = 0;
     while (runner().sliding && steps < 100) {
         runner_test::physicsStep();

@@ -12,11 +12,11 @@ class SplitClockTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitClockTest, SplitsCentisecondsIntoTheClockFields) {
     const SplitCase& c = GetParam();
-    clockMinutes = clockSeconds = clockCentis = -7;  // stale values must not survive
+    clockFace.minutes = clockFace.seconds = clockFace.centis = -7;  // stale values must not survive
     splitClock(c.centis);
-    EXPECT_EQ(clockMinutes, c.minutes);
-    EXPECT_EQ(clockSeconds, c.seconds);
-    EXPECT_EQ(clockCentis, c.hundredths);
+    EXPECT_EQ(clockFace.minutes, c.minutes);
+    EXPECT_EQ(clockFace.seconds, c.seconds);
+    EXPECT_EQ(clockFace.centis, c.hundredths);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitClockTest,

@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "runner/collision.h"
 
 #include "runner_fixture.h"
@@ -103,11 +104,11 @@ TEST_F(Collision, DivingLandingBrakesAndTheHeldKeyStartsASlide) {
     runner().vy = 20.0f;
     runner().diving = 1;
     runner().downLatch = 1;
-    const float before = distance;
+    const float before = run.distance;
     frame(DownBit);
     EXPECT_FALSE(runner().diving);
     EXPECT_TRUE(runner().sliding);
-    EXPECT_FLOAT_EQ(distance - before, 11.5f) << "the landing set the scroll to -10";
+    EXPECT_FLOAT_EQ(run.distance - before, 11.5f) << "the landing set the scroll to -10";
     EXPECT_FLOAT_EQ(runner().scrollSpeed, -8.5f);
 }
 
@@ -117,13 +118,13 @@ TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
     collideStep();
     EXPECT_TRUE(runner().slowed);
 
-    blocks[0].active = 0;
+    level.blocks[0].active = 0;
     placeBlock(1, KindGoalFloor, 192, 328, 20);
     runner().y = 221.0f;
     runner().lightOn = 1;
     runner().airborne = 1;
     collideStep();
-    EXPECT_TRUE(runEnded);
+    EXPECT_TRUE(run.ended);
     EXPECT_FALSE(runner().lightOn);
     EXPECT_FALSE(runner().airborne);
 }
@@ -133,7 +134,7 @@ TEST_F(Collision, ItemTouchedByBothProbesIsCollectedOnce) {
     collideStep();
     EXPECT_FLOAT_EQ(runner().red, 10.0f);
     EXPECT_FLOAT_EQ(runner().light, 50.0f);
-    EXPECT_EQ(blocks[0].active, 0);
+    EXPECT_EQ(level.blocks[0].active, 0);
     EXPECT_EQ(timesPlayed(blockClashSound) + timesPlayed(ouchSound), 0);
 }
 
@@ -145,7 +146,7 @@ TEST_F(Collision, ItemsFillTheirGaugeAndLightOnly) {
     EXPECT_FLOAT_EQ(runner().green, 10.0f);
     EXPECT_FLOAT_EQ(runner().red, 0.0f);
     EXPECT_FLOAT_EQ(runner().light, 590.0f + 50.0f * 2) << "the third item is above both probes";
-    EXPECT_EQ(blocks[2].active, 1);
+    EXPECT_EQ(level.blocks[2].active, 1);
 }
 
 TEST_F(Collision, LitRunnerBreaksOneRedWallWithItsLastRedThenBounces) {
@@ -154,14 +155,14 @@ TEST_F(Collision, LitRunnerBreaksOneRedWallWithItsLastRedThenBounces) {
     runner().red = 1.0f;
     placeWall(0, KindWallRed, 220, 300);
     collideStep();
-    EXPECT_EQ(blocks[0].active, 0);
+    EXPECT_EQ(level.blocks[0].active, 0);
     EXPECT_FLOAT_EQ(runner().red, 0.0f);
     EXPECT_FLOAT_EQ(runner().scrollSpeed, -10.0f);
     EXPECT_EQ(timesPlayed(blockClashSound), 1);
 
     placeWall(1, KindWallRed, 220, 300);
     collideStep();
-    EXPECT_EQ(blocks[1].active, 1);
+    EXPECT_EQ(level.blocks[1].active, 1);
     EXPECT_FLOAT_EQ(runner().x, 92.0f);
     EXPECT_FLOAT_EQ(runner().pendingScroll, 5.0f);
     EXPECT_EQ(timesPlayed(ouchSound), 1);
@@ -189,7 +190,7 @@ TEST_P(FrontContact, BreaksHoldsOrBounces) {
     runner().red = runner().green = runner().blue = c.gauges;
     placeWall(0, c.kind, 220, 300);
     collideStep();
-    EXPECT_EQ(blocks[0].active == 0, c.breaks);
+    EXPECT_EQ(level.blocks[0].active == 0, c.breaks);
     EXPECT_EQ(timesPlayed(blockClashSound), c.breaks ? 1 : 0);
     EXPECT_EQ(timesPlayed(ouchSound), c.ouches);
     EXPECT_FLOAT_EQ(runner().x, c.x);
@@ -218,7 +219,7 @@ TEST_F(Collision, HeldRunnerKeepsTouchingTheWall) {
     placeWall(0, KindWallHard, 220, 300);
     collideStep();
     ASSERT_FLOAT_EQ(runner().x, 136.0f);
-    blocks[0].x = 213;   // the wall scrolled on
+    level.blocks[0].x = 213;   // the wall scrolled on
     collideStep();
     EXPECT_FLOAT_EQ(runner().x, 129.0f);
 }
@@ -259,7 +260,7 @@ TEST_F(Collision, SideContactWhileSlidingEndsThePass) {
 
 TEST_F(Collision, InactiveAndSceneryBlocksAreIgnored) {
     placeGround(0, 192, 328);
-    blocks[0].active = 0;
+    level.blocks[0].active = 0;
     placeBlock(1, KindSceneryD, 192, 328, 20);
     runner().y = 221.0f;
     collideStep();

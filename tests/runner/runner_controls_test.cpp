@@ -132,7 +132,7 @@ class LightPress : public Controls, public ::testing::WithParamInterface<LightPr
 
 TEST_P(LightPress, HopsOrStopsTheFall) {
     const LightPressCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     runner().light = c.lightBefore;
     runner().sliding = c.sliding;
     runner().airborne = 1;
@@ -225,15 +225,15 @@ INSTANTIATE_TEST_SUITE_P(Actions, ZeroMask,
                          CaseName());
 
 TEST_F(Controls, KeysAreReadOnlyBetweenGoAndTheEnd) {
-    goStarted = false;
+    run.goStarted = false;
     hold(JumpBit);
     updateStep();
     EXPECT_EQ(runner().jumpCount, 0);
-    goStarted = true;
-    runEnded = true;
+    run.goStarted = true;
+    run.ended = true;
     updateStep();
     EXPECT_EQ(runner().jumpCount, 0);
-    runEnded = false;
+    run.ended = false;
     updateStep();
     EXPECT_EQ(runner().jumpCount, 1);
 }

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "level/level_state.h"
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "shared/assets.h"
@@ -65,7 +66,7 @@ struct CaseName {
 
 inline void placeBlock(int slot, int kind, int x, int y, int hitTop, int extraWidth = 0, int extraHeight = 0,
                        bool frontContact = false) {
-    Block& b = blocks[slot];
+    Block& b = level.blocks[slot];
     b = Block{};
     b.active = 1;
     b.kind = kind;
@@ -83,36 +84,35 @@ inline void placeWall(int slot, int kind, int x, int y) { placeBlock(slot, kind,
 
 // The run's side of the runner's routines, as the run frame calls them.
 inline void physicsStep() {
-    RunnerCourse course{distance, runEnded, runFailed};
-    const SparkThrow sparks = runnerPhysics(*runnerPtr, course);
-    distance = course.distance;
-    runEnded = course.ended;
-    runFailed = course.failed;
-    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
+    RunnerCourse course{run.distance, run.ended, run.failed};
+    const SparkThrow thrown = runnerPhysics(runner, course);
+    run.distance = course.distance;
+    run.ended = course.ended;
+    run.failed = course.failed;
+    if (thrown.thrown) sparkBurst(thrown.x, thrown.y);
 }
 inline void updateStep() {
-    RunnerCourse course{distance, runEnded, runFailed};
-    const SparkThrow sparks = updateRunner(*runnerPtr, course, goStarted && !runEnded);
-    distance = course.distance;
-    runEnded = course.ended;
-    runFailed = course.failed;
-    if (sparks.thrown) sparkBurst(sparks.x, sparks.y);
+    RunnerCourse course{run.distance, run.ended, run.failed};
+    const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended);
+    run.distance = course.distance;
+    run.ended = course.ended;
+    run.failed = course.failed;
+    if (thrown.thrown) sparkBurst(thrown.x, thrown.y);
 }
 inline void collideStep() {
-    if (collideRunner(*runnerPtr, blocks)) runEnded = true;
+    if (collideRunner(runner, level.blocks)) run.ended = true;
 }
-inline void controlsStep() { runnerControls(*runnerPtr); }
+inline void controlsStep() { runnerControls(runner); }
 
 class RunnerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        createRunner();
-        runnerPtr->slowed = runnerPtr->sliding = 0;
-        runnerPtr->firstJumpPose = runnerPtr->secondJumpPose = 0;
-        darkMode = false;
+        ::runner.slowed = ::runner.sliding = 0;
+        ::runner.firstJumpPose = ::runner.secondJumpPose = 0;
+        scene.dark = false;
         runReset();
-        goStarted = true;
+        run.goStarted = true;
         saveData.keyMasks = KeyMasks{};
         saveData.keyMasks.jump = JumpBit;
         saveData.keyMasks.light = LightBit;
@@ -128,11 +128,11 @@ protected:
         headless::clearLog();
     }
     void TearDown() override {
-        darkMode = false;
+        scene.dark = false;
         headless::setPadBits(0);
     }
 
-    Runner& runner() { return *runnerPtr; }
+    Runner& runner() { return ::runner; }
     static void hold(int bits) { headless::setPadBits(static_cast<std::uint32_t>(bits)); }
 
     static int timesPlayed(int sound) {

@@ -41,15 +41,15 @@ class ScrollFromRest : public RunnerFixture, public ::testing::WithParamInterfac
 
 TEST_P(ScrollFromRest, FollowsTheSpeedAndDistanceSequence) {
     const ScrollCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     runner().light = c.lightOn ? 600.0f : 0.0f;
     for (size_t step = 0; step < c.speeds.size(); ++step) {
         runner().lightOn = c.lightOn;
         runner().lightEmpty = c.lightEmpty;
-        const float before = distance;
+        const float before = run.distance;
         physicsStep();
         EXPECT_FLOAT_EQ(runner().scrollSpeed, c.speeds[step]) << "step " << step;
-        EXPECT_FLOAT_EQ(distance - before, c.distances[step]) << "step " << step;
+        EXPECT_FLOAT_EQ(run.distance - before, c.distances[step]) << "step " << step;
     }
 }
 
@@ -67,13 +67,13 @@ class LightDrain : public RunnerFixture, public ::testing::WithParamInterface<Dr
 
 int activeSparks() {
     int count = 0;
-    for (const Spark& spark : sparks) count += spark.active ? 1 : 0;
+    for (const Spark& spark : effects.sparks) count += spark.active ? 1 : 0;
     return count;
 }
 
 TEST_P(LightDrain, DrainsAndThrowsSparksOnlyWhenLitOrEmptyInTheDark) {
     const DrainCase& c = GetParam();
-    darkMode = c.dark;
+    scene.dark = c.dark;
     runner().light = c.lightBefore;
     runner().lightOn = c.lightOn;
     runner().lightEmpty = c.lightEmpty;
@@ -122,8 +122,8 @@ TEST_F(RunnerFixture, FallingWithoutEnoughLightFailsTheRunAtOnce) {
     runner().light = 99.9f;
     runner().y = 801.0f;
     physicsStep();
-    EXPECT_TRUE(runFailed);
-    EXPECT_TRUE(runEnded);
+    EXPECT_TRUE(run.failed);
+    EXPECT_TRUE(run.ended);
     EXPECT_EQ(timesPlayed(missSound), 1);
 }
 
@@ -139,7 +139,7 @@ TEST_P(CarryBack, CostsOneHundredLightAndThrowsTheRunnerUp) {
     runner().y = GetParam().y;
     physicsStep();
     EXPECT_TRUE(runner().fallen);
-    EXPECT_FALSE(runEnded);
+    EXPECT_FALSE(run.ended);
     EXPECT_FLOAT_EQ(runner().x, 200.0f);
     EXPECT_FLOAT_EQ(runner().scrollSpeed, 0.0f) << "the world stands still while carried back";
     EXPECT_EQ(timesPlayed(missSound), 1);
@@ -156,7 +156,7 @@ TEST_P(CarryBack, CostsOneHundredLightAndThrowsTheRunnerUp) {
     EXPECT_FLOAT_EQ(runner().vy, -5.0f);
     EXPECT_FLOAT_EQ(runner().y, yAtStart - 5.0f);
     EXPECT_EQ(timesPlayed(missSound), 1);
-    EXPECT_FALSE(runFailed);
+    EXPECT_FALSE(run.failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CarryBack, ::testing::Values(OffScreenCase{150.0f, 800.5f},
@@ -191,7 +191,7 @@ TEST_P(Footsteps, SoundOnTheGroundAtTheirInterval) {
     runner().airborne = c.airborne;
     runner().sliding = c.sliding;
     if (c.sliding) runner().animTime = 0.0f;
-    runEnded = c.ended;
+    run.ended = c.ended;
     runner().lastStepTime = 1000;
     headless::setMillis(1000 + c.millis);
     physicsStep();
@@ -292,7 +292,7 @@ TEST_F(RunnerFixture, SpriteIsCutFromTheSheetByColumnAndPose) {
     runner().lightOn = 1;
     runner().light = 50.0f;
     runner().airborne = 0;
-    goStarted = false;
+    run.goStarted = false;
     updateStep();
     const headless::LogEntry* sprite = nullptr;
     for (const headless::LogEntry& e : headless::log()) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "level/level_state.h"
 #include "app/scene.h"
 #include "level/block.h"
 #include "level/chunk.h"
@@ -15,22 +16,21 @@
 namespace {
 
 void resetLevel() {
-    std::memset(blocks, 0, sizeof(blocks));
+    std::memset(level.blocks, 0, sizeof(level.blocks));
     copyStartTemplate();
-    chunkSlot = ChunkSlot{};
-    chunkCount = 0;
-    distance = 0.0f;
-    sceneNext = SceneMugen;
-    createRunner();
-    *runnerPtr = Runner{};
-    runnerPtr->x = 150.0f;
-    runnerPtr->lightOn = 1;
+    level.chunk = ChunkSlot{};
+    level.chunkCount = 0;
+    run.distance = 0.0f;
+    scene.next = SceneMugen;
+    runner = Runner{};
+    runner.x = 150.0f;
+    runner.lightOn = 1;
 }
 
 void drawBlocks() {
     for (int layer = 0; layer < 2; ++layer) {
         for (int i = 0; i < BlockCount; ++i) {
-            if (blocks[i].drawLayer == layer) drawBlock(i);
+            if (level.blocks[i].drawLayer == layer) drawBlock(i);
         }
     }
 }
@@ -48,10 +48,10 @@ void BM_ChunkWrittenAndSpawned(benchmark::State& state) {
         state.PauseTiming();
         resetLevel();
         spawnMapCells();
-        std::memset(blocks, 0, sizeof(blocks));
-        distance = 3400.0f;
+        std::memset(level.blocks, 0, sizeof(level.blocks));
+        run.distance = 3400.0f;
         state.ResumeTiming();
-        generateChunk(distance);
+        generateChunk(run.distance);
         spawnMapCells();
     }
 }
@@ -59,9 +59,9 @@ BENCHMARK(BM_ChunkWrittenAndSpawned);
 
 void BM_FullPoolMoved(benchmark::State& state) {
     resetLevel();
-    for (Block& b : blocks) b.active = 0;
+    for (Block& b : level.blocks) b.active = 0;
     for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 2 == 0 ? KindGround : KindLiftUp, 32 * (i % 40), 400);
-    runnerPtr->scrollSpeed = 0.0f;
+    runner.scrollSpeed = 0.0f;
     for (auto _ : state) moveBlocks({0, false, 0});
 }
 BENCHMARK(BM_FullPoolMoved);

@@ -17,7 +17,7 @@ void startTitleAfresh() {
     headless::setDrawingEnabled(true);
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
     titleReset();
-    creditsDone = false;
+    title.creditsDone = false;
     loadCreditImage();
     for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
 }

@@ -22,7 +22,7 @@ bool startTitleAfresh() {
     setDrawTarget(BackBuffer);
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
     titleReset();
-    creditsDone = false;
+    title.creditsDone = false;
     loadCreditImage();
     for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
     return true;

@@ -84,7 +84,6 @@ SDL_Joystick* plugInPadHoldingLight() {
 }
 
 void keepEveryGaugeFull() {
-    Runner& runner = *runnerPtr;
     runner.light = 600.0f;
     runner.red = runner.green = runner.blue = 150.0f;
 }
@@ -93,18 +92,18 @@ void keepEveryGaugeFull() {
 // effects of a run are: trails as long as a lit streak's step.
 void fillEveryPool() {
     int i = 0;
-    for (StreakTrail& trail : streakTrails) {
+    for (StreakTrail& trail : effects.streakTrails) {
         if (!trail.active) {
             const int x = (i * 37) % 1280, y = (i * 13) % 720;
             trail = StreakTrail{1, x, x + 40 + i % 80, y, y + i % 15, 11 + i % 189, 0xFF00FFu | (i % 150) << 8};
         }
         ++i;
     }
-    for (Streak& streak : streaks) {
+    for (Streak& streak : effects.streaks) {
         if (!streak.active) streak = Streak{1, 1300 + i % 300, i % 720, 1300, i % 720, -20.0f, 0.0f, -0.1f, 0.0f, 0xFFFFFFu};
         ++i;
     }
-    for (Spark& spark : sparks) {
+    for (Spark& spark : effects.sparks) {
         if (!spark.active) spark = Spark{1, (i * 7 % 1280) * 100, (i * 11 % 720) * 100, -400, 0, -50, 180, 0, 0};
         ++i;
     }
@@ -127,9 +126,9 @@ int main(int argc, char** argv) {
     }
     SDL_Joystick* pad = plugInPadHoldingLight();
     loadAllAssets();
-    creditsDone = true;
-    darkMode = options.dark;
-    sceneNext = SceneMugen;
+    title.creditsDone = true;
+    scene.dark = options.dark;
+    scene.next = SceneMugen;
 
     for (int frame = 0; frame < options.warmUp; ++frame) {
         if (!runOneFrame()) break;
@@ -168,7 +167,7 @@ int main(int argc, char** argv) {
     std::printf("text pictures made %ld, text cache %.2f MB\n", textRasterisations() - rasterisedBefore,
                 textCacheBytes() / 1048576.0);
     std::printf("resident %.1f MB now, %.1f MB at most\n", memoryMegabytes("VmRSS:"), memoryMegabytes("VmHWM:"));
-    std::printf("run: %.0f m, ended %s, pad %s\n", distance / 100, runEnded ? "yes" : "no", pad ? "held light" : "missing");
+    std::printf("run: %.0f m, ended %s, pad %s\n", run.distance / 100, run.ended ? "yes" : "no", pad ? "held light" : "missing");
     if (pad != nullptr) SDL_JoystickClose(pad);
     stopPlatform();
     return 0;

@@ -7,10 +7,10 @@
 
 // Skipping the menu skips the credits fade too, and with it the asset loading.
 void applyStartChoice(const SimOptions& options) {
-    if (options.dark) darkMode = true;
+    if (options.dark) scene.dark = true;
     if (options.start.scene == SceneTitle) return;
     loadAllAssets();
-    creditsDone = true;
-    if (options.start.scene == SceneTimeAttack) stageNumber = options.start.stage;
-    sceneNext = options.start.scene;
+    title.creditsDone = true;
+    if (options.start.scene == SceneTimeAttack) scene.stage = options.start.stage;
+    scene.next = options.start.scene;
 }

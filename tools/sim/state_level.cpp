@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "run/hud.h"
@@ -5,24 +6,24 @@
 
 void writeBlockCountState(JsonLine& line) {
     int active = 0;
-    for (const Block& block : blocks) active += block.active != 0 ? 1 : 0;
+    for (const Block& block : level.blocks) active += block.active != 0 ? 1 : 0;
     line.field("blocks", active);
 }
 
 void writeChunkState(JsonLine& line) {
     line.beginObject("chunk");
-    line.field("mark", chunkSlot.mark);
-    line.field("row", chunkSlot.row);
-    line.field("variant", chunkSlot.variant);
+    line.field("mark", level.chunk.mark);
+    line.field("row", level.chunk.row);
+    line.field("variant", level.chunk.variant);
     line.endObject();
-    line.field("currentPattern", currentPattern);
+    line.field("currentPattern", level.currentPattern);
 }
 
 void writeHintState(JsonLine& line) {
     line.beginObject("hint");
-    line.field("upperFrame", hintUpperFrame);
-    line.field("lowerFrame", hintLowerFrame);
-    line.field("slide", hintSlide);
-    line.field("timer", hintTimer);
+    line.field("upperFrame", hint.upperFrame);
+    line.field("lowerFrame", hint.lowerFrame);
+    line.field("slide", hint.slide);
+    line.field("timer", hint.timer);
     line.endObject();
 }

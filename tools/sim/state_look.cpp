@@ -5,7 +5,7 @@
 
 void writeBackgroundState(JsonLine& line) {
     line.beginArray("backgroundPanels");
-    for (const BackgroundPanel& panel : backgroundPanels) {
+    for (const BackgroundPanel& panel : background.panels) {
         line.beginObject();
         line.field("x", panel.x);
         line.field("lightAlpha", panel.lightAlpha);
@@ -14,14 +14,14 @@ void writeBackgroundState(JsonLine& line) {
     line.endArray();
 }
 
-void writeRunMusicState(JsonLine& line) { line.field("lightTrackVolume", lightTrackVolume); }
+void writeRunMusicState(JsonLine& line) { line.field("lightTrackVolume", run.lightTrackVolume); }
 
 void writeClockState(JsonLine& line) {
     line.beginObject("clock");
-    line.field("elapsedCentis", elapsedCentis);
-    line.field("minutes", clockMinutes);
-    line.field("seconds", clockSeconds);
-    line.field("centis", clockCentis);
+    line.field("elapsedCentis", run.elapsedCentis);
+    line.field("minutes", clockFace.minutes);
+    line.field("seconds", clockFace.seconds);
+    line.field("centis", clockFace.centis);
     line.endObject();
 }
 
@@ -36,8 +36,8 @@ int activeCount(const auto& pool) {
 }  // namespace
 
 void writeLightEffectsState(JsonLine& line) {
-    line.field("sparks", activeCount(sparks));
-    line.field("streaks", activeCount(streaks));
-    line.field("streakTrails", activeCount(streakTrails));
-    line.field("streakTimer", streakTimer);
+    line.field("sparks", activeCount(effects.sparks));
+    line.field("streaks", activeCount(effects.streaks));
+    line.field("streakTrails", activeCount(effects.streakTrails));
+    line.field("streakTimer", effects.streakTimer);
 }

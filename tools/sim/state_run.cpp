@@ -1,3 +1,4 @@
+#include "level/level_state.h"
 #include "level/chunk.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
@@ -6,17 +7,17 @@
 // The clock fields are written by the look's clock section.
 void writeRunState(JsonLine& line) {
     line.beginObject("run");
-    line.field("distance", distance);
-    line.field("runEnded", runEnded);
-    line.field("runFailed", runFailed);
-    line.field("introDone", introDone);
-    line.field("goStarted", goStarted);
-    line.field("bannerWidth", bannerWidth);
-    line.field("bannerAlpha", bannerAlpha);
-    line.field("readyHoldFrames", readyHoldFrames);
-    line.field("clockStartMillis", clockStartMillis);
-    line.field("chunkCount", chunkCount);
-    line.field("stageNumber", stageNumber);
+    line.field("distance", run.distance);
+    line.field("runEnded", run.ended);
+    line.field("runFailed", run.failed);
+    line.field("introDone", run.introDone);
+    line.field("goStarted", run.goStarted);
+    line.field("bannerWidth", run.bannerWidth);
+    line.field("bannerAlpha", run.bannerAlpha);
+    line.field("readyHoldFrames", run.readyHoldFrames);
+    line.field("clockStartMillis", run.clockStartMillis);
+    line.field("chunkCount", level.chunkCount);
+    line.field("stageNumber", scene.stage);
     line.endObject();
 }
 
@@ -28,8 +29,7 @@ void writeFlag(JsonLine& line, const char* key, std::uint8_t flag) { line.field(
 
 // Every field in its declared order, so a line reads like the record.
 void writeRunnerState(JsonLine& line) {
-    if (runnerPtr == nullptr) return;
-    const Runner& r = *runnerPtr;
+    const Runner& r = runner;
     line.beginObject("runner");
     line.field("x", r.x);
     line.field("y", r.y);

@@ -4,22 +4,22 @@
 #include "state_sections.h"
 
 void writeSceneState(JsonLine& line) {
-    line.field("sceneCurrent", sceneCurrent);
-    line.field("sceneNext", sceneNext);
-    line.field("darkMode", darkMode);
+    line.field("sceneCurrent", scene.current);
+    line.field("sceneNext", scene.next);
+    line.field("darkMode", scene.dark);
 }
 
 void writeCurtainState(JsonLine& line) {
-    line.field("curtainPos", curtainPos);
-    line.field("curtainAlpha", curtainAlpha);
-    line.field("curtainOpening", curtainOpening);
+    line.field("curtainPos", curtain.pos);
+    line.field("curtainAlpha", curtain.alpha);
+    line.field("curtainOpening", curtain.opening);
 }
 
 // Only the keys that are held, by DirectInput code: 256 zeros per line would drown the rest.
 void writeKeyState(JsonLine& line) {
     line.beginObject("keyHeldFrames");
     for (int k = 0; k < 256; ++k) {
-        if (keyHeldFrames[k] != 0) line.field(std::to_string(k).c_str(), keyHeldFrames[k]);
+        if (keys.heldFrames[k] != 0) line.field(std::to_string(k).c_str(), keys.heldFrames[k]);
     }
     line.endObject();
 }

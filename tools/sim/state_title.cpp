@@ -3,19 +3,19 @@
 
 void writeTitleState(JsonLine& line) {
     line.beginObject("title");
-    line.field("creditsAlpha", creditsAlpha);
-    line.field("creditsFadingOut", creditsFadingOut);
-    line.field("creditsCount", creditsCount);
-    line.field("creditsDone", creditsDone);
-    line.field("menuAlpha", menuAlpha);
-    line.field("highlightAlpha", highlightAlpha);
-    line.field("menuSelection", menuSelection);
-    line.field("menuLocked", menuLocked);
-    line.field("titleResult", titleResult);
-    line.field("stageSelectOpen", stageSelectOpen);
-    line.field("recordsOpen", recordsOpen);
-    line.field("menuRepeatDelay", menuRepeatDelay);
-    line.field("stageCursor", stageCursor);
-    line.field("recordsSlide", recordsSlide);
+    line.field("creditsAlpha", title.creditsAlpha);
+    line.field("creditsFadingOut", title.creditsFadingOut);
+    line.field("creditsCount", title.creditsCount);
+    line.field("creditsDone", title.creditsDone);
+    line.field("menuAlpha", title.menuAlpha);
+    line.field("highlightAlpha", title.highlightAlpha);
+    line.field("menuSelection", title.menuSelection);
+    line.field("menuLocked", title.menuLocked);
+    line.field("titleResult", title.result);
+    line.field("stageSelectOpen", title.stageSelectOpen);
+    line.field("recordsOpen", title.recordsOpen);
+    line.field("menuRepeatDelay", title.menuRepeatDelay);
+    line.field("stageCursor", title.stageCursor);
+    line.field("recordsSlide", title.recordsSlide);
     line.endObject();
 }

@@ -1,0 +1,28 @@
+#include "app/game_state.h"
+
+#include "platform/platform.h"
+
+GameState game{};
+
+SceneState& scene = game.scene;
+CurtainState& curtain = game.curtain;
+KeyCounters& keys = game.keys;
+SaveData& saveData = game.save;
+ClockFace& clockFace = game.clockFace;
+TitleState& title = game.title;
+LevelState& level = game.level;
+Runner& runner = game.runner;
+RunState& run = game.run;
+HintPanel& hint = game.hint;
+EffectPools& effects = game.effects;
+BackgroundState& background = game.background;
+
+void snapshotGame(GameState& snapshot) {
+    snapshot = game;
+    snapshot.random = randomState();
+}
+
+void restoreGame(const GameState& snapshot) {
+    game = snapshot;
+    setRandomState(snapshot.random);
+}

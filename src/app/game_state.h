@@ -1,0 +1,41 @@
+// Everything the game carries from one frame to the next, in one value. A copy
+// taken mid-run and put back later plays the same frames again from there.
+#pragma once
+
+#include <cstdint>
+
+#include "app/input.h"
+#include "app/scene.h"
+#include "frontend/title.h"
+#include "level/level_state.h"
+#include "run/background.h"
+#include "run/hud.h"
+#include "run/light_effects.h"
+#include "run/run_state.h"
+#include "runner/runner.h"
+#include "shared/clock_face.h"
+#include "shared/save_data.h"
+#include "shared/scene_state.h"
+
+struct GameState {
+    SceneState scene;
+    CurtainState curtain;
+    KeyCounters keys;
+    SaveData save;
+    ClockFace clockFace;
+    TitleState title;
+    LevelState level;
+    Runner runner;
+    RunState run;
+    HintPanel hint;
+    EffectPools effects;
+    BackgroundState background;
+    std::uint64_t random;   // the platform's generator; filled in by snapshotGame
+};
+
+// Each subsystem's record (scene, run, level ...) is its part of this one value.
+extern GameState game;
+
+// The game as it stands, the random generator's state included.
+void snapshotGame(GameState& snapshot);
+void restoreGame(const GameState& snapshot);

@@ -1,3 +1,0 @@
-#include "level/block.h"
-
-Block blocks[BlockCount];

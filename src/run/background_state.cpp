@@ -1,3 +1,0 @@
-#include "run/background.h"
-
-BackgroundPanel backgroundPanels[BackgroundPanelCount];
