@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/assets.h"
+#include "platform/common/canvas.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -113,6 +114,28 @@ void BM_BusyRunFrame(benchmark::State& state) {
     headless::reset();
 }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The canvas's share of the worst frame: a full pool of streak trails, the
+// segments spread over the screen at staggered alphas, straight to the canvas.
+void BM_TrailSegmentsOnCanvas(benchmark::State& state) {
+    headless::reset();
+    std::vector<Segment> segments;
+    for (int i = 0; i < 50000; ++i) {
+        const int x = (i * 37) % 1280, y = (i * 13) % 720;
+        segments.push_back({x + 40 + i % 80, y + i % 15, x, y, 11 + i % 189, makeColor(255, i % 150, 255)});
+    }
+    for (auto _ : state) {
+        canvasClear();
+        for (const Segment& s : segments) {
+            canvasSetBlend(BlendAlpha, s.alpha);
+            canvasDrawLine(s.x1, s.y1, s.x2, s.y2, s.colour, 1);
+        }
+        canvasSetBlend(BlendNone, 0);
+        benchmark::DoNotOptimize(canvasPixels());
+    }
+    headless::reset();
+}
+BENCHMARK(BM_TrailSegmentsOnCanvas)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_LoadAssetCatalogue(benchmark::State& state) {
     if (std::FILE* probe = std::fopen("data/bgm/TitleSong.mp3", "rb")) {

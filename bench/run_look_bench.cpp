@@ -71,6 +71,7 @@ BENCHMARK(BM_LongLitRunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // each frame draws tens of thousands of segments and every new one searches.
 void BM_TrailPoolFullFrame(benchmark::State& state) {
     startLitRun(true);
+    headless::setLogging(state.range(0) != 0);
     for (int frame = 0; frame < 300; ++frame) {
         lookFrame();
         headless::clearLog();
@@ -94,6 +95,50 @@ void BM_TrailPoolFullFrame(benchmark::State& state) {
     }
     state.counters["trails"] = activeTrails();
 }
-BENCHMARK(BM_TrailPoolFullFrame)->Unit(benchmark::kMicrosecond);
+// Argument 1: the headless log records every call, as the tests see it; 0: it
+// does not, as in the window.
+BENCHMARK(BM_TrailPoolFullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void fillTrailPool() {
+    int i = 0;
+    for (StreakTrail& trail : effects.streakTrails) {
+        const int x = (i * 37) % 1280;
+        const int y = (i * 13) % 720;
+        trail = StreakTrail{1, x, x + 40 + i % 80, y, y + i % 15, 11 + i % 189, makeColor(255, i % 150, 255)};
+        ++i;
+    }
+}
+
+// The worst frame a Dark run can make: every trail, spark and streak slot
+// alive at once, sparks spread over the screen and streaks crossing it.
+void BM_FullPoolsFrame(benchmark::State& state) {
+    startLitRun(true);
+    headless::setLogging(state.range(0) != 0);
+    for (int frame = 0; frame < 300; ++frame) {
+        lookFrame();
+        headless::clearLog();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillTrailPool();
+        int i = 0;
+        for (Spark& spark : effects.sparks) {
+            spark = Spark{1, (i * 97) % 1280 * 100, (i * 61) % 720 * 100, -400, 410 - (i * 7) % 820, -60, 180, 256, 0};
+            ++i;
+        }
+        i = 0;
+        for (Streak& streak : effects.streaks) {
+            const int x = (i * 53) % 1400, y = (i * 29) % 720;
+            streak = Streak{1, x, y, x, y, -20.0f - static_cast<float>(i % 15), (i % 2 == 0) ? 15.0f : -15.0f, -0.1f,
+                            (i % 2 == 0) ? -0.5f : 0.5f, makeColor(i % 150, 255, 255)};
+            ++i;
+        }
+        state.ResumeTiming();
+        lookFrame();
+        headless::clearLog();
+    }
+    state.counters["trails"] = activeTrails();
+}
+BENCHMARK(BM_FullPoolsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

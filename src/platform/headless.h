@@ -40,6 +40,10 @@ const std::uint32_t* framebuffer();
 std::uint32_t pixel(int x, int y);
 bool writePng(const char* path);
 
+// The log of draw and sound calls since the last clearLog(). Logging can be
+// switched off (reset() switches it on again): a benchmark's frame then costs
+// what the window's does.
+void setLogging(bool enabled);
 // The log of draw and sound calls since the last clearLog().
 enum class Call {
     ClearScreen, Present, SetBlend, DrawImage, DrawImagePart, DrawBox, DrawLine, DrawText,

@@ -56,16 +56,26 @@ long firstDifference(const Frame& a, const Frame& b) {
     return -1;
 }
 
-// Draws the batch both ways and compares the frames once.
+// Draws the batch by the formula, whole, and a band of rows at a time (bands
+// of an odd height, so that lines start, end and turn on every kind of band
+// edge), and compares the frames once each.
 void expectSamePixels(const std::vector<Segment>& segments, std::uint32_t alpha) {
-    Frame drawn = blankFrame(), expected = blankFrame();
+    Frame drawn = blankFrame(), inBands = blankFrame(), expected = blankFrame();
     for (const Segment& s : segments) {
         canvasThinLine(drawn.data(), s.x1, s.y1, s.x2, s.y2, 0xFFC080u, alpha);
         referenceLine(expected, s.x1, s.y1, s.x2, s.y2, 0xFFC080u, alpha);
     }
-    const long at = firstDifference(drawn, expected);
-    EXPECT_EQ(at, -1) << "alpha " << alpha << ": first difference at x " << at % CanvasWidth << " y "
-                      << at / CanvasWidth;
+    constexpr int BandRows = 7;
+    for (int band = -BandRows; band < CanvasHeight + BandRows; band += BandRows) {
+        for (const Segment& s : segments) {
+            canvasThinLineInRows(inBands.data(), s.x1, s.y1, s.x2, s.y2, 0xFFC080u, alpha, band, band + BandRows);
+        }
+    }
+    for (const Frame* frame : {&drawn, &inBands}) {
+        const long at = firstDifference(*frame, expected);
+        EXPECT_EQ(at, -1) << (frame == &drawn ? "whole" : "in bands") << ", alpha " << alpha
+                          << ": first difference at x " << at % CanvasWidth << " y " << at / CanvasWidth;
+    }
 }
 
 // Every direction and length up to 24 pixels, which holds every kind of exact

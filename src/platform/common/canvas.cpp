@@ -309,30 +309,48 @@ class LineBatch {
 public:
     void add(int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
         if (lines_.size() == MaxLines) draw();
-        lines_.push_back({x1, y1, x2, y2, colour, alpha, std::min(y1, y2), std::max(y1, y2)});
+        ThinLine line;
+        if (canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line)) lines_.push_back(line);
     }
     void forget() { lines_.clear(); }
     void draw() {
         if (lines_.empty()) return;
-        for (int band = 0; band < CanvasHeight; band += BandRows) {
-            for (const Line& line : lines_) {
-                if (line.bottom < band || line.top >= band + BandRows) continue;
-                canvasThinLineInRows(pixels, line.x1, line.y1, line.x2, line.y2, line.colour, line.alpha, band,
-                                     band + BandRows);
+        sortIntoBands();
+        for (int band = 0; band < BandCount; ++band) {
+            const int from = band * BandRows;
+            for (int k = bandStart_[band]; k < bandStart_[band + 1]; ++k) {
+                canvasDrawThinLineRows(pixels, lines_[static_cast<std::size_t>(inBand_[static_cast<std::size_t>(k)])],
+                                       from, from + BandRows);
             }
         }
         lines_.clear();
     }
 
 private:
-    struct Line {
-        int x1, y1, x2, y2;
-        std::uint32_t colour, alpha;
-        int top, bottom;
-    };
     static constexpr std::size_t MaxLines = 65536;
     static constexpr int BandRows = 48;   // 240 KB of pixels
-    std::vector<Line> lines_;
+    static constexpr int BandCount = (CanvasHeight + BandRows - 1) / BandRows;
+
+    // Each band's lines in the order they came, listed once per band they touch.
+    void sortIntoBands() {
+        bandStart_.fill(0);
+        for (const ThinLine& line : lines_) {
+            for (int band = line.top / BandRows; band <= line.bottom / BandRows; ++band) ++bandStart_[band + 1];
+        }
+        for (int band = 0; band < BandCount; ++band) bandStart_[band + 1] += bandStart_[band];
+        inBand_.resize(static_cast<std::size_t>(bandStart_[BandCount]));
+        std::array<int, BandCount> next{};
+        std::copy(bandStart_.begin(), bandStart_.begin() + BandCount, next.begin());
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            for (int band = lines_[i].top / BandRows; band <= lines_[i].bottom / BandRows; ++band) {
+                inBand_[static_cast<std::size_t>(next[band]++)] = static_cast<int>(i);
+            }
+        }
+    }
+
+    std::vector<ThinLine> lines_;
+    std::vector<int> inBand_;
+    std::array<int, BandCount + 1> bandStart_{};
 };
 
 LineBatch lineBatch;

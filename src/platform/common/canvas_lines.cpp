@@ -28,10 +28,17 @@ void keepStepsOnScreen(long long p, long long d, long long span, int size, long 
     last = std::min(last, static_cast<long long>(std::ceil(tb)));
 }
 
+// std::floor for values well inside the range of long long, without the
+// library call the baseline x86-64 instruction set needs for it.
+inline long long floorOf(double v) {
+    const long long t = static_cast<long long>(v);
+    return t - (static_cast<double>(t) > v ? 1 : 0);
+}
+
 // Where step i of a line lands on one axis: p + d * i / span rounded half up,
 // computed in doubles. This is the definition of the line's pixels.
 inline int coordinateAt(long long p, double step, long long i) {
-    return static_cast<int>(std::floor(static_cast<double>(p) + step * static_cast<double>(i) + 0.5));
+    return static_cast<int>(floorOf(static_cast<double>(p) + step * static_cast<double>(i) + 0.5));
 }
 
 // Walks p + floor((2 d i + span) / (2 span)) one step at a time in integers.
@@ -159,6 +166,45 @@ private:
     double step_;
 };
 
+// A wide line's runs, already cut to the screen's columns. A trail's runs are
+// a few pixels long: those are blended one by one, longer ones eight at a time.
+struct RunPainter {
+    std::uint32_t* pixels;
+    std::uint32_t opaque, alpha;
+    SolidBlend solid;
+
+    RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t a)
+        : pixels(into), opaque(OpaqueBlack | colour), alpha(a), solid(colour, a) {}
+
+    void operator()(int y, int xa, int xb) const {
+        if (y < firstRow || y >= endRow) return;
+        std::uint32_t* out = rowOf(pixels, y) + std::min(xa, xb);
+        const int n = std::abs(xb - xa) + 1;
+        if (alpha == 255) {
+            std::fill(out, out + n, opaque);
+        } else {
+            canvasblend::blendSolid(out, n, opaque, alpha);
+        }
+    }
+};
+
+// Narrows a wide line's steps to those that may land on the rows being drawn.
+// Step i is on row y1 + floor((2 dy i + span) / (2 span)) but for exact halves,
+// which the doubles may put one row further up; one step more at each end
+// covers those, and paintRun drops what falls outside.
+void keepStepsOnRows(long long y1, long long dy, long long span, long long& first, long long& last) {
+    if (dy == 0 || (firstRow == 0 && endRow == CanvasHeight)) return;
+    const long long twoSpan = 2 * span;
+    if (dy > 0) {
+        first = std::max(first, -floorDivide(span - twoSpan * (firstRow - y1), 2 * dy) - 1);
+        last = std::min(last, floorDivide(twoSpan * (endRow - y1) - span - 1, 2 * dy) + 1);
+    } else {
+        const long long fall = -2 * dy;
+        first = std::max(first, floorDivide(span - twoSpan * (endRow - y1), fall));
+        last = std::min(last, floorDivide(span - twoSpan * (firstRow - y1), fall) + 1);
+    }
+}
+
 // More across than down: the major axis moves by exactly one pixel a step, so
 // the line is a chain of horizontal runs, each painted in one go.
 void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, long long dy, long long span,
@@ -169,6 +215,7 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
     const long long hi = sx > 0 ? CanvasWidth - 1 - x1 : x1;
     first = std::max(first, lo);
     last = std::min(last, hi);
+    keepStepsOnRows(y1, dy, span, first, last);
     if (first > last) return;
     if (std::llabs(dy) == span) {
         // A diagonal: one pixel a row, every step exact.
@@ -176,8 +223,9 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
         for (long long i = first; i <= last; ++i) paintRun(pixels, static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i), static_cast<int>(x1 + sx * i), colour, alpha);
         return;
     }
+    const RunPainter paint(pixels, colour, alpha);
     RowRuns(y1, dy, span).walk(first, last, [&](long long row, long long from, long long to) {
-        paintRun(pixels, static_cast<int>(row), static_cast<int>(x1 + sx * from), static_cast<int>(x1 + sx * to), colour, alpha);
+        paint(static_cast<int>(row), static_cast<int>(x1 + sx * from), static_cast<int>(x1 + sx * to));
     });
 }
 
@@ -293,32 +341,52 @@ void canvasFillSpan(std::uint32_t* pixels, int y, int x0, int x1, std::uint32_t 
     }
 }
 
-// Chained segments share their end points; leaving out the last keeps a shared point from being blended twice.
-void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
+bool canvasPrepareThinLine(int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha, ThinLine& line) {
     const long long dx = static_cast<long long>(x2) - x1;
     const long long dy = static_cast<long long>(y2) - y1;
     const long long span = std::max(std::llabs(dx), std::llabs(dy));
-    if (span == 0 || alpha == 0) return;
+    if (span == 0 || alpha == 0) return false;
     long long first = 0, last = span - 1;
-    keepStepsOnScreen(x1, dx, span, CanvasWidth, first, last);
-    keepStepsOnScreen(y1, dy, span, CanvasHeight, first, last);
-    if (first > last) return;
-    if (!withinIntegerReach(x1, y1, x2, y2)) {
-        distantLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
-    } else if (std::llabs(dx) == span) {
-        wideLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
-    } else {
-        tallLine(pixels, x1, y1, dx, dy, span, first, last, colour, alpha);
+    const bool wholeOnScreen = std::min(x1, x2) >= 0 && std::max(x1, x2) < CanvasWidth && std::min(y1, y2) >= 0 &&
+                               std::max(y1, y2) < CanvasHeight;
+    if (!wholeOnScreen) {
+        keepStepsOnScreen(x1, dx, span, CanvasWidth, first, last);
+        keepStepsOnScreen(y1, dy, span, CanvasHeight, first, last);
+        if (first > last) return false;
     }
+    line = ThinLine{x1, y1, x2, y2, colour, alpha, first, last, std::max(std::min(y1, y2), 0),
+                    std::min(std::max(y1, y2), CanvasHeight - 1)};
+    return line.top <= line.bottom;
+}
+
+void canvasDrawThinLineRows(std::uint32_t* pixels, const ThinLine& line, int rowFrom, int rowTo) {
+    firstRow = std::max(rowFrom, 0);
+    endRow = std::min(rowTo, CanvasHeight);
+    const long long dx = static_cast<long long>(line.x2) - line.x1;
+    const long long dy = static_cast<long long>(line.y2) - line.y1;
+    const long long span = std::max(std::llabs(dx), std::llabs(dy));
+    if (firstRow >= endRow) {
+        // nothing to draw
+    } else if (!withinIntegerReach(line.x1, line.y1, line.x2, line.y2)) {
+        distantLine(pixels, line.x1, line.y1, dx, dy, span, line.first, line.last, line.colour, line.alpha);
+    } else if (std::llabs(dx) == span) {
+        wideLine(pixels, line.x1, line.y1, dx, dy, span, line.first, line.last, line.colour, line.alpha);
+    } else {
+        tallLine(pixels, line.x1, line.y1, dx, dy, span, line.first, line.last, line.colour, line.alpha);
+    }
+    firstRow = 0;
+    endRow = CanvasHeight;
+}
+
+// Chained segments share their end points; leaving out the last keeps a shared point from being blended twice.
+void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
+    canvasThinLineInRows(pixels, x1, y1, x2, y2, colour, alpha, 0, CanvasHeight);
 }
 
 void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour,
                           std::uint32_t alpha, int rowFrom, int rowTo) {
-    firstRow = std::max(rowFrom, 0);
-    endRow = std::min(rowTo, CanvasHeight);
-    if (firstRow < endRow) canvasThinLine(pixels, x1, y1, x2, y2, colour, alpha);
-    firstRow = 0;
-    endRow = CanvasHeight;
+    ThinLine line;
+    if (canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line)) canvasDrawThinLineRows(pixels, line, rowFrom, rowTo);
 }
 
 void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,

@@ -38,6 +38,7 @@ struct State {
     bool drawTargetFails = false;
     bool quitRequested = false;
     bool drawing = true;
+    bool logging = true;
     int fontSize = DefaultFontSize;
     int blendMode = BlendNone;
     int blendAlpha = 0;
@@ -50,6 +51,7 @@ State state;
 
 void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0,
              std::uint32_t colour = 0, std::string text = {}) {
+    if (!state.logging) return;
     state.log.push_back({call, handle, a, b, c, d, colour, std::move(text)});
 }
 
@@ -79,6 +81,7 @@ void failStart(bool fail) { state.startFails = fail; }
 void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
 void requestQuit(bool quit) { state.quitRequested = quit; }
 void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
+void setLogging(bool enabled) { state.logging = enabled; }
 const std::uint32_t* framebuffer() { return canvasPixels(); }
 std::uint32_t pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
