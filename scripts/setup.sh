@@ -35,9 +35,10 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Our own builds keep the code free of warnings; a packager's build does not need to.
 build() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DPRISMDASH_WERROR=ON "$@" >/dev/null
   cmake --build "$dir"
 }
 

@@ -72,7 +72,10 @@ TEST_F(MugenRunEndToEndTest, FailedRunShowsItsRangeReturnsOnAKeyAndKeepsTheBestR
     char range[64];
     std::snprintf(range, sizeof range, " RANGE : %f M", static_cast<double>(finalDistance / 100));
     EXPECT_TRUE(contains(end, std::string("\"") + range + "\"")) << end;
-    EXPECT_EQ(valueOf(end, "bestRange"), "[" + valueOf(end, "distance"));
+    // Appended rather than "[" + ...: GCC 12 at -O3 takes that for an overlapping copy.
+    std::string bestRangeStart = "[";
+    bestRangeStart += valueOf(end, "distance");
+    EXPECT_EQ(valueOf(end, "bestRange"), bestRangeStart);
 
     EXPECT_EQ(valueOf(lines[failFrame + 40 - 1], "sceneNext"), "2") << "not faded in yet";
     EXPECT_EQ(valueOf(lines[failFrame + 83 - 1], "bannerAlpha"), "250");
