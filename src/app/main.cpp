@@ -1,3 +1,8 @@
 #include "app/app.h"
+#include "app/command_line.h"
 
-int main() { return programMain(PRISMDASH_WINDOWED); }
+int main(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(argc, argv, PRISMDASH_WINDOWED);
+    if (line.action != CommandAction::Play) return answerCommandLine(line);
+    return programMain(line.windowed);
+}

@@ -249,6 +249,22 @@ void showCanvas() {
     }
 }
 
+bool asksToSwitchFullScreen(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+// The desktop's own mode, so that a monitor never switches modes under the player.
+void switchFullScreen() {
+    if (state.window == nullptr) return;
+    const bool full = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    canvasLeavesSurface();
+    if (full) SDL_SetWindowResizable(state.window, SDL_TRUE);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
 // Holds the game to 60 frames a second on a grid of ticks. A wake-up a little
 // late keeps the grid; a frame later than that starts a new grid from now, so
 // the frames after it come a whole period apart instead of hurrying to catch up.
@@ -364,6 +380,7 @@ int processMessages() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) state.quit = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
+        if (asksToSwitchFullScreen(event)) switchFullScreen();
         sdlplatform::handleInputEvent(event);
     }
     if (hangUp || sdlplatform::displayLost()) state.quit = true;

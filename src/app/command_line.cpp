@@ -1,0 +1,78 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef PRISMDASH_GAME_VERSION
+#define PRISMDASH_GAME_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int ExitUsage = 2;
+
+bool is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+
+CommandLine refuse(const std::string& problem) {
+    CommandLine line;
+    line.action = CommandAction::Refuse;
+    line.problem = problem;
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindowed) {
+    CommandLine line;
+    line.windowed = defaultWindowed;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (is(argument, "--help") || is(argument, "-h")) {
+            line.action = CommandAction::Help;
+            return line;
+        }
+        if (is(argument, "--version")) {
+            line.action = CommandAction::Version;
+            return line;
+        }
+        if (is(argument, "--windowed")) {
+            line.windowed = 1;
+        } else if (is(argument, "--fullscreen")) {
+            line.windowed = 0;
+        } else if (argument[0] == '-') {
+            return refuse(std::string("unknown option '") + argument + "'");
+        } else {
+            return refuse(std::string("unexpected argument '") + argument + "'");
+        }
+    }
+    return line;
+}
+
+std::string usageText() {
+    return "usage: prismdash [--windowed | --fullscreen] [--help] [--version]\n"
+           "  --windowed     play in a window that can be resized\n"
+           "  --fullscreen   play on the whole screen (Alt+Enter or F11 switches while playing)\n"
+           "  --help         print this help and exit\n"
+           "  --version      print the version and exit\n"
+           "The data folder is $PRISMDASH_DATA, ./data or the installed one beside the program;\n"
+           "records go beside ./data, or to ${XDG_DATA_HOME:-~/.local/share}/prismdash when installed.\n";
+}
+
+std::string versionText() { return std::string("prismdash ") + PRISMDASH_GAME_VERSION + "\n"; }
+
+int answerCommandLine(const CommandLine& line) {
+    switch (line.action) {
+        case CommandAction::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case CommandAction::Version:
+            std::fputs(versionText().c_str(), stdout);
+            return 0;
+        case CommandAction::Refuse:
+            std::fprintf(stderr, "prismdash: %s\n%s", line.problem.c_str(), usageText().c_str());
+            return ExitUsage;
+        case CommandAction::Play:
+            break;
+    }
+    return 0;
+}
