@@ -14,6 +14,8 @@ int setArchiveExtension(const char* ext);          // packed archives: not used,
 int setWindowIcon(int resourceId);
 int setWindowTitle(const char* text);
 int setLogFile(int flag);                          // the platform never writes a log file
+int setDataFolder(const char* folder);             // where "data/..." files are read from; "data" until set
+const char* programFolder();                       // the folder of the running program, "" when unknown
 
 // --- life cycle --------------------------------------------------------------
 int startPlatform();                               // 0 on success, -1 on failure

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -15,7 +16,10 @@ protected:
         headless::reset();
         clearScreen();
     }
-    void TearDown() override { headless::reset(); }
+    void TearDown() override {
+        setDataFolder("data");
+        headless::reset();
+    }
 };
 
 TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
@@ -35,6 +39,24 @@ TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
     const std::string truncatedWav = testfiles::writeBytes("short.wav", "RIFF\x10\0\0\0WAVEfmt ");
     EXPECT_EQ(loadSound(truncatedWav.c_str()), -1);
     EXPECT_EQ(headless::assetPath(-1), "");
+}
+
+TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
+    const std::string folder = testfiles::tempPath("data");
+    std::filesystem::create_directories(folder + "/image");
+    std::filesystem::create_directories(folder + "/se");
+    const std::string picture = testfiles::writePng("picture.png", 4, 2, [](int, int) { return 0xFF00FF00u; });
+    std::filesystem::copy_file(picture, folder + "/image/p.png", std::filesystem::copy_options::overwrite_existing);
+    const std::string sound = testfiles::writeWav("sound.wav", 22050, 100);
+    std::filesystem::copy_file(sound, folder + "/se/s.wav", std::filesystem::copy_options::overwrite_existing);
+
+    ASSERT_EQ(setDataFolder(folder.c_str()), 0);
+    EXPECT_GT(loadImage("data/image/p.png"), 0);
+    EXPECT_GT(loadSound("data/se/s.wav"), 0);
+    EXPECT_GT(loadImage(picture.c_str()), 0) << "a path outside data/ is read as it is";
+    EXPECT_NE(setDataFolder(""), 0);
+    ASSERT_EQ(setDataFolder("data"), 0);
+    EXPECT_EQ(loadImage("data/image/p.png"), -1);
 }
 
 TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {

@@ -1,6 +1,7 @@
 // The window platform, run on SDL's dummy video and audio drivers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -101,13 +102,37 @@ TEST_F(SdlPlatform, ShowsTheSamePixelsAsTheHeadlessPlatform) {
     EXPECT_EQ(different, 0);
 }
 
+// The game still runs without them, and says which file failed and why, each in one line.
 TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
     start();
     const std::string garbage = testfiles::writeBytes("garbage.mp3", std::string(3000, 'x'));
-    EXPECT_EQ(loadImage("/nonexistent/picture.png"), -1);
-    EXPECT_EQ(loadImage(garbage.c_str()), -1);
-    EXPECT_EQ(loadSound("/nonexistent/sound.wav"), -1);
-    EXPECT_EQ(loadSound(garbage.c_str()), -1);
+    std::string truncatedPng = testfiles::writePng("whole.png", 16, 16, [](int, int) { return 0xFF123456u; });
+    std::filesystem::resize_file(truncatedPng, std::filesystem::file_size(truncatedPng) / 2);
+    const std::string truncatedWav = testfiles::writeBytes("short.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16));
+    struct FailedLoad {
+        std::string path;
+        bool isSound;
+        const char* why;
+    };
+    const FailedLoad loads[] = {
+        {"/nonexistent/picture.png", false, "No such file or directory"},
+        {garbage, false, "cannot load image"},
+        {truncatedPng, false, "cannot load image"},
+        {testing::TempDir(), false, "cannot load image"},
+        {"/nonexistent/sound.wav", true, "No such file or directory"},
+        {garbage, true, "not a WAV or MP3 file that can be played"},
+        {truncatedWav, true, "not a WAV or MP3 file that can be played"},
+    };
+    for (const FailedLoad& load : loads) {
+        SCOPED_TRACE(load.path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load.isSound ? loadSound(load.path.c_str()) : loadImage(load.path.c_str()), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("prismdash: cannot load ", 0), 0u) << said;
+        EXPECT_NE(said.find(load.path), std::string::npos) << said;
+        EXPECT_NE(said.find(load.why), std::string::npos) << said;
+    }
     clearScreen();
     EXPECT_NE(drawImage(0, 0, -1, 1), 0);
     EXPECT_NE(playSound(-1, PlayLoop, 1), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/common/canvas.h"
+#include "platform/common/data_files.h"
 #include "platform/common/image.h"
 #include "platform/common/keymap.h"
 #include "platform/common/png_codec.h"
@@ -136,15 +137,19 @@ int randomUpTo(int n) { return randomUpToImpl(n); }
 std::uint64_t randomState() { return randomGeneratorState(); }
 void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }
 
+const char* programFolder() { return ""; }
+
 int loadImage(const char* path) {
     Image image;
-    if (path == nullptr || !decodePngFile(path, image)) return -1;
+    if (path == nullptr || !decodePngFile(dataFilePath(path).c_str(), image)) return -1;
     const int handle = addImage(std::move(image));
     logCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
     return handle;
 }
 int loadSound(const char* path) {
-    const SoundFileInfo info = inspectSoundFile(path);
+    if (path == nullptr) return -1;
+    const std::string file = dataFilePath(path);
+    const SoundFileInfo info = inspectSoundFile(file.c_str());
     if (info.kind == SoundKind::Invalid) return -1;
     state.sounds.push_back(SoundState{path, info.durationMs});
     const int handle = 1000 + static_cast<int>(state.sounds.size());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/data_files.h"
 #include "platform/common/mp3_stream.h"
 #include "platform/common/sound_file.h"
 #include "platform/platform.h"
@@ -237,14 +238,22 @@ void commitSoundStarts() {
 }  // namespace sdlplatform
 
 int loadSound(const char* path) {
+    if (path == nullptr) return -1;
+    const std::string file = dataFilePath(path);
     std::vector<std::uint8_t> wavBytes;
-    const SoundFileInfo info = inspectSoundFile(path, &wavBytes);
-    if (info.kind == SoundKind::Invalid) return -1;
+    const SoundFileInfo info = inspectSoundFile(file.c_str(), &wavBytes);
+    if (info.kind == SoundKind::Invalid) {
+        sayCannotLoadSound(file.c_str());
+        return -1;
+    }
     Sound sound;
-    sound.path = path;
+    sound.path = file;
     sound.kind = info.kind;
     sound.durationMs = info.durationMs;
-    if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound, wavBytes) : reserveMusicVoices(sound))) return -1;
+    if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound, wavBytes) : reserveMusicVoices(sound))) {
+        sayCannotLoad("sound", file.c_str(), Mix_GetError());
+        return -1;
+    }
     sounds.push_back(std::move(sound));
     return FirstSoundHandle + static_cast<int>(sounds.size()) - 1;
 }

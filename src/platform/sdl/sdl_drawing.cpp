@@ -1,8 +1,10 @@
 // Drawing for the window: the same canvas as the headless platform.
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "platform/common/canvas.h"
+#include "platform/common/data_files.h"
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/text_cache.h"
@@ -14,9 +16,18 @@ int fontSize = DefaultFontSize;
 
 }  // namespace
 
+// The game goes on without a picture it cannot load, but the player is told
+// which one and why (the decoder itself says why for a file that is there).
 int loadImage(const char* path) {
+    if (path == nullptr) return -1;
+    const std::string file = dataFilePath(path);
+    const std::string unopenable = whyUnopenable(file.c_str());
+    if (!unopenable.empty()) {
+        sayCannotLoad("image", file.c_str(), unopenable.c_str());
+        return -1;
+    }
     Image image;
-    if (path == nullptr || !decodePngFile(path, image)) return -1;
+    if (!decodePngFile(file.c_str(), image)) return -1;
     return addImage(std::move(image));
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/common/canvas.h"
+#include "platform/common/data_files.h"
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
@@ -70,7 +71,7 @@ void applyIcon() {
     if (!state.wantIcon) return;
     for (const char* path : iconPaths) {
         Image icon;
-        if (!decodePngFile(path, icon)) continue;
+        if (!decodePngFile(dataFilePath(path).c_str(), icon)) continue;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface != nullptr) {

@@ -1,0 +1,80 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/game_folders.h"
+
+namespace {
+
+// The records are the player's own: nobody else reads or writes them.
+constexpr mode_t PrivateFolderMode = 0700;
+
+bool isFolder(const std::string& path) {
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Picks the records folder for a game whose data is not the working
+// directory's data/ and moves into it.
+void settleInstalledRecords(GameFolders& chosen) {
+    const std::string records = installedRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string reason = "neither XDG_DATA_HOME nor HOME is set";
+    if (!records.empty() && makePrivateFolder(records, reason) && enterFolder(records, reason)) {
+        chosen.records = records;
+        return;
+    }
+    std::fprintf(stderr, "prismdash: cannot keep the records in %s (%s); they stay in the working directory\n",
+                 records.empty() ? "the player's data folder" : records.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+bool makePrivateFolder(const std::string& path, std::string& reason) {
+    if (isFolder(path)) return true;
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makePrivateFolder(path.substr(0, slash), reason)) return false;
+    if (mkdir(path.c_str(), PrivateFolderMode) == 0 || (errno == EEXIST && isFolder(path))) return true;
+    reason = path + ": " + std::strerror(errno);
+    return false;
+}
+
+bool enterFolder(const std::string& path, std::string& reason) {
+    if (chdir(path.c_str()) == 0) return true;
+    reason = path + ": " + std::strerror(errno);
+    return false;
+}
+
+std::string absolutePath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    struct stat first = {}, second = {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
+    const std::vector<DataPlace> places = dataPlaces(std::getenv("PRISMDASH_DATA"), programFolder);
+    for (const DataPlace& place : places) {
+        if (!holdsGameData(place.folder)) continue;
+        chosen = GameFolders{};
+        // $PRISMDASH_DATA naming ./data itself is still portable use.
+        if (place.portable || sameFolder(place.folder, PortableDataFolder)) {
+            chosen.data = PortableDataFolder;
+            return true;
+        }
+        chosen.data = absolutePath(place.folder);
+        settleInstalledRecords(chosen);
+        return true;
+    }
+    std::fprintf(stderr, "prismdash: %s\n", noDataLine(places).c_str());
+    return false;
+}
