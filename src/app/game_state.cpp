@@ -8,6 +8,7 @@ SceneState& scene = game.scene;
 CurtainState& curtain = game.curtain;
 KeyCounters& keys = game.keys;
 SaveData& saveData = game.save;
+SaveSession& saveSession = game.saveSession;
 ClockFace& clockFace = game.clockFace;
 TitleState& title = game.title;
 LevelState& level = game.level;

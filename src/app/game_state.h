@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/input.h"
+#include "app/save_file.h"
 #include "app/scene.h"
 #include "frontend/title.h"
 #include "level/level_state.h"
@@ -22,6 +23,7 @@ struct GameState {
     CurtainState curtain;
     KeyCounters keys;
     SaveData save;
+    SaveSession saveSession;   // what the game knows of the save file on disk
     ClockFace clockFace;
     TitleState title;
     LevelState level;

@@ -8,7 +8,6 @@
 
 #include "platform/file_store.h"
 
-SaveSession saveSession;
 
 namespace {
 

@@ -49,7 +49,7 @@ struct SaveSession {
     float seenRanges[2] = {};
 };
 
-extern SaveSession saveSession;
+extern SaveSession& saveSession;
 
 // Fills data from the session's file, or with the defaults when there is none;
 // a file that is there but cannot be read is reported in one line on stderr.

@@ -5,13 +5,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/save_file.h"
 #include "app/replay_header.h"
 #include "app/run_outcome.h"
 #include "input_script.h"
 #include "platform/headless.h"
+#include "sim_fork.h"
 #include "sim_options.h"
 #include "sim_replay.h"
 #include "sim_session.h"
@@ -49,8 +55,17 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// --snapshot-at: the copy of the game and what the frames after it gave.
+struct SnapshotCheck {
+    std::unique_ptr<GameState> snapshot;
+    std::string saveFile;   // the bytes of save.ini then: the game merges its records with the disk's
+    std::vector<FrameInput> inputs;
+    std::vector<std::string> lines;
+};
+
 struct Replay {
     SimOptions options;
+    SnapshotCheck check;
     InputScript input;
     replay::ReplayFile recorded;
     RunOutcome outcome;
@@ -121,14 +136,55 @@ void reportOutcome(Replay& replay) {
                                     1);
 }
 
+void keepForSnapshotCheck(Replay& replay, int frame, const FrameInput& input) {
+    SnapshotCheck& check = replay.check;
+    if (replay.options.snapshotAt == 0 || frame < replay.options.snapshotAt) return;
+    if (frame == replay.options.snapshotAt) {
+        check.snapshot = std::make_unique<GameState>();
+        snapshotGame(*check.snapshot);
+        std::ifstream in(SaveFileName, std::ios::binary);
+        check.saveFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return;
+    }
+    check.inputs.push_back(input);
+    check.lines.push_back(gameStateLine(frame));
+}
+
+// The game is put back as it was after the snapshot frame and plays the later frames again.
+void replayFromSnapshot(Replay& replay) {
+    SnapshotCheck& check = replay.check;
+    if (replay.options.snapshotAt == 0) return;
+    if (!check.snapshot) {
+        replay.exitCode = reportProblem("snapshot frame " + std::to_string(replay.options.snapshotAt) + " was not reached", 1);
+        return;
+    }
+    restoreGame(*check.snapshot);
+    if (check.saveFile.empty()) {
+        std::remove(SaveFileName);
+    } else {
+        std::ofstream(SaveFileName, std::ios::binary | std::ios::trunc) << check.saveFile;
+    }
+    for (std::size_t i = 0; i < check.inputs.size(); ++i) {
+        const int frame = replay.options.snapshotAt + 1 + static_cast<int>(i);
+        playSimFrame(replay.options, frame, check.inputs[i]);
+        if (gameStateLine(frame) == check.lines[i]) continue;
+        replay.exitCode = reportProblem("frame " + std::to_string(frame) + " played otherwise from the snapshot", 1);
+        return;
+    }
+    std::printf("prismdash-sim: %zu frames after frame %d repeated from the snapshot\n", check.inputs.size(),
+                replay.options.snapshotAt);
+}
+
 // Runs the frames; returns the number of frames that ran.
 int playFrames(Replay& replay, bool running) {
     JsonLine line;
     int frame = 0;
     while (running && frame < replay.frames) {
         ++frame;
-        running = playSimFrame(replay.options, frame, replay.input.inputFor(frame));
+        const FrameInput input = replay.input.inputFor(frame);
+        running = playSimFrame(replay.options, frame, input);
         replay.outcome.afterFrame(clockForFrame(replay.options, frame));
+        keepForSnapshotCheck(replay, frame, input);
         if (replay.state.isOpen() && frame % replay.options.stateEvery == 0) {
             writeStateLine(line, frame);
             replay.state.write(line.text());
@@ -152,6 +208,7 @@ int main(int argc, char* argv[]) {
     const auto begin = std::chrono::steady_clock::now();
     const int framesRun = playFrames(replay, started == StartRunning);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
+    replayFromSnapshot(replay);
     shutDown();
 
     reportScreenshotsNotReached(replay, framesRun);

@@ -24,7 +24,9 @@ const char* const SimUsage =
     "                         --input, --seed, --start, --dark and --clock-ms)\n"
     "  --verify               with --replay: exit 1 unless the result is the recorded one\n"
     "  --no-draw              log draws without rasterising them\n"
-    "  --bench                print frames per second at the end\n";
+    "  --bench                print frames per second at the end\n"
+    "  --snapshot-at N        keep a copy of the game after frame N; at the end put it back,\n"
+    "                         play the later frames again and exit 1 unless they repeat\n";
 
 namespace {
 
@@ -106,6 +108,7 @@ const OptionSpec OptionSpecs[] = {
     {"--verify", nullptr, [](const std::string&, SimOptions& o) { o.verify = true; return true; }},
     {"--no-draw", nullptr, [](const std::string&, SimOptions& o) { o.noDraw = true; return true; }},
     {"--bench", nullptr, [](const std::string&, SimOptions& o) { o.bench = true; return true; }},
+    {"--snapshot-at", "N", [](const std::string& v, SimOptions& o) { return parsePositive(v, o.snapshotAt); }},
     {"--help", nullptr, [](const std::string&, SimOptions& o) { o.help = true; return true; }},
 };
 

@@ -35,6 +35,7 @@ struct SimOptions {
     replay::ClockTrack clockTrack;     // a recorded clock; when set it replaces the even pace above
     bool noDraw = false;
     bool bench = false;
+    int snapshotAt = 0;                // 0: none; else the frame after which the game is copied
     bool help = false;
 };
 
