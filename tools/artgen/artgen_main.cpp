@@ -1,6 +1,7 @@
 // prismdash-artgen: draws every picture the game loads into a folder (normally data/image of
-// the build), and on request one contact sheet showing them all.
+// the build), and on request one contact sheet showing them all; or the desktop's icons.
 //   prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]
+//   prismdash-artgen --icons OUTPUT_DIR      32.png, 64.png, 128.png and 256.png
 #include "artwork.h"
 #include "canvas.h"
 #include "contact_sheet.h"
@@ -24,6 +25,26 @@ cairo_surface_t* timeLabel() { return drawMenuLabel("TIME ATTACK", 240, 50); }
 cairo_surface_t* recordsLabel() { return drawMenuLabel("RECORDS", 220, 50); }
 cairo_surface_t* greenLeft() { return drawHighlightRecords(false); }
 cairo_surface_t* greenRight() { return drawHighlightRecords(true); }
+
+constexpr const char* Usage = "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE] | --icons OUTPUT_DIR\n";
+// The sizes a desktop's icon theme looks for first.
+constexpr int DesktopIconSizes[] = {32, 64, 128, 256};
+
+int drawDesktopIcons(const char* outputDir) {
+    std::error_code error;
+    std::filesystem::create_directories(outputDir, error);
+    for (int size : DesktopIconSizes) {
+        cairo_surface_t* icon = drawWindowIcon(size);
+        const std::string path = (std::filesystem::path(outputDir) / (std::to_string(size) + ".png")).string();
+        const bool written = writePng(icon, path.c_str());
+        cairo_surface_destroy(icon);
+        if (!written) {
+            std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -57,16 +78,17 @@ const ArtFile artFiles[ArtFileCount] = {
 int main(int argc, char** argv) {
     const char* outputDir = nullptr;
     const char* contactSheet = nullptr;
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return drawDesktopIcons(argv[2]);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) contactSheet = argv[++i];
         else if (argv[i][0] != '-' && !outputDir) outputDir = argv[i];
         else {
-            std::fprintf(stderr, "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]\n");
+            std::fputs(Usage, stderr);
             return 2;
         }
     }
     if (!outputDir) {
-        std::fprintf(stderr, "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
     const std::filesystem::path root(outputDir);
