@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
+  dpkg-dev desktop-file-utils appstream lintian man-db
 )
 # Only the fuzz mode needs these.
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)

@@ -25,30 +25,11 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xdpyinfo; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
 done
 
-start_display() {
-  local display
-  for display in $(seq 141 190); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      if xdpyinfo -display ":$display" >/dev/null 2>&1; then
-        export DISPLAY=":$display"
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
 
 start_game() {
   rm -rf "$work/play"
@@ -79,7 +60,7 @@ expect_clean_end() {
   [ "$(stat -c %s "$work/play/save.ini" 2>/dev/null)" = 104 ] || fail "$what: no save.ini after the game ended"
 }
 
-start_display || { echo "SKIP: Xvfb could not start a virtual display"; exit 77; }
+start_private_display "$work" || { echo "SKIP: Xvfb could not start a virtual display"; exit 77; }
 
 start_game
 sleep 1

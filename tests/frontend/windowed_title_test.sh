@@ -27,34 +27,15 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xdpyinfo import compare convert; do
+for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
 done
 [ -x "$game" ] || fail "no game at $game"
 [ -d "$data" ] || fail "no generated data at $data (build the whole project first)"
 
-start_display() {
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      if xdpyinfo -display ":$display" >/dev/null 2>&1; then
-        export DISPLAY=":$display"
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
 
-if ! start_display; then
+if ! start_private_display "$work"; then
   echo "SKIP: Xvfb could not start a virtual display: $(tail -n 3 "$work/xvfb.log" 2>/dev/null | tr '\n' ' ')"
   exit 77
 fi
