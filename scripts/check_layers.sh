@@ -3,7 +3,7 @@
 # vocabulary (shared/, and replay/ for the replay format), then level, then
 # runner, then run and frontend side by side, and app on top. A file may
 # include its own folder and any folder below it, never one beside or above.
-# Global variables are declared only in the state headers.
+# Global variables are declared only in the state headers, and only app reads input.
 # Usage: scripts/check_layers.sh [source root]   (exit 1 on any breach)
 set -u
 root="${1:-$(dirname "$0")/..}"
@@ -71,5 +71,12 @@ while IFS= read -r hit; do
     echo "$hit: a global declared outside the state headers"
     status=1
 done < <(grep -rnE '^[[:space:]]*extern[[:space:]]+[^"[:space:]]' --include='*.cpp' --include='*.h' . | sed 's#^\./##')
+
+# The game reads input only through the frame's FrameInput: below app, no
+# file asks the platform for keys, pad bits or buttons.
+while IFS= read -r hit; do
+    echo "$hit: reads input from the platform; take the frame's FrameInput instead"
+    status=1
+done < <(grep -rnE '\b(readPad|readKeyboard|anyInputDown)[[:space:]]*\(' --include='*.cpp' --include='*.h' shared level runner run frontend)
 
 exit $status

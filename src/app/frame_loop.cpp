@@ -47,7 +47,7 @@ bool runOneFrame() {
     if (keys.heldFrames[DikEscape] != 0) return false;
     clearScreen();
     setDrawTarget(BackBuffer);
-    dispatchScene();
+    dispatchScene(readFrameInput());
     recordThisFrame();
     saveRecordsOnceSettled();
     applyPendingScroll();

@@ -1,6 +1,7 @@
 // Per-key hold counters and the fixed pad bits the menus read.
 #pragma once
 
+#include "shared/frame_input.h"
 #include "shared/pad_bits.h"
 
 struct KeyCounters {
@@ -8,6 +9,9 @@ struct KeyCounters {
 };
 
 extern KeyCounters& keys;
+
+// The pad word and the any-input answer of this frame, from the platform.
+FrameInput readFrameInput();
 
 int updateKeyCounters();         // once per frame, before anything reads keyHeldFrames; returns 0
 

@@ -2,6 +2,8 @@
 #include "platform/platform.h"
 
 
+FrameInput readFrameInput() { return {readPad(PadKey1), anyInputDown() != 0}; }
+
 int updateKeyCounters() {
     char down[256] = {};
     readKeyboard(down);

@@ -1,6 +1,7 @@
 // Scenes and the curtain drawn between them.
 #pragma once
 
+#include "shared/frame_input.h"
 #include "shared/scene_state.h"
 
 struct CurtainState {
@@ -11,7 +12,7 @@ struct CurtainState {
 
 extern CurtainState& curtain;
 
-void dispatchScene();
+void dispatchScene(const FrameInput& input);
 bool closeCurtain();
 bool openCurtain();
 void titleReset();

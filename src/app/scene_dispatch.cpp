@@ -6,15 +6,15 @@
 
 namespace {
 
-void runSceneRoutine() {
+void runSceneRoutine(const FrameInput& input) {
     switch (scene.current) {
     case SceneTitle:
         // The stage list reports its choice through the result; MUGEN sets the scene itself.
-        if (titleFrame() == 2) scene.next = SceneTimeAttack;
+        if (titleFrame(input) == 2) scene.next = SceneTimeAttack;
         break;
     case SceneMugen:
     case SceneTimeAttack:
-        runFrame();
+        runFrame(input);
         break;
     default:
         break;
@@ -36,8 +36,8 @@ void resetForScene(int scene) {
 
 // The old scene keeps running under the closing curtain; the switch happens in
 // the frame the curtain is shut, and the curtain opens over the new scene.
-void dispatchScene() {
-    runSceneRoutine();
+void dispatchScene(const FrameInput& input) {
+    runSceneRoutine(input);
     if (scene.next != scene.current) {
         if (!closeCurtain()) return;
         resetForScene(scene.next);

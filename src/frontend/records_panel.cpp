@@ -50,8 +50,8 @@ void drawTimesRow(const RecordsLabels& labels, std::uint32_t white) {
     }
 }
 
-void closePanelOnInput() {
-    if (anyInputDown() == 0 || title.recordsSlide != 0) return;
+void closePanelOnInput(const FrameInput& input) {
+    if (!input.any || title.recordsSlide != 0) return;
     title.recordsOpen = false;
     title.menuLocked = false;
     title.recordsSlide = SlideStart;
@@ -59,12 +59,12 @@ void closePanelOnInput() {
 
 }  // namespace
 
-void recordsFrame() {
+void recordsFrame(const FrameInput& input) {
     fadeRecordsHighlight();
     slidePanelIn();
     const RecordsLabels& labels = scene.dark ? darkRecords : normalRecords;
     const std::uint32_t white = makeColor(255, 255, 255);
     drawRangeRow(labels, white);
     drawTimesRow(labels, white);
-    closePanelOnInput();
+    closePanelOnInput(input);
 }

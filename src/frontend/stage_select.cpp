@@ -17,8 +17,6 @@ constexpr int StartTimeAttack = 2;
 constexpr const char* stageLabels[StageCount] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
 constexpr int stageLabelY[StageCount] = {450, 520, 590};
 
-bool padHeld(int bits) { return (readPad(PadKey1) & bits) != 0; }
-
 void dimTimeAttackHighlight() {
     title.highlightAlpha -= 3;
     if (title.highlightAlpha < DimmedHighlightAlpha) title.highlightAlpha = DimmedHighlightAlpha;
@@ -34,27 +32,27 @@ void drawStageList() {
 }
 
 // Letting go of every key makes the next press act at once.
-void clearDelayWhenReleased() {
-    if (!padHeld(PadUp) && !padHeld(PadDown) && !padHeld(PadConfirm)) title.menuRepeatDelay = NothingHeldDelay;
+void clearDelayWhenReleased(const FrameInput& input) {
+    if (!input.held(PadUp) && !input.held(PadDown) && !input.held(PadConfirm)) title.menuRepeatDelay = NothingHeldDelay;
 }
 
-void closeListOnLeft() {
-    if (!padHeld(PadLeft)) return;
+void closeListOnLeft(const FrameInput& input) {
+    if (!input.held(PadLeft)) return;
     title.stageCursor = 1;
     title.stageSelectOpen = false;
     title.menuLocked = false;
 }
 
-void moveStageCursor(int padBit, int step) {
+void moveStageCursor(const FrameInput& input, int padBit, int step) {
     const int target = title.stageCursor + step;
-    if (!padHeld(padBit) || target < 1 || target > StageCount || title.menuRepeatDelay >= 0) return;
+    if (!input.held(padBit) || target < 1 || target > StageCount || title.menuRepeatDelay >= 0) return;
     playSound(select2Sound, PlayBackground, 1);
     title.stageCursor = target;
     title.menuRepeatDelay = CursorRepeatDelay;
 }
 
-bool confirmStage() {
-    if (!padHeld(PadConfirm) || title.menuRepeatDelay >= 0) return false;
+bool confirmStage(const FrameInput& input) {
+    if (!input.held(PadConfirm) || title.menuRepeatDelay >= 0) return false;
     playSound(select1Sound, PlayBackground, 1);
     title.menuRepeatDelay = ConfirmRepeatDelay;
     scene.stage = title.stageCursor;
@@ -65,12 +63,12 @@ bool confirmStage() {
 
 }  // namespace
 
-void stageSelectFrame() {
+void stageSelectFrame(const FrameInput& input) {
     dimTimeAttackHighlight();
     drawStageList();
-    clearDelayWhenReleased();
-    closeListOnLeft();
-    moveStageCursor(PadUp, -1);
-    moveStageCursor(PadDown, +1);
-    if (!confirmStage()) --title.menuRepeatDelay;
+    clearDelayWhenReleased(input);
+    closeListOnLeft(input);
+    moveStageCursor(input, PadUp, -1);
+    moveStageCursor(input, PadDown, +1);
+    if (!confirmStage(input)) --title.menuRepeatDelay;
 }

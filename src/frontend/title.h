@@ -1,6 +1,7 @@
 // The title screen: credits fade, menu, and the two panels it opens.
 #pragma once
 
+#include "shared/frame_input.h"
 #include "shared/screen.h"
 
 struct TitleState {
@@ -24,7 +25,7 @@ extern TitleState& title;
 
 enum MenuEntry : int { MenuNone = 0, MenuMugen = 1, MenuTimeAttack = 2, MenuDarkToggle = 3, MenuRecords = 4 };
 
-int titleFrame();
+int titleFrame(const FrameInput& input);
 bool creditsFade();
-void stageSelectFrame();
-void recordsFrame();
+void stageSelectFrame(const FrameInput& input);
+void recordsFrame(const FrameInput& input);

@@ -58,8 +58,8 @@ void stepMenuFadeIn() {
 
 bool menuAcceptsInput() { return title.menuAlpha == MenuOpaqueAlpha && !title.menuLocked; }
 
-void selectEntryIfHeld(int padBit, int entry) {
-    if ((readPad(PadKey1) & padBit) == 0 || title.menuSelection == entry) return;
+void selectEntryIfHeld(const FrameInput& input, int padBit, int entry) {
+    if (!input.held(padBit) || title.menuSelection == entry) return;
     playSound(select2Sound, PlayBackground, 1);
     title.highlightAlpha = 0;
     title.menuSelection = entry;
@@ -67,11 +67,11 @@ void selectEntryIfHeld(int padBit, int entry) {
 
 // Held bits count, not presses: every direction down this frame moves the cursor,
 // the last one tested wins.
-void moveMenuCursor() {
-    selectEntryIfHeld(PadLeft, MenuMugen);
-    selectEntryIfHeld(PadRight, MenuTimeAttack);
-    selectEntryIfHeld(PadDown, MenuDarkToggle);
-    selectEntryIfHeld(PadUp, MenuRecords);
+void moveMenuCursor(const FrameInput& input) {
+    selectEntryIfHeld(input, PadLeft, MenuMugen);
+    selectEntryIfHeld(input, PadRight, MenuTimeAttack);
+    selectEntryIfHeld(input, PadDown, MenuDarkToggle);
+    selectEntryIfHeld(input, PadUp, MenuRecords);
 }
 
 void actOnSelection() {
@@ -89,8 +89,8 @@ void actOnSelection() {
     }
 }
 
-void confirmIfHeld() {
-    if ((readPad(PadKey1) & PadConfirm) == 0 || title.menuSelection == MenuNone) return;
+void confirmIfHeld(const FrameInput& input) {
+    if (!input.held(PadConfirm) || title.menuSelection == MenuNone) return;
     playSound(select1Sound, PlayBackground, 1);
     // The panel that opens must not take the same held confirm as its own.
     title.menuRepeatDelay = PanelInputDelay;
@@ -105,13 +105,13 @@ void drawTitle() {
 }
 
 // A panel over the title takes the frame's input in place of the menu.
-bool runOpenPanel() {
+bool runOpenPanel(const FrameInput& input) {
     if (title.stageSelectOpen) {
-        stageSelectFrame();
+        stageSelectFrame(input);
         return true;
     }
     if (title.recordsOpen) {
-        recordsFrame();
+        recordsFrame(input);
         return true;
     }
     return false;
@@ -119,14 +119,14 @@ bool runOpenPanel() {
 
 }  // namespace
 
-int titleFrame() {
+int titleFrame(const FrameInput& input) {
     if (!title.creditsDone && !creditsFade()) return title.result;
     keepTitleMusicPlaying();
     drawTitle();
-    if (runOpenPanel()) return title.result;
+    if (runOpenPanel(input)) return title.result;
     stepMenuFadeIn();
     if (!menuAcceptsInput()) return title.result;
-    moveMenuCursor();
-    confirmIfHeld();
+    moveMenuCursor(input);
+    confirmIfHeld(input);
     return title.result;
 }

@@ -76,8 +76,8 @@ void keepRecords() {
 
 }  // namespace
 
-void runEndFrame() {
+void runEndFrame(const FrameInput& input) {
     if (coastToStop()) drawOverlay();
     keepRecords();
-    if (run.bannerAlpha == FullAlpha && anyInputDown()) scene.next = SceneTitle;
+    if (run.bannerAlpha == FullAlpha && input.any) scene.next = SceneTitle;
 }

@@ -1,3 +1,5 @@
 #pragma once
 
-void runEndFrame();   // coasting, the result overlay, the records and the way back to the title
+#include "shared/frame_input.h"
+
+void runEndFrame(const FrameInput& input);   // coasting, the result overlay, the records and the way back to the title

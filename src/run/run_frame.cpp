@@ -32,9 +32,9 @@ void drawBlockLayer(int layer) {
 }
 
 // Before GO and after the end the runner still falls and animates, but takes no keys.
-void stepRunner(Runner& r) {
+void stepRunner(Runner& r, int pad) {
     RunnerCourse course{run.distance, run.ended, run.failed};
-    const SparkThrow thrown = updateRunner(r, course, run.goStarted && !run.ended);
+    const SparkThrow thrown = updateRunner(r, course, run.goStarted && !run.ended, pad);
     run.distance = course.distance;
     run.ended = course.ended;
     run.failed = course.failed;
@@ -44,7 +44,7 @@ void stepRunner(Runner& r) {
 }  // namespace
 
 // The order is also the drawing order, from the backdrop to the intro banner.
-void runFrame() {
+void runFrame(const FrameInput& input) {
     updateRunMusic();
     updateBackground();
     spawnMapCells();
@@ -58,9 +58,9 @@ void runFrame() {
     drawBlockLayer(0);
     drawBlockLayer(1);
     drawSparks();
-    if (!run.failed) stepRunner(runner);
+    if (!run.failed) stepRunner(runner, input.pad);
     moveSparks();
     hudFrame();
-    if (run.ended) runEndFrame();
+    if (run.ended) runEndFrame(input);
     if (!run.introDone) runIntro();
 }

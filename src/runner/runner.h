@@ -63,8 +63,9 @@ struct SparkThrow {
     int y;
 };
 
-void runnerControls(Runner& r);
-void releaseRunnerLatches(Runner& r);
+// pad: the frame's pad word, read through the key masks.
+void runnerControls(Runner& r, int pad);
+void releaseRunnerLatches(Runner& r, int pad);
 // controlsLive: the keys steer the runner (after GO, before the end).
-SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive);
+SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int pad);
 SparkThrow runnerPhysics(Runner& r, RunnerCourse& course);

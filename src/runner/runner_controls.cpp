@@ -7,16 +7,16 @@
 namespace {
 
 // A mask of 0 never matches, which switches that action off.
-bool keyHeld(int mask) { return (readPad(PadKey1) & mask) != 0; }
+bool keyHeld(int pad, int mask) { return (pad & mask) != 0; }
 
-void drift(Runner& r) {
+void drift(Runner& r, int pad) {
     if (r.diving || r.fallen || r.sliding) return;
-    if (keyHeld(saveData.keyMasks.left)) r.vx -= 0.8f;
-    if (keyHeld(saveData.keyMasks.right)) r.vx += 0.8f;
+    if (keyHeld(pad, saveData.keyMasks.left)) r.vx -= 0.8f;
+    if (keyHeld(pad, saveData.keyMasks.right)) r.vx += 0.8f;
 }
 
-void dive(Runner& r) {
-    if (!keyHeld(saveData.keyMasks.down) || !r.airborne || r.fallen || r.sliding) return;
+void dive(Runner& r, int pad) {
+    if (!keyHeld(pad, saveData.keyMasks.down) || !r.airborne || r.fallen || r.sliding) return;
     if (!r.downLatch && !r.diving) {
         r.vy += 18.0f;
         r.diving = 1;
@@ -25,8 +25,8 @@ void dive(Runner& r) {
 }
 
 // A held key keeps the slide pose looping below 10 so the slide never runs out.
-void slide(Runner& r) {
-    if (!keyHeld(saveData.keyMasks.down) || r.airborne || r.fallen || r.diving) return;
+void slide(Runner& r, int pad) {
+    if (!keyHeld(pad, saveData.keyMasks.down) || r.airborne || r.fallen || r.diving) return;
     if (!r.downLatch) {
         r.animTime = 0.0f;
         r.poseStart = 0.0f;
@@ -48,8 +48,8 @@ void keepDownLatch(Runner& r) {
     }
 }
 
-void jump(Runner& r) {
-    if (!keyHeld(saveData.keyMasks.jump) || r.jumpLatch || r.fallen) return;
+void jump(Runner& r, int pad) {
+    if (!keyHeld(pad, saveData.keyMasks.jump) || r.jumpLatch || r.fallen) return;
     r.jumpLatch = 1;
     if (r.jumpCount >= 2) return;
     r.sliding = 0;
@@ -80,8 +80,8 @@ void pressLight(Runner& r) {
     }
 }
 
-void light(Runner& r) {
-    if (!keyHeld(saveData.keyMasks.light) || r.fallen) {
+void light(Runner& r, int pad) {
+    if (!keyHeld(pad, saveData.keyMasks.light) || r.fallen) {
         r.lightOn = 0;
         r.lightEmpty = 0;
         return;
@@ -95,18 +95,18 @@ void light(Runner& r) {
 
 }  // namespace
 
-void runnerControls(Runner& r) {
-    drift(r);
-    dive(r);
-    slide(r);
+void runnerControls(Runner& r, int pad) {
+    drift(r, pad);
+    dive(r, pad);
+    slide(r, pad);
     keepDownLatch(r);
-    jump(r);
-    light(r);
-    releaseRunnerLatches(r);
+    jump(r, pad);
+    light(r, pad);
+    releaseRunnerLatches(r, pad);
 }
 
-void releaseRunnerLatches(Runner& r) {
-    if (!keyHeld(saveData.keyMasks.jump)) r.jumpLatch = 0;
-    if (!keyHeld(saveData.keyMasks.light)) r.lightLatch = 0;
-    if (!keyHeld(saveData.keyMasks.down)) r.downLatch = 0;
+void releaseRunnerLatches(Runner& r, int pad) {
+    if (!keyHeld(pad, saveData.keyMasks.jump)) r.jumpLatch = 0;
+    if (!keyHeld(pad, saveData.keyMasks.light)) r.lightLatch = 0;
+    if (!keyHeld(pad, saveData.keyMasks.down)) r.downLatch = 0;
 }

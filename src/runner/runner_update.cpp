@@ -14,8 +14,8 @@ void drawRunnerSprite(const Runner& r) {
 
 }  // namespace
 
-SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive) {
-    if (controlsLive) runnerControls(r);
+SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int pad) {
+    if (controlsLive) runnerControls(r, pad);
     const SparkThrow sparks = runnerPhysics(r, course);
     drawRunnerSprite(r);
     return sparks;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
 #include "app/shell_fixture.h"
 #include "shared/assets.h"
 #include "frontend/title.h"
@@ -50,7 +51,7 @@ class CurtainTest : public ShellTest {
 protected:
     FrameDraws dispatchOneFrame() {
         headless::clearLog();
-        dispatchScene();
+        dispatchScene(readFrameInput());
         FrameDraws draws;
         // The title under the curtain blends too; only the alphas that boxes are drawn with count.
         int blendAlpha = -1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -72,7 +73,7 @@ TEST_F(CreditsFadeTest, FadesInLoadsAtThePeakFadesOutAndHandsOverInFrame103) {
     for (const CreditsFrame& expected : creditsTimeline) {
         while (frame < expected.frame) {
             headless::clearLog();
-            titleFrame();
+            titleFrame(readFrameInput());
             ++frame;
             if (frame < 103) {
                 ASSERT_TRUE(onlyTheCreditIsShown(headless::log())) << "frame " << frame;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/input.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -10,7 +11,7 @@ using headless::Call;
 class TitleDispatchTest : public TitleTest {
 protected:
     void dispatchFrames(int n) {
-        for (int i = 0; i < n; ++i) dispatchScene();
+        for (int i = 0; i < n; ++i) dispatchScene(readFrameInput());
     }
     int loadsLogged() {
         return static_cast<int>(callsOf(Call::LoadImage).size() + callsOf(Call::LoadSound).size());

@@ -132,7 +132,7 @@ inline void holdPad(std::uint32_t bits) { headless::setPadBits(bits); }
 
 inline int runTitleFrames(int n) {
     int result = 0;
-    for (int i = 0; i < n; ++i) result = titleFrame();
+    for (int i = 0; i < n; ++i) result = titleFrame(readFrameInput());
     return result;
 }
 

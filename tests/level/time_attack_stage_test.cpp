@@ -3,6 +3,7 @@
 // carried back over every pit, and runs on until it lands on the finish floor.
 #include <vector>
 
+#include "app/input.h"
 #include "level/level_state.h"
 #include "app/save_file.h"
 #include "chunk_fixture.h"
@@ -47,7 +48,7 @@ protected:
             topUpRunner();
             headless::clearLog();
             const int chunksBefore = level.chunkCount;
-            runFrame();
+            runFrame(readFrameInput());
             if (level.chunkCount != chunksBefore) patterns.push_back(level.currentPattern);
         }
         return patterns;
@@ -67,7 +68,7 @@ TEST_F(TimeAttackStageTest, StageTwoRunsThroughItsListToTheFinishFloorAndKeepsTh
     // The run end keeps the stage's time from GO to the landing.
     const int endMillis = (frame_ - 1) * MillisPerFrame;
     headless::setPadBits(0);
-    runFrame();
+    runFrame(readFrameInput());
     EXPECT_EQ(saveData.bestTimes[1], (endMillis - run.clockStartMillis) / 10);
     EXPECT_GT(saveData.bestTimes[1], 0);
     EXPECT_EQ(saveData.bestTimes[0], 599999);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/input.h"
 #include "app/save_file.h"
 #include "run/run_end.h"
 #include "run_look_fixture.h"
@@ -31,22 +32,22 @@ protected:
 
 TEST_F(RunEndTest, WorldCoastsToAStopBeforeTheOverlay) {
     runner().scrollSpeed = -4.0f;
-    runEndFrame();   // -2.4
-    runEndFrame();   // -0.8
+    runEndFrame(readFrameInput());   // -2.4
+    runEndFrame(readFrameInput());   // -0.8
     EXPECT_TRUE(headless::log().empty());
     EXPECT_EQ(run.bannerAlpha, 0);
-    runEndFrame();   // crosses 0: stopped and drawn
+    runEndFrame(readFrameInput());   // crosses 0: stopped and drawn
     EXPECT_EQ(runner().scrollSpeed, 0.0f);
     EXPECT_EQ(run.bannerAlpha, 3);
     EXPECT_EQ(run.bannerWidth, 15);
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(runner().scrollSpeed, 0.0f);
     EXPECT_EQ(run.bannerAlpha, 6);
 }
 
 TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
     run.distance = 98765.0f;
-    runEndFrame();
+    runEndFrame(readFrameInput());
     const auto& log = headless::log();
     std::vector<Call> calls;
     for (const auto& entry : log) calls.push_back(entry.call);
@@ -72,7 +73,7 @@ TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
 }
 
 TEST_F(RunEndTest, BarsGrowBy15UntilTheyPassTheScreenThenBy3) {
-    for (int frame = 0; frame < 86; ++frame) runEndFrame();
+    for (int frame = 0; frame < 86; ++frame) runEndFrame(readFrameInput());
     EXPECT_EQ(run.bannerWidth, 85 * 15 + 3);   // 1275 + 15 would pass 1280
     EXPECT_EQ(run.bannerAlpha, 250);
 }
@@ -94,7 +95,7 @@ TEST_P(ResultTextTest, FirstMatchingRuleChoosesTheText) {
     clockFace.minutes = 2;
     clockFace.seconds = 3;
     clockFace.centis = 4;
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(shownText(), c.text);
     const auto texts = callsOf(Call::DrawText);
     if (!texts.empty()) {
@@ -127,7 +128,7 @@ TEST_P(BestRangeTest, LongerDistanceRaisesItsVariantsRange) {
     saveData.bestRange[c.dark ? 0 : 1] = 7.0f;
     run.distance = c.distance;
     run.failed = true;
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(saveData.bestRange[c.dark ? 1 : 0], c.kept);
     EXPECT_EQ(saveData.bestRange[c.dark ? 0 : 1], 7.0f);
 }
@@ -159,7 +160,7 @@ TEST_P(BestTimeTest, FasterFinishLowersItsStageSlot) {
     for (int& time : saveData.bestTimes) time = c.stored;
     run.clockStartMillis = 1000;
     headless::setMillis(1000 + c.elapsedCentis * 10 + 7);
-    runEndFrame();
+    runEndFrame(readFrameInput());
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_EQ(saveData.bestTimes[slot], slot == c.slot ? c.kept : c.stored) << slot;
     }
@@ -185,7 +186,7 @@ TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
     clockFace.seconds = 10;   // the frozen split says 0:10:00
     run.clockStartMillis = 0;
     headless::setMillis(10020);
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(saveData.bestTimes[0], 1002);
     EXPECT_EQ(shownText(), " TIME : 0:10:00");
 }
@@ -193,32 +194,32 @@ TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
 TEST_F(RunEndTest, InputReturnsToTheTitleOnlyOnceFullyFaded) {
     headless::setKey(0x39, true);   // space held all along
     for (int frame = 1; frame < 84; ++frame) {
-        runEndFrame();
+        runEndFrame(readFrameInput());
         ASSERT_EQ(scene.next, SceneMugen) << frame;
     }
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(run.bannerAlpha, 250);
     EXPECT_EQ(scene.next, SceneTitle);
 }
 
 TEST_F(RunEndTest, NoInputKeepsTheResultOnScreen) {
-    for (int frame = 0; frame < 200; ++frame) runEndFrame();
+    for (int frame = 0; frame < 200; ++frame) runEndFrame(readFrameInput());
     EXPECT_EQ(scene.next, SceneMugen);
     headless::setMouseButton(true);
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(scene.next, SceneTitle);
 }
 
 TEST_F(RunEndTest, LeavingAfterAFailedMugenRunHidesTheRangeAndStopsRecording) {
     run.distance = 300.0f;
     run.failed = true;
-    for (int frame = 0; frame < 84; ++frame) runEndFrame();
+    for (int frame = 0; frame < 84; ++frame) runEndFrame(readFrameInput());
     headless::setPadBits(0x10);
-    runEndFrame();
+    runEndFrame(readFrameInput());
     ASSERT_EQ(scene.next, SceneTitle);
     run.distance = 900.0f;
     headless::clearLog();
-    runEndFrame();
+    runEndFrame(readFrameInput());
     EXPECT_EQ(shownText(), "(none)");
     EXPECT_EQ(saveData.bestRange[0], 300.0f);
 }

@@ -1,3 +1,4 @@
+#include "app/input.h"
 #include "shared/assets.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"
@@ -90,7 +91,7 @@ TEST_F(Intro, ControlsComeAliveInFrame185) {
         runner().x = 150.0f;
         runner().y = 220.0f;
         runner().vy = 0.0f;
-        runFrame();
+        runFrame(readFrameInput());
         ASSERT_FALSE(run.failed);
         EXPECT_EQ(runner().jumpCount, frame == 185 ? 1 : 0) << "frame " << frame;
     }
@@ -117,10 +118,10 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     run.goStarted = false;
     runner().light = 100.0f;
     runner().lightOn = 1;
-    runFrame();
+    runFrame(readFrameInput());
     EXPECT_EQ(firstDrawOf(43), -1);
     headless::clearLog();
-    runFrame();
+    runFrame(readFrameInput());
     const int block = firstDrawOf(41), sprite = firstDrawOf(42), spark = firstDrawOf(43);
     int banner = -1;
     const auto& log = headless::log();
@@ -140,7 +141,7 @@ TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
     run.failed = true;
     run.ended = true;
     runner().vy = 3.0f;
-    runFrame();
+    runFrame(readFrameInput());
     EXPECT_FLOAT_EQ(runner().y, 220.0f);
     for (const headless::LogEntry& e : headless::log()) {
         EXPECT_FALSE(e.call == headless::Call::DrawImagePart && e.handle == 42);
@@ -152,7 +153,7 @@ TEST_F(RunFrame, AnEndDuringTheIntroDrawsTheOverlayAndThenTheBannerOnSharedValue
     run.goStarted = false;
     run.ended = true;
     run.failed = true;
-    runFrame();
+    runFrame(readFrameInput());
     int overlay = -1, banner = -1;
     const auto& log = headless::log();
     for (size_t i = 0; i < log.size(); ++i) {
@@ -170,7 +171,7 @@ TEST_F(RunFrame, PendingScrollTakesOverBeforeThePhysics) {
     run.introDone = true;
     runner().scrollSpeed = -20.0f;
     runner().pendingScroll = 5.0f;
-    runFrame();
+    runFrame(readFrameInput());
     EXPECT_FLOAT_EQ(runner().pendingScroll, 0.0f);
     EXPECT_FLOAT_EQ(runner().scrollSpeed, 3.5f);
 }

@@ -93,7 +93,7 @@ inline void physicsStep() {
 }
 inline void updateStep() {
     RunnerCourse course{run.distance, run.ended, run.failed};
-    const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended);
+    const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended, readPad(PadKey1));
     run.distance = course.distance;
     run.ended = course.ended;
     run.failed = course.failed;
@@ -102,7 +102,7 @@ inline void updateStep() {
 inline void collideStep() {
     if (collideRunner(runner, level.blocks)) run.ended = true;
 }
-inline void controlsStep() { runnerControls(runner); }
+inline void controlsStep() { runnerControls(runner, readPad(PadKey1)); }
 
 class RunnerFixture : public ::testing::Test {
 protected:

@@ -33,7 +33,7 @@ TEST(InputScriptTest, RangesAreInclusiveAndOverlappingRulesCombine) {
     const Expected frames[] = {{false, false, false, 0}, {true, false, false, 0}, {true, true, true, 0},
                                {true, false, false, 0x10u | (0x10u << 23)}, {false, false, false, 0}};
     for (int frame = 1; frame <= 5; ++frame) {
-        const FrameInput input = script.inputFor(frame);
+        const ScriptedInput input = script.inputFor(frame);
         const Expected& want = frames[frame - 1];
         EXPECT_EQ(input.keys[x] != 0, want.x) << "frame " << frame;
         EXPECT_EQ(input.keys[z] != 0, want.z) << "frame " << frame;

@@ -39,8 +39,8 @@ protected:
     }
 
     // Jumps, dives, the light in bursts and a drift: enough to spend random numbers on sparks and streaks.
-    static FrameInput inputFor(int frame) {
-        FrameInput input;
+    static ScriptedInput inputFor(int frame) {
+        ScriptedInput input;
         input.keys[0x2D] = frame % 40 < 3;          // x: jump
         input.keys[0x2C] = frame % 90 > 50;         // z: light
         input.keys[0xD0] = frame % 70 == 20;        // down: dive
@@ -80,7 +80,7 @@ TEST_F(SnapshotTest, PlayingFromASnapshotEndsWhereTheWholeRunDid) {
     playLines(1, 300);
     auto snapshot = std::make_unique<GameState>();
     snapshotGame(*snapshot);
-    std::vector<FrameInput> inputs;
+    std::vector<ScriptedInput> inputs;
     for (int frame = 301; frame <= 500; ++frame) inputs.push_back(inputFor(frame));
     const std::string straightOn = playLines(301, 500).back();
 

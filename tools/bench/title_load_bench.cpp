@@ -3,6 +3,7 @@
 // the generated files; the "files" counter says how many of them were found.
 #include <benchmark/benchmark.h>
 
+#include "app/input.h"
 #include "app/scene.h"
 #include "shared/assets.h"
 #include "frontend/title.h"
@@ -19,7 +20,7 @@ void startTitleAfresh() {
     titleReset();
     title.creditsDone = false;
     loadCreditImage();
-    for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
+    for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame(readFrameInput());
 }
 
 int filesLoaded() {
@@ -33,7 +34,7 @@ void BM_CreditsPeakFrameLoadsTheCatalogue(benchmark::State& state) {
         state.PauseTiming();
         startTitleAfresh();
         state.ResumeTiming();
-        titleFrame();
+        titleFrame(readFrameInput());
     }
     state.counters["files"] = filesLoaded();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/input.h"
 #include "app/scene.h"
 #include "shared/assets.h"
 #include "frontend/title.h"
@@ -24,7 +25,7 @@ bool startTitleAfresh() {
     titleReset();
     title.creditsDone = false;
     loadCreditImage();
-    for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame();
+    for (int frame = 0; frame < FramesBeforePeak; ++frame) titleFrame(readFrameInput());
     return true;
 }
 
@@ -43,7 +44,7 @@ void BM_CreditsPeakFrameOnTheWindowPlatform(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
-        titleFrame();
+        titleFrame(readFrameInput());
         state.PauseTiming();
         fewestFiles = std::min(fewestFiles, filesLoaded());
         stopPlatform();

@@ -80,10 +80,10 @@ void InputScript::useRules(std::vector<replay::InputRule> rules) {
     cursor_ = std::make_unique<replay::RuleCursor>(rules_);
 }
 
-FrameInput InputScript::inputFor(int frame) {
+ScriptedInput InputScript::inputFor(int frame) {
     if (!cursor_) cursor_ = std::make_unique<replay::RuleCursor>(rules_);
     const replay::HeldKeys held = cursor_->keysFor(frame);
-    FrameInput input;
+    ScriptedInput input;
     std::memcpy(input.keys, held.keys, sizeof input.keys);
     input.padBits = held.padBits;
     input.mouse = held.mouse;

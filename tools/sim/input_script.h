@@ -13,7 +13,7 @@
 
 constexpr std::size_t MaxScriptLineLength = 4096;
 
-struct FrameInput {
+struct ScriptedInput {
     std::uint8_t keys[256] = {};   // entry k: DirectInput key k is down
     std::uint32_t padBits = 0;     // pad-side bits (buttons pad1..pad24)
     bool mouse = false;
@@ -31,7 +31,7 @@ public:
     int lastFrame() const { return lastFrame_; }
 
     // Frames must be asked for in increasing order.
-    FrameInput inputFor(int frame);
+    ScriptedInput inputFor(int frame);
 
 private:
     std::vector<replay::InputRule> rules_;

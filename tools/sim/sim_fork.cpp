@@ -4,10 +4,10 @@
 #include "state_sections.h"
 
 GameState playFromSnapshot(const SimOptions& options, const GameState& snapshot, int after,
-                           std::span<const FrameInput> inputs) {
+                           std::span<const ScriptedInput> inputs) {
     restoreGame(snapshot);
     int frame = after;
-    for (const FrameInput& input : inputs) {
+    for (const ScriptedInput& input : inputs) {
         if (!playSimFrame(options, ++frame, input)) break;
     }
     GameState now;

@@ -59,7 +59,7 @@ private:
 struct SnapshotCheck {
     std::unique_ptr<GameState> snapshot;
     std::string saveFile;   // the bytes of save.ini then: the game merges its records with the disk's
-    std::vector<FrameInput> inputs;
+    std::vector<ScriptedInput> inputs;
     std::vector<std::string> lines;
 };
 
@@ -136,7 +136,7 @@ void reportOutcome(Replay& replay) {
                                     1);
 }
 
-void keepForSnapshotCheck(Replay& replay, int frame, const FrameInput& input) {
+void keepForSnapshotCheck(Replay& replay, int frame, const ScriptedInput& input) {
     SnapshotCheck& check = replay.check;
     if (replay.options.snapshotAt == 0 || frame < replay.options.snapshotAt) return;
     if (frame == replay.options.snapshotAt) {
@@ -181,7 +181,7 @@ int playFrames(Replay& replay, bool running) {
     int frame = 0;
     while (running && frame < replay.frames) {
         ++frame;
-        const FrameInput input = replay.input.inputFor(frame);
+        const ScriptedInput input = replay.input.inputFor(frame);
         running = playSimFrame(replay.options, frame, input);
         replay.outcome.afterFrame(clockForFrame(replay.options, frame));
         keepForSnapshotCheck(replay, frame, input);

@@ -14,7 +14,7 @@ int startSimGame(const SimOptions& options) {
     return started;
 }
 
-bool playSimFrame(const SimOptions& options, int frame, const FrameInput& input) {
+bool playSimFrame(const SimOptions& options, int frame, const ScriptedInput& input) {
     headless::setKeyboard(input.keys);
     headless::setPadBits(input.padBits);
     headless::setMouseButton(input.mouse);

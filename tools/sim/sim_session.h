@@ -13,4 +13,4 @@ int startSimGame(const SimOptions& options);
 // One iteration of the frame loop with these keys held and the clock at the
 // frame's time; the log holds only this frame's calls afterwards. False once
 // the game leaves its loop.
-bool playSimFrame(const SimOptions& options, int frame, const FrameInput& input);
+bool playSimFrame(const SimOptions& options, int frame, const ScriptedInput& input);
