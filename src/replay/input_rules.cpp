@@ -134,7 +134,11 @@ bool parseInputRule(const std::string& line, InputRule& rule, std::string& probl
 
 std::string formatInputRule(const InputRule& rule) {
     std::string text = std::to_string(rule.first);
-    if (rule.last != rule.first) text += "-" + std::to_string(rule.last);
+    // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for an overlapping copy.
+    if (rule.last != rule.first) {
+        text += '-';
+        text += std::to_string(rule.last);
+    }
     char separator = ' ';
     auto add = [&](const std::string& name) {
         text += separator;

@@ -303,7 +303,10 @@ void appendDelta(std::string& text, int delta) {
     if (delta >= 0 && delta < DeltaDigitCount) {
         text += DeltaDigits[delta];
     } else {
-        text += "{" + std::to_string(delta) + "}";
+        // Appended piece by piece: GCC 12 at -O3 takes "{" + std::string for an overlapping copy.
+        text += '{';
+        text += std::to_string(delta);
+        text += '}';
     }
 }
 
