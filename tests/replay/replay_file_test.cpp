@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "replay/replay_file.h"
@@ -58,7 +59,8 @@ TEST(ReplayFileTest, ARecordedRunReadsBackFrameForFrame) {
         frames[i].padBits = i > 190 ? 0x10u << 23 : 0;
         frames[i].mouse = i == 199;
         // Smooth 60 Hz, one hiccup of a quarter second and a clock that wraps.
-        clock.push_back(i == 0 ? 0x7FFFFFF0 : clock.back() + (i == 100 ? 250 : (i % 3 == 0 ? 16 : 17)));
+        const std::uint32_t step = i == 100 ? 250 : (i % 3 == 0 ? 16 : 17);
+        clock.push_back(i == 0 ? 0x7FFFFFF0 : static_cast<int>(static_cast<std::uint32_t>(clock.back()) + step));
     }
     replay::ReplayBuilder builder;
     replay::Header header = timeAttackHeader();
