@@ -1,5 +1,7 @@
 #include "app/app.h"
 #include "app/input.h"
+#include "app/pause.h"
+#include "app/player_settings.h"
 #include "app/run_recorder.h"
 #include "app/save_file.h"
 #include "app/scene.h"
@@ -33,6 +35,7 @@ void applyPendingScroll() {
 }  // namespace
 
 int startUp(int windowed) {
+    resetPause();
     configurePlatform(windowed);
     if (startPlatform() == -1) return StartFailed;
     if (setDrawTarget(BackBuffer) != 0) return StartFailed;
@@ -41,6 +44,7 @@ int startUp(int windowed) {
 }
 
 bool runOneFrame() {
+    if (holdForPause(pauseRequested())) return pausedFrame();
     if (clearScreen() != 0) return false;
     updateKeyCounters();
     // Escape ends the program in the very frame it goes down, before anything is drawn.
@@ -63,7 +67,9 @@ void shutDown() {
 
 int programMain(int windowed) {
     enableRunRecording(true);
-    const int started = startUp(windowed);
+    const Settings settings = loadPlayerSettings(settingsPath());
+    applyPlayerSettings(settings);
+    const int started = startUp(windowedFor(settings.screen, windowed));
     if (started == StartFailed) return -1;
     if (started == StartRunning) {
         while (runOneFrame()) {

@@ -49,19 +49,31 @@ bool parsePercent(std::string_view text, int& value) {
     return true;
 }
 
-bool parseYesNo(std::string_view text, bool& value) {
-    if (sameIgnoringCase(text, "yes")) value = true;
-    else if (sameIgnoringCase(text, "no")) value = false;
+bool parseScreenChoice(std::string_view text, ScreenChoice& value) {
+    if (sameIgnoringCase(text, "yes")) value = ScreenChoice::FullScreen;
+    else if (sameIgnoringCase(text, "no")) value = ScreenChoice::Window;
+    else if (sameIgnoringCase(text, "default")) value = ScreenChoice::Default;
     else return false;
     return true;
 }
+
+const char* screenChoiceName(ScreenChoice choice) {
+    switch (choice) {
+    case ScreenChoice::FullScreen: return "yes";
+    case ScreenChoice::Window: return "no";
+    default: return "default";
+    }
+}
+
+constexpr int PauseKeyCode = 0x19;
+constexpr int MuteKeyCode = 0x32;
 
 // Applies one known setting; false when the name is unknown, and `bad` when its value is.
 bool applySetting(Settings& s, std::string_view name, std::string_view value, bool& bad) {
     bad = false;
     if (name == "music_volume") bad = !parsePercent(value, s.musicVolume);
     else if (name == "effects_volume") bad = !parsePercent(value, s.effectsVolume);
-    else if (name == "full_screen") bad = !parseYesNo(value, s.fullScreen);
+    else if (name == "full_screen") bad = !parseScreenChoice(value, s.screen);
     else if (name == "pacing") {
         if (sameIgnoringCase(value, "vsync")) s.pacing = Pacing::Vsync;
         else if (sameIgnoringCase(value, "timer")) s.pacing = Pacing::Timer;
@@ -69,7 +81,8 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
     } else {
         for (int i = 0; i < KeyActionCount; ++i) {
             if (name != KeySettingNames[i]) continue;
-            if (keyCodeFromName(value) < 0) bad = true;
+            const int code = keyCodeFromName(value);
+            if (code < 0 || code == PauseKeyCode || code == MuteKeyCode) bad = true;
             else s.keys[i] = std::string(value);
             return true;
         }
@@ -124,12 +137,14 @@ std::string formatSettings(const SettingsFile& file) {
         "# Volumes in percent, 0 to 100.\n";
     out += "music_volume = " + std::to_string(s.musicVolume) + "\n";
     out += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
-    out += "\n# Full screen: yes or no (F11 or Alt+Enter switch while playing).\n";
-    out += std::string("full_screen = ") + (s.fullScreen ? "yes" : "no") + "\n";
+    out += "\n# Full screen: yes, no, or default (prismdash fills the screen, prismdash-windowed opens a window).\n"
+           "# F11 or Alt+Enter switch while playing.\n";
+    out += std::string("full_screen = ") + screenChoiceName(s.screen) + "\n";
     out += "\n# Pacing: vsync (follow the display) or timer (60 frames a second by the clock).\n";
     out += std::string("pacing = ") + (s.pacing == Pacing::Vsync ? "vsync" : "timer") + "\n";
     out += "\n# Keyboard keys: a letter, a digit, Up, Down, Left, Right, Space, Enter, Tab, LShift, RShift,\n"
-           "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n";
+           "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n"
+           "# P pauses and M mutes, so neither can be given to an action.\n";
     for (int i = 0; i < KeyActionCount; ++i) out += std::string(KeySettingNames[i]) + " = " + s.keys[i] + "\n";
     if (!file.unknownLines.empty()) {
         out += "\n# Kept as found:\n";

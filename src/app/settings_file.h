@@ -10,6 +10,10 @@
 
 enum class Pacing { Vsync, Timer };
 
+// Full screen or a window; Default leaves it to the program (prismdash fills the
+// screen, prismdash-windowed opens a window).
+enum class ScreenChoice { Default, FullScreen, Window };
+
 // The keyboard actions a player may move to other keys, in the order the file lists them.
 enum class KeyAction { Jump, Light, Down, Left, Right, Up };
 constexpr int KeyActionCount = 6;
@@ -17,7 +21,7 @@ constexpr int KeyActionCount = 6;
 struct Settings {
     int musicVolume = 100;    // percent
     int effectsVolume = 100;  // percent
-    bool fullScreen = false;
+    ScreenChoice screen = ScreenChoice::Default;
     Pacing pacing = Pacing::Vsync;
     // Key names as the file spells them; the defaults are the game's own keys.
     std::array<std::string, KeyActionCount> keys{"X", "Z", "Down", "Left", "Right", "Up"};
@@ -34,4 +38,5 @@ SettingsFile parseSettings(std::string_view text);
 std::string formatSettings(const SettingsFile& file);
 
 // The DirectInput scan code of a key name ("X", "Down", "Space", "F5"), or -1 if there is none.
+// P and M are the pause and mute keys and cannot be given to an action.
 int keyCodeFromName(std::string_view name);

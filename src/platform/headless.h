@@ -23,7 +23,8 @@ void setKey(int dikCode, bool down);
 void setPadBits(std::uint32_t bits);                // pad-side bits (0x1 down, 0x2 left, ... 0x10 button 1)
 void setMouseButton(bool down);
 
-// Clock and random numbers.
+// Clock and random numbers. The clock is the machine's: while paused the game's
+// reading stands still though this one goes on.
 void setMillis(int ms);
 void seedRandom(std::uint64_t seed);
 
@@ -31,6 +32,16 @@ void seedRandom(std::uint64_t seed);
 void failStart(bool fail);                          // startPlatform returns -1
 void failDrawTarget(bool fail);                     // setDrawTarget returns nonzero
 void requestQuit(bool quit);                        // processMessages returns nonzero
+void setWindowFocus(bool focused);                  // the window starts with focus
+bool paused();                                      // between setPaused(1) and setPaused(0)
+
+// What the game asked of the player's settings.
+struct PlayerSettings {
+    int musicPercent = 100;
+    int effectsPercent = 100;
+    bool vsync = true;
+};
+PlayerSettings playerSettings();
 
 // Rasterising can be switched off (draw calls are still logged).
 void setDrawingEnabled(bool enabled);

@@ -35,6 +35,21 @@ constexpr int PadKey1 = 0x1001;                    // pad 1 OR-ed with the keybo
 int readPad(int which);
 int anyInputDown();                                // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
 
+// --- the player's settings -------------------------------------------------------
+void setVolumes(int musicPercent, int effectsPercent);   // on top of each sound's own volume
+void setPacing(int vsync);                         // 1 paces by the display when it can, 0 by a 60 Hz timer
+void mapKey(int action, int pressed);              // the game's key `action` (DirectInput) is read from `pressed`
+
+// --- pause -------------------------------------------------------------------
+constexpr int DikPause = 0x19;                     // P
+constexpr int PadStart = 0x800;
+constexpr int PauseNone = 0;
+constexpr int PauseKeyPressed = 1;                 // P or a pad's Start went down since the last frame
+constexpr int PauseWindowAway = 2;                 // the window is without focus
+int pauseRequested();                              // asked once a frame
+// While paused the clock stands still and music and effects hold where they are.
+void setPaused(int paused);
+
 // --- clock and random numbers ------------------------------------------------------
 int nowMillis();                                   // milliseconds; the same all through one frame
 int randomUpTo(int n);                             // uniform over 0..n inclusive
@@ -70,5 +85,6 @@ int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness
 constexpr int DefaultFontSize = 16;
 int setFontSize(int size);
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
+int textWidth(const char* text);                   // in pixels, at the current font size
 int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

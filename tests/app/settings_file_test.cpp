@@ -12,7 +12,7 @@ TEST(SettingsFile, DefaultsAreTodaysGameAndSurviveBeingWrittenAndRead) {
     EXPECT_TRUE(read.unknownLines.empty());
     EXPECT_EQ(read.settings.musicVolume, 100);
     EXPECT_EQ(read.settings.effectsVolume, 100);
-    EXPECT_FALSE(read.settings.fullScreen);
+    EXPECT_EQ(read.settings.screen, ScreenChoice::Default) << "each program keeps its own way";
     EXPECT_EQ(read.settings.pacing, Pacing::Vsync);
     const std::array<std::string, KeyActionCount> todaysKeys{"X", "Z", "Down", "Left", "Right", "Up"};
     EXPECT_EQ(read.settings.keys, todaysKeys);
@@ -26,7 +26,7 @@ TEST(SettingsFile, ValuesAreReadWhateverTheirCaseAndSpacing) {
     EXPECT_TRUE(read.problems.empty());
     EXPECT_EQ(read.settings.musicVolume, 35);
     EXPECT_EQ(read.settings.effectsVolume, 0);
-    EXPECT_TRUE(read.settings.fullScreen);
+    EXPECT_EQ(read.settings.screen, ScreenChoice::FullScreen);
     EXPECT_EQ(read.settings.pacing, Pacing::Timer);
     EXPECT_EQ(read.settings.keys[static_cast<int>(KeyAction::Jump)], "c");
     EXPECT_EQ(read.settings.keys[static_cast<int>(KeyAction::Light)], "space");
@@ -37,7 +37,8 @@ TEST(SettingsFile, ValuesAreReadWhateverTheirCaseAndSpacing) {
 TEST(SettingsFile, MalformedLinesAreReportedOnceAndIgnored) {
     const char* const malformed[] = {"music_volume = 150", "music_volume = loud", "effects_volume = -1",
                                      "full_screen = maybe", "pacing = fast",      "key_jump = Banana",
-                                     "key_down =",          "just some words",    "= 5"};
+                                     "key_down =",          "just some words",    "= 5",
+                                     "key_jump = P",        "key_light = m"};
     for (const char* line : malformed) {
         const SettingsFile read = parseSettings(std::string("# notes\n") + line + "\n");
         ASSERT_EQ(read.problems.size(), 1u) << line;

@@ -40,3 +40,28 @@ std::uint32_t padBitsFromKeyboard(const std::uint8_t table[256]) {
 }
 
 bool ignoredByAnyInput(int dikCode) { return dikCode == 0x3A || dikCode == 0x70 || dikCode == 0x94; }
+
+namespace {
+
+struct MovedKeys {
+    std::uint8_t source[256];
+    MovedKeys() { reset(); }
+    void reset() {
+        for (int k = 0; k < 256; ++k) source[k] = static_cast<std::uint8_t>(k);
+    }
+};
+
+MovedKeys movedKeys;
+
+}  // namespace
+
+void moveKey(int action, int pressed) {
+    if (action < 0 || action > 255 || pressed < 0 || pressed > 255) return;
+    movedKeys.source[action] = static_cast<std::uint8_t>(pressed);
+}
+
+void resetMovedKeys() { movedKeys.reset(); }
+
+void applyMovedKeys(const char machine[256], char game[256]) {
+    for (int k = 0; k < 256; ++k) game[k] = machine[movedKeys.source[k]];
+}

@@ -15,6 +15,7 @@
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
 #include "platform/common/sound_file.h"
+#include "platform/common/stoppable_clock.h"
 #include "platform/common/text_cache.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -35,6 +36,10 @@ struct State {
     std::uint32_t padBits = 0;
     bool mouseDown = false;
     int millis = 0;
+    StoppableClock clock;
+    PauseKeyWatch pauseKey;
+    bool focused = true;
+    headless::PlayerSettings settings;
     bool startFails = false;
     bool drawTargetFails = false;
     bool quitRequested = false;
@@ -67,6 +72,7 @@ namespace headless {
 
 void reset() {
     state = State{};
+    resetMovedKeys();
     seedRandomGenerator(1);
     clearImages();
     canvasSetBlend(BlendNone, 0);
@@ -81,6 +87,9 @@ void seedRandom(std::uint64_t seed) { seedRandomGenerator(seed); }
 void failStart(bool fail) { state.startFails = fail; }
 void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
 void requestQuit(bool quit) { state.quitRequested = quit; }
+void setWindowFocus(bool focused) { state.focused = focused; }
+PlayerSettings playerSettings() { return state.settings; }
+bool paused() { return state.clock.stopped(); }
 void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
 void setLogging(bool enabled) { state.logging = enabled; }
 const std::uint32_t* framebuffer() { return canvasPixels(); }
@@ -121,18 +130,39 @@ int presentFrame() {
 }
 int processMessages() { return state.quitRequested ? -1 : 0; }
 
+void setVolumes(int musicPercent, int effectsPercent) {
+    state.settings.musicPercent = musicPercent;
+    state.settings.effectsPercent = effectsPercent;
+}
+void setPacing(int vsync) { state.settings.vsync = vsync != 0; }
+void mapKey(int action, int pressed) { moveKey(action, pressed); }
+
 int readKeyboard(char table[256]) {
-    for (int k = 0; k < 256; ++k) table[k] = state.keys[k] ? 1 : 0;
+    char machine[256];
+    for (int k = 0; k < 256; ++k) machine[k] = state.keys[k] ? 1 : 0;
+    applyMovedKeys(machine, table);
     return 0;
 }
-int readPad(int) { return static_cast<int>(padBitsFromKeyboard(state.keys) | state.padBits); }
+int readPad(int) {
+    char table[256];
+    readKeyboard(table);
+    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | state.padBits);
+}
 int anyInputDown() {
     for (int k = 0; k < 256; ++k) {
         if (state.keys[k] && !ignoredByAnyInput(k)) return 1;
     }
     return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
 }
-int nowMillis() { return state.millis; }
+int nowMillis() { return state.clock.read(state.millis); }
+int pauseRequested() { return pauseAsk(state.pauseKey.pressed(state.keys[DikPause] != 0), state.focused); }
+void setPaused(int paused) {
+    if (paused != 0) {
+        state.clock.stop(state.millis);
+    } else {
+        state.clock.start(state.millis);
+    }
+}
 int randomUpTo(int n) { return randomUpToImpl(n); }
 std::uint64_t randomState() { return randomGeneratorState(); }
 void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }
@@ -162,14 +192,14 @@ int playSound(int handle, int mode, int fromStart) {
     if (sound == nullptr) return -1;
     sound->playing = true;
     sound->looping = (mode == PlayLoop);
-    sound->startedAt = state.millis;
+    sound->startedAt = nowMillis();
     logCall(headless::Call::PlaySound, handle, mode, fromStart);
     return 0;
 }
 int isSoundPlaying(int handle) {
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr || !sound->playing) return 0;
-    if (!sound->looping && state.millis - sound->startedAt >= sound->durationMs) sound->playing = false;
+    if (!sound->looping && nowMillis() - sound->startedAt >= sound->durationMs) sound->playing = false;
     return sound->playing ? 1 : 0;
 }
 int stopSound(int handle) {
@@ -226,6 +256,10 @@ int setFontSize(int size) {
     state.fontSize = size;
     logCall(headless::Call::SetFontSize, -1, size);
     return 0;
+}
+int textWidth(const char* text) {
+    const Image* rendered = text != nullptr ? renderedText(text, state.fontSize, 0xFFFFFF, 0) : nullptr;
+    return rendered != nullptr ? rendered->width : 0;
 }
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
     if (text == nullptr) return -1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -60,6 +61,18 @@ int effectCount = 0;
 int musicCount = 0;
 std::array<MusicVoice, MaxMusic * VoicesPerSound> musicVoices;
 SDL_mutex* musicLock = nullptr;
+// Read by the mixing thread: while set, music makes silence and keeps its place.
+std::atomic<bool> musicHeld{false};
+// The player's volumes in percent; the music's is read by the mixing thread too.
+int musicSetting = 100;
+int effectsSetting = 100;
+bool muted = false;
+std::atomic<int> musicPercent{100};
+
+void applyVolumes() {
+    musicPercent = muted ? 0 : musicSetting;
+    if (deviceOpen) Mix_MasterVolume(muted ? 0 : effectsSetting * MIX_MAX_VOLUME / 100);
+}
 std::array<std::int16_t, ChunkFrames * 2> decodeBuffer;
 
 Sound* soundFor(int handle) {
@@ -81,7 +94,7 @@ void mixVoice(MusicVoice& voice, std::int16_t* out, int frames) {
     while (done < frames && voice.playing) {
         const int wanted = std::min(frames - done, ChunkFrames);
         const int got = voice.stream.read(decodeBuffer.data(), wanted);
-        mixSaturated(out + done * 2, decodeBuffer.data(), got * 2, voice.volume);
+        mixSaturated(out + done * 2, decodeBuffer.data(), got * 2, voice.volume * musicPercent / 100);
         done += got;
         if (got < wanted) {
             if (!voice.looping || !voice.stream.rewind()) voice.playing = false;
@@ -92,6 +105,7 @@ void mixVoice(MusicVoice& voice, std::int16_t* out, int frames) {
 
 void mixMusic(void*, Uint8* stream, int length) {
     std::fill(stream, stream + length, Uint8{0});
+    if (musicHeld) return;
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int frames = length / 4;
     SDL_LockMutex(musicLock);
@@ -197,9 +211,11 @@ void startAudio() {
     Mix_AllocateChannels(MaxEffects * VoicesPerSound);
     Mix_HookMusic(mixMusic, nullptr);
     deviceOpen = true;
+    applyVolumes();
 }
 
 void stopAudio() {
+    musicHeld = false;
     if (deviceOpen) {
         Mix_HookMusic(nullptr, nullptr);
         Mix_HaltChannel(-1);
@@ -223,6 +239,21 @@ void stopAudio() {
 }
 
 bool audioDeviceOpen() { return deviceOpen; }
+
+void toggleMute() {
+    muted = !muted;
+    applyVolumes();
+}
+
+void holdAudio(bool hold) {
+    musicHeld = hold;
+    if (!deviceOpen) return;
+    if (hold) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
 
 void commitSoundStarts() {
     if (!deviceOpen) return;
@@ -305,6 +336,12 @@ int stopSound(int handle) {
     }
     SDL_UnlockMutex(musicLock);
     return 0;
+}
+
+void setVolumes(int music, int effects) {
+    musicSetting = std::clamp(music, 0, 100);
+    effectsSetting = std::clamp(effects, 0, 100);
+    applyVolumes();
 }
 
 int setSoundVolume(int volume, int handle) {

@@ -70,6 +70,11 @@ int setFontSize(int size) {
     return 0;
 }
 
+int textWidth(const char* text) {
+    const Image* rendered = text != nullptr ? renderedText(text, fontSize, 0xFFFFFF, 0) : nullptr;
+    return rendered != nullptr ? rendered->width : 0;
+}
+
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
     if (text == nullptr) return -1;
     drawCachedText(x, y, text, fontSize, colour, edgeColour);

@@ -55,10 +55,17 @@ std::uint32_t controllerBits() {
     return padBitsFromController(pad);
 }
 
-void readKeyTable(char table[256]) {
+void readMachineKeys(char table[256]) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     keyTableFromSdlState(keys, count, table);
+}
+
+// The keys as the game sees them, after the player's own key settings.
+void readKeyTable(char table[256]) {
+    char machine[256];
+    readMachineKeys(machine);
+    applyMovedKeys(machine, table);
 }
 
 }  // namespace
@@ -77,6 +84,7 @@ void stopInput() {
 }
 
 void handleInputEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_M) toggleMute();
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         openController(event.cdevice.which);
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId) {
@@ -85,7 +93,15 @@ void handleInputEvent(const SDL_Event& event) {
     }
 }
 
+bool pauseKeyDown() {
+    char table[256];
+    readMachineKeys(table);
+    return table[DikPause] != 0 || (controller != nullptr && button(SDL_CONTROLLER_BUTTON_START));
+}
+
 }  // namespace sdlplatform
+
+void mapKey(int action, int pressed) { moveKey(action, pressed); }
 
 int readKeyboard(char table[256]) {
     readKeyTable(table);
@@ -100,7 +116,7 @@ int readPad(int) {
 
 int anyInputDown() {
     char table[256];
-    readKeyTable(table);
+    readMachineKeys(table);
     for (int k = 0; k < 256; ++k) {
         if (table[k] != 0 && !ignoredByAnyInput(k)) return 1;
     }

@@ -19,6 +19,7 @@
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
+#include "platform/common/stoppable_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/display/display_loss.h"
 #include "platform/sdl/sdl_internal.h"
@@ -40,9 +41,13 @@ struct WindowState {
     SDL_Texture* backBuffer = nullptr;
     std::uint32_t* canvasInSurface = nullptr;  // the surface's pixels while the canvas draws straight into them
     bool vsync = false;
+    bool preferVsync = true;   // the player may choose the timer
     bool quit = false;
     Clock::time_point nextFrame{};
-    int frameMillis = 0;   // the clock as the frame began
+    int frameMillis = 0;   // the machine's clock as the frame began
+    StoppableClock gameClock;
+    PauseKeyWatch pauseKey;
+    bool focused = true;
 };
 
 WindowState state;
@@ -119,7 +124,7 @@ SDL_Renderer* createRenderer() {
 // A software renderer would copy the canvas three times a frame (texture,
 // clear, copy); the window surface takes it in one.
 bool openPresenter() {
-    state.vsync = displayRunsAt60Hz();
+    state.vsync = state.preferVsync && displayRunsAt60Hz();
     if (!machineHasGpu()) {
         state.vsync = false;
         return SDL_GetWindowSurface(state.window) != nullptr;
@@ -158,6 +163,12 @@ void canvasLeavesSurface() {
     if (state.canvasInSurface == nullptr) return;
     canvasDrawInto(nullptr);
     state.canvasInSurface = nullptr;
+}
+
+void noteWindowEvent(Uint8 what) {
+    if (what == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
+    if (what == SDL_WINDOWEVENT_FOCUS_LOST) state.focused = false;
+    if (what == SDL_WINDOWEVENT_FOCUS_GAINED) state.focused = true;
 }
 
 void closeWindow() {
@@ -320,6 +331,7 @@ int setWindowTitle(const char* text) {
     return 0;
 }
 int setLogFile(int) { return 0; }
+void setPacing(int vsync) { state.preferVsync = vsync != 0; }
 
 int startPlatform() {
     SDL_SetMainReady();
@@ -380,7 +392,7 @@ int processMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) state.quit = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
+        if (event.type == SDL_WINDOWEVENT) noteWindowEvent(event.window.event);
         if (asksToSwitchFullScreen(event)) switchFullScreen();
         sdlplatform::handleInputEvent(event);
     }
@@ -390,7 +402,19 @@ int processMessages() {
 
 // One reading per frame: every part of a frame sees the same time, so a
 // recorded run needs one clock value per frame to play again exactly.
-int nowMillis() { return state.frameMillis; }
+int nowMillis() { return state.gameClock.read(state.frameMillis); }
+
+int pauseRequested() { return pauseAsk(state.pauseKey.pressed(sdlplatform::pauseKeyDown()), state.focused); }
+
+void setPaused(int paused) {
+    const int now = static_cast<int>(SDL_GetTicks64());
+    if (paused != 0) {
+        state.gameClock.stop(now);
+    } else {
+        state.gameClock.start(now);
+    }
+    sdlplatform::holdAudio(paused != 0);
+}
 int randomUpTo(int n) { return randomUpToImpl(n); }
 std::uint64_t randomState() { return randomGeneratorState(); }
 void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }

@@ -1,0 +1,92 @@
+#include "app/pause.h"
+
+#include "app/input.h"
+#include "app/scene.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int ScreenWidth = 1280;
+constexpr int DimAlpha = 150;
+constexpr int TitleSize = 56;
+constexpr int TitleTop = 290;
+constexpr int KeysSize = 20;
+constexpr int KeysTop = 370;
+constexpr const char* PauseTitle = "PAUSED";
+constexpr const char* ResumeKeys = "P or Start: play on      Esc: quit";
+
+struct PauseState {
+    bool on = false;
+    bool cardShown = false;
+};
+
+PauseState pause;
+
+// The curtain and the credits fade run on their own clocks of frames; stopping
+// in the middle of them would show a half-drawn screen with nothing to play.
+bool pauseAllowed() {
+    const bool curtainMoving = sceneNext != sceneCurrent || curtainOpening || curtainPos != 0;
+    const bool creditsShowing = sceneCurrent == SceneTitle && !creditsDone;
+    return !curtainMoving && !creditsShowing;
+}
+
+void drawCentred(const char* text, int size, int top, std::uint32_t colour) {
+    setFontSize(size);
+    drawText((ScreenWidth - textWidth(text)) / 2, top, text, colour, makeColor(0, 0, 0));
+}
+
+// Drawn once over the frame the game left behind; later paused frames show it again as it is.
+void drawPauseCard() {
+    setBlend(BlendAlpha, DimAlpha);
+    drawBox(0, 0, ScreenWidth, 720, makeColor(0, 0, 0), 1);
+    setBlend(BlendNone, 0);
+    drawCentred(PauseTitle, TitleSize, TitleTop, makeColor(255, 255, 255));
+    drawCentred(ResumeKeys, KeysSize, KeysTop, makeColor(220, 220, 220));
+    setFontSize(DefaultFontSize);
+}
+
+void beginPause() {
+    pause = PauseState{};
+    pause.on = true;
+    setPaused(1);
+}
+
+void endPause() {
+    pause = PauseState{};
+    setPaused(0);
+}
+
+bool escapeDown() {
+    char keys[256] = {};
+    readKeyboard(keys);
+    return keys[DikEscape] != 0;
+}
+
+}  // namespace
+
+bool holdForPause(int ask) {
+    if (!pause.on) {
+        if (ask == PauseNone || !pauseAllowed()) return false;
+        beginPause();
+        return true;
+    }
+    // The frame that lets go is still a paused one, so the game never sees the pause key held.
+    if (ask == PauseKeyPressed) endPause();
+    return true;
+}
+
+bool pausedFrame() {
+    if (escapeDown()) return false;
+    if (pause.on && !pause.cardShown) {
+        drawPauseCard();
+        pause.cardShown = true;
+    }
+    presentFrame();
+    return processMessages() == 0;
+}
+
+void resetPause() {
+    if (pause.on) setPaused(0);
+    pause = PauseState{};
+}

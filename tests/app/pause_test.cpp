@@ -1,0 +1,223 @@
+// Pausing: the game stands still between frames and goes on as if the pause had never been.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/shell_fixture.h"
+#include "json_line.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "replays/replay_digest.h"
+#include "sim_options.h"
+#include "sim_session.h"
+#include "state_sections.h"
+
+namespace {
+
+constexpr int PauseAt = 700;             // deep in TIME ATTACK stage 1, the light held, walls breaking
+constexpr int PausedMillis = 10000;
+constexpr int LastFrame = 1090;          // the input presses Escape at 1100
+constexpr int FirstCompared = 200;       // by then the curtain has reset every value of the run
+constexpr int PictureEvery = 60;
+
+struct Played {
+    std::vector<std::string> lines;        // one per game frame
+    std::vector<std::uint32_t> pictures;   // every PictureEvery game frames
+};
+
+class PauseTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
+        options_.start = StartChoice{SceneTimeAttack, 1};
+        options_.seed = 11;
+        std::string error;
+        ASSERT_TRUE(script_.load(std::string(PRISMDASH_SOURCE_DIR) + "/tests/replays/timeattack_stage1.keys", error))
+            << error;
+    }
+
+    // One pass of the frame loop with the frame's keys, plus P when asked, at the machine's clock `millis`.
+    bool loopOnce(const FrameInput& input, bool pauseKey, int millis) {
+        headless::setKeyboard(input.keys);
+        headless::setKey(DikPause, pauseKey);
+        headless::setPadBits(input.padBits);
+        headless::setMouseButton(input.mouse);
+        headless::setMillis(millis);
+        headless::clearLog();
+        return runOneFrame();
+    }
+
+    // Presses P, lets `millis` of the machine's clock pass in paused frames, presses P again.
+    void pauseFor(int fromMillis, int millis) {
+        const FrameInput nothing;
+        ASSERT_TRUE(loopOnce(nothing, true, fromMillis));
+        ASSERT_TRUE(headless::paused());
+        const int frozen = nowMillis();
+        for (int t = 17; t < millis; t += 17) {
+            ASSERT_TRUE(loopOnce(nothing, false, fromMillis + t));
+            ASSERT_EQ(nowMillis(), frozen) << "the game's clock stands still while paused";
+        }
+        ASSERT_TRUE(loopOnce(nothing, true, fromMillis + millis));
+        EXPECT_FALSE(headless::paused());
+    }
+
+    Played play(bool withPause) {
+        Played played;
+        InputScript input;
+        std::string error;
+        EXPECT_TRUE(input.load(std::string(PRISMDASH_SOURCE_DIR) + "/tests/replays/timeattack_stage1.keys", error));
+        EXPECT_EQ(startSimGame(options_), StartRunning);
+        int away = 0;
+        JsonLine line;
+        for (int frame = 1; frame <= LastFrame; ++frame) {
+            if (withPause && frame == PauseAt) {
+                pauseFor(clockForFrame(options_, frame - 1) + 5, PausedMillis);
+                away = PausedMillis;
+            }
+            const bool picture = frame % PictureEvery == 0;
+            headless::setDrawingEnabled(picture);
+            EXPECT_TRUE(loopOnce(input.inputFor(frame), false, clockForFrame(options_, frame) + away));
+            writeStateLine(line, frame);
+            played.lines.push_back(line.text());
+            if (picture) played.pictures.push_back(hashPicture(headless::framebuffer(), headless::ScreenWidth * headless::ScreenHeight));
+        }
+        shutDown();
+        return played;
+    }
+
+    // The game keeps some values from one run into the next, so each compared
+    // run is played in a child process that starts from this one's state.
+    Played playApart(bool withPause) {
+        const std::string path = withPause ? "paused.txt" : "straight.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            const Played played = play(withPause);
+            std::ofstream out(path);
+            for (const std::string& line : played.lines) out << line << '\n';
+            for (const std::uint32_t picture : played.pictures) out << "picture " << picture << '\n';
+            out.close();
+            _exit(::testing::Test::HasFailure() || !out ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child playing " << path << " failed";
+        Played played;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("picture ", 0) == 0) {
+                played.pictures.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(8))));
+            } else {
+                played.lines.push_back(line);
+            }
+        }
+        return played;
+    }
+
+    SimOptions options_;
+    InputScript script_;
+};
+
+TEST_F(PauseTest, TenSecondsPausedMidRunChangeNothingTheRunDoesOrShows) {
+    const Played straight = playApart(false);
+    const Played paused = playApart(true);
+    ASSERT_EQ(straight.lines.size(), static_cast<std::size_t>(LastFrame));
+    ASSERT_EQ(paused.lines.size(), straight.lines.size());
+    for (std::size_t i = FirstCompared - 1; i < straight.lines.size(); ++i) {
+        ASSERT_EQ(paused.lines[i], straight.lines[i]) << "game frame " << i + 1;
+    }
+    EXPECT_EQ(paused.pictures, straight.pictures);
+}
+
+// Runs the TIME ATTACK run to the middle of stage 1.
+void playTo(InputScript& input, const SimOptions& options, int lastFrame) {
+    for (int frame = 1; frame <= lastFrame; ++frame) {
+        const FrameInput keys = input.inputFor(frame);
+        headless::setKeyboard(keys.keys);
+        headless::setMillis(clockForFrame(options, frame));
+        ASSERT_TRUE(runOneFrame());
+    }
+}
+
+bool drewText(const std::string& text) {
+    for (const headless::LogEntry& entry : headless::log()) {
+        if (entry.call == headless::Call::DrawText && entry.text == text) return true;
+    }
+    return false;
+}
+
+TEST_F(PauseTest, ThePauseCardDimsTheLastFrameOnceAndShowsTheKeys) {
+    ASSERT_EQ(startSimGame(options_), StartRunning);
+    playTo(script_, options_, 300);
+    const std::uint32_t before = headless::pixel(640, 500);
+    headless::clearLog();
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_TRUE(drewText("PAUSED"));
+    const std::uint32_t dimmed = headless::pixel(640, 500);
+    EXPECT_LT(dimmed & 0xFF, (before & 0xFF) + 1);
+    EXPECT_NE(dimmed, before);
+    headless::setKey(DikPause, false);
+    headless::clearLog();
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(drewText("PAUSED")) << "later paused frames show the card as it is";
+    EXPECT_EQ(headless::pixel(640, 500), dimmed);
+}
+
+TEST_F(PauseTest, LostFocusPausesAndOnlyThePauseKeyGoesOn) {
+    ASSERT_EQ(startSimGame(options_), StartRunning);
+    playTo(script_, options_, 300);
+    headless::setWindowFocus(false);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_TRUE(headless::paused());
+    headless::setWindowFocus(true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_TRUE(headless::paused()) << "coming back to the window does not start the run by itself";
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused());
+}
+
+TEST_F(PauseTest, EscapeStillQuitsWhilePaused) {
+    ASSERT_EQ(startSimGame(options_), StartRunning);
+    playTo(script_, options_, 300);
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    headless::setKey(DikPause, false);
+    headless::setKey(DikEscape, true);
+    EXPECT_FALSE(runOneFrame());
+}
+
+TEST_F(PauseTest, NothingPausesUnderTheCurtainOrTheCreditsFade) {
+    ASSERT_EQ(startSimGame(SimOptions{}), StartRunning);
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused()) << "the credits are fading in";
+    headless::setKey(DikPause, false);
+    headless::setWindowFocus(false);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused()) << "the credits are fading in";
+
+    // Once past the credits the title pauses, and a run's curtain does not.
+    headless::setWindowFocus(true);
+    while (!creditsDone) ASSERT_TRUE(runOneFrame());
+    ASSERT_TRUE(runOneFrame());
+    sceneNext = SceneMugen;
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused()) << "the curtain is closing";
+    headless::setKey(DikPause, false);
+    ASSERT_TRUE(runOneFrame());
+    headless::setKey(DikPause, true);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused()) << "the curtain is still closing";
+}
+
+}  // namespace
