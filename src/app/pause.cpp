@@ -4,10 +4,10 @@
 #include "app/scene.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/screen.h"
 
 namespace {
 
-constexpr int ScreenWidth = 1280;
 constexpr int DimAlpha = 150;
 constexpr int TitleSize = 56;
 constexpr int TitleTop = 290;
@@ -39,7 +39,7 @@ void drawCentred(const char* text, int size, int top, std::uint32_t colour) {
 // Drawn once over the frame the game left behind; later paused frames show it again as it is.
 void drawPauseCard() {
     setBlend(BlendAlpha, DimAlpha);
-    drawBox(0, 0, ScreenWidth, 720, makeColor(0, 0, 0), 1);
+    drawBox(0, 0, ScreenWidth, ScreenHeight, makeColor(0, 0, 0), 1);
     setBlend(BlendNone, 0);
     drawCentred(PauseTitle, TitleSize, TitleTop, makeColor(255, 255, 255));
     drawCentred(ResumeKeys, KeysSize, KeysTop, makeColor(220, 220, 220));
