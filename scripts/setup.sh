@@ -61,7 +61,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 run_fuzz_targets() {
   local dir=$1 seconds=${FUZZ_SECONDS:-30}
   mkdir -p "$dir/crashes"
-  for target in save-file png wav mp3 input-script; do
+  for target in save-file png wav mp3 input-script replay; do
     local found="$dir/found/$target"
     mkdir -p "$found"
     echo "fuzzing $target for ${seconds} s"
