@@ -26,8 +26,8 @@ PauseState pause;
 // The curtain and the credits fade run on their own clocks of frames; stopping
 // in the middle of them would show a half-drawn screen with nothing to play.
 bool pauseAllowed() {
-    const bool curtainMoving = sceneNext != sceneCurrent || curtainOpening || curtainPos != 0;
-    const bool creditsShowing = sceneCurrent == SceneTitle && !creditsDone;
+    const bool curtainMoving = scene.next != scene.current || curtain.opening || curtain.pos != 0;
+    const bool creditsShowing = scene.current == SceneTitle && !title.creditsDone;
     return !curtainMoving && !creditsShowing;
 }
 

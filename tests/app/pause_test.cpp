@@ -207,9 +207,9 @@ TEST_F(PauseTest, NothingPausesUnderTheCurtainOrTheCreditsFade) {
 
     // Once past the credits the title pauses, and a run's curtain does not.
     headless::setWindowFocus(true);
-    while (!creditsDone) ASSERT_TRUE(runOneFrame());
+    while (!title.creditsDone) ASSERT_TRUE(runOneFrame());
     ASSERT_TRUE(runOneFrame());
-    sceneNext = SceneMugen;
+    scene.next = SceneMugen;
     headless::setKey(DikPause, true);
     ASSERT_TRUE(runOneFrame());
     EXPECT_FALSE(headless::paused()) << "the curtain is closing";
