@@ -3,7 +3,8 @@
 
 // Runs the whole program; windowed is the argument of setWindowed.
 // Returns 0 after a normal shutdown, -1 when the platform cannot start.
-int programMain(int windowed);
+// settings.ini's full_screen choice wins over windowed unless that came from the command line.
+int programMain(int windowed, bool windowedFromCommandLine = false);
 
 void gameInit();
 

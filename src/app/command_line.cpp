@@ -37,8 +37,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
         }
         if (is(argument, "--windowed")) {
             line.windowed = 1;
+            line.screenChosen = true;
         } else if (is(argument, "--fullscreen")) {
             line.windowed = 0;
+            line.screenChosen = true;
         } else if (argument[0] == '-') {
             return refuse(std::string("unknown option '") + argument + "'");
         } else {

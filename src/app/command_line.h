@@ -13,6 +13,7 @@ enum class CommandAction {
 struct CommandLine {
     CommandAction action = CommandAction::Play;
     int windowed = 0;       // the argument of setWindowed
+    bool screenChosen = false;   // --windowed or --fullscreen was given, and wins over settings.ini
     std::string problem;    // for Refuse: one line, without the program's name
 };
 

@@ -65,11 +65,11 @@ void shutDown() {
     stopPlatform();
 }
 
-int programMain(int windowed) {
+int programMain(int windowed, bool windowedFromCommandLine) {
     enableRunRecording(true);
     const Settings settings = loadPlayerSettings(settingsPath());
     applyPlayerSettings(settings);
-    const int started = startUp(windowedFor(settings.screen, windowed));
+    const int started = startUp(windowedFromCommandLine ? windowed : windowedFor(settings.screen, windowed));
     if (started == StartFailed) return -1;
     if (started == StartRunning) {
         while (runOneFrame()) {

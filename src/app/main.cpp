@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     GameFolders folders;
     if (!settleGameFolders(programFolder(), folders)) return ExitNoData;
     setDataFolder(folders.data.c_str());
-    return programMain(line.windowed);
+    return programMain(line.windowed, line.screenChosen);
 }

@@ -46,6 +46,7 @@ TEST(CommandLine, OptionsChooseWhatTheProgramDoes) {
         EXPECT_EQ(line.action, c.action);
         if (c.action == CommandAction::Play) {
             EXPECT_EQ(line.windowed, c.windowed);
+            EXPECT_EQ(line.screenChosen, !c.arguments.empty()) << "settings.ini chooses unless a flag does";
         }
         if (c.problem != nullptr) {
             EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
