@@ -45,7 +45,7 @@ protected:
     }
 
     // One pass of the frame loop with the frame's keys, plus P when asked, at the machine's clock `millis`.
-    bool loopOnce(const FrameInput& input, bool pauseKey, int millis) {
+    bool loopOnce(const ScriptedInput& input, bool pauseKey, int millis) {
         headless::setKeyboard(input.keys);
         headless::setKey(DikPause, pauseKey);
         headless::setPadBits(input.padBits);
@@ -57,7 +57,7 @@ protected:
 
     // Presses P, lets `millis` of the machine's clock pass in paused frames, presses P again.
     void pauseFor(int fromMillis, int millis) {
-        const FrameInput nothing;
+        const ScriptedInput nothing;
         ASSERT_TRUE(loopOnce(nothing, true, fromMillis));
         ASSERT_TRUE(headless::paused());
         const int frozen = nowMillis();
@@ -139,7 +139,7 @@ TEST_F(PauseTest, TenSecondsPausedMidRunChangeNothingTheRunDoesOrShows) {
 // Runs the TIME ATTACK run to the middle of stage 1.
 void playTo(InputScript& input, const SimOptions& options, int lastFrame) {
     for (int frame = 1; frame <= lastFrame; ++frame) {
-        const FrameInput keys = input.inputFor(frame);
+        const ScriptedInput keys = input.inputFor(frame);
         headless::setKeyboard(keys.keys);
         headless::setMillis(clockForFrame(options, frame));
         ASSERT_TRUE(runOneFrame());
