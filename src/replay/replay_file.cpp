@@ -250,6 +250,8 @@ bool parseBodyLine(const std::string& content, ReplayFile& replay, bool& ended, 
         return false;
     }
     const std::vector<std::string> words = splitWords(content);
+    // Other white space than blanks and tabs (a form feed, a vertical tab) still makes a blank line.
+    if (words.empty()) return true;
     if (words[0] == "clock") return parseClockLine(words, replay.clock, problem);
     if (words[0] == "end") {
         ended = true;

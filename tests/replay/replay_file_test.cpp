@@ -197,6 +197,14 @@ TEST(ReplayFileErrorTest, ALineWithoutEndIsCutAndReported) {
     EXPECT_EQ(error, "run.replay:2: line longer than 4096 characters");
 }
 
+// Found by fuzzing: a line of a vertical tab or a form feed reads as blank, never as a word.
+TEST(ReplayFileErrorTest, LinesOfOtherWhiteSpaceAreBlank) {
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(parseText(TA_HEADER "\n\v\n31 x\n\f \t\nend 40 fell\n", replay, error)) << error;
+    EXPECT_EQ(replay.endFrame, 40);
+}
+
 TEST(ReplayFileErrorTest, AFileThatIsNoFileIsRefused) {
     ReplayFile replay;
     std::string error;
