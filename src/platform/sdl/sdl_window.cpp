@@ -64,6 +64,13 @@ void quitOnHangUp() {
     action.sa_handler = noteHangUp;
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, nullptr);
+    // A display that goes away leaves a dead socket behind; writing to it must
+    // come back as an error the lost-display watch sees, not end the process
+    // before the records are saved.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool displayRunsAt60Hz() {
