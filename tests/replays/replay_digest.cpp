@@ -149,7 +149,13 @@ std::string formatDigestFile(const FieldNames& names, const std::vector<FrameDig
     for (const FrameDigest& frame : frames) {
         out += hex(frame.line, 8);
         if (frame.picture) out += " p" + hex(*frame.picture, 8);
-        for (const auto& [number, hash] : frame.changed) out += " " + std::to_string(number) + ":" + hex(hash, 2);
+        // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy.
+        for (const auto& [number, hash] : frame.changed) {
+            out += ' ';
+            out += std::to_string(number);
+            out += ':';
+            out += hex(hash, 2);
+        }
         out += "\n";
     }
     return out;
