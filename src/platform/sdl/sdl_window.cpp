@@ -424,4 +424,4 @@ void setPaused(int paused) {
 }
 int randomUpTo(int n) { return randomUpToImpl(n); }
 std::uint64_t randomState() { return randomGeneratorState(); }
-void setRandomState(std::uint64_t state) { seedRandomGenerator(state); }
+void setRandomState(std::uint64_t saved) { seedRandomGenerator(saved); }
