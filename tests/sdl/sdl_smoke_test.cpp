@@ -141,6 +141,37 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
     for (std::uint32_t pixel : windowPixels()) ASSERT_EQ(pixel, 0xFF000000u);
 }
 
+// A picture whose data is damaged inside, though it starts and ends as a PNG
+// should, is only found out while it decodes: it then draws nothing, the
+// pictures loaded after it still draw, and the player is told once.
+TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
+    start();
+    std::string damaged = testfiles::writePng("damaged.png", 64, 64, [](int x, int y) { return 0xFF000000u | (x * 4 << 8) | y * 4; });
+    {
+        std::FILE* file = std::fopen(damaged.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, 60, SEEK_SET);
+        std::fwrite("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 1, 8, file);
+        std::fclose(file);
+    }
+    const std::string red = testfiles::writePng("after.png", 4, 4, [](int, int) { return 0xFFFF0000u; });
+    testing::internal::CaptureStderr();
+    const int broken = loadImage(damaged.c_str());
+    const int after = loadImage(red.c_str());
+    clearScreen();
+    drawImage(0, 0, broken, 1);
+    drawImage(100, 100, after, 1);
+    presentFrame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(damaged), std::string::npos) << said;
+    const std::vector<std::uint32_t> shown = windowPixels();
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(shown[y * CanvasWidth + x], 0xFF000000u) << x << "," << y;
+    }
+    EXPECT_EQ(shown[100 * CanvasWidth + 100], 0xFFFF0000u);
+}
+
 // Music is read from its file as it plays, so a file gone after loading must
 // fall silent, not fail.
 TEST_F(SdlPlatform, MusicWhoseFileIsGoneAfterLoadingPlaysNothing) {

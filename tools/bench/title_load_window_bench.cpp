@@ -29,6 +29,14 @@ bool startTitleAfresh() {
     return true;
 }
 
+// Pictures may still be decoding when the load frame ends; drawing nothing of
+// each waits until it is ready, so the time counts all of it.
+void waitForEveryPicture() {
+    for (const AssetEntry& entry : assetCatalogue) {
+        if (!entry.isSound) drawImagePart(0, 0, 0, 0, 0, 0, *entry.handle, 1, 0);
+    }
+}
+
 int filesLoaded() {
     int found = 0;
     for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
@@ -45,6 +53,7 @@ void BM_CreditsPeakFrameOnTheWindowPlatform(benchmark::State& state) {
         }
         state.ResumeTiming();
         titleFrame(readFrameInput());
+        waitForEveryPicture();
         state.PauseTiming();
         fewestFiles = std::min(fewestFiles, filesLoaded());
         stopPlatform();

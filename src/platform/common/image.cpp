@@ -1,12 +1,94 @@
 #include "platform/common/image.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// A deque keeps earlier images in place while later ones are added.
-std::deque<Image> images;
+struct Slot {
+    Image image;
+    std::atomic<bool> pending{false};  // a worker is still decoding it
+    bool failed = false;               // set before pending clears
+};
+
+// A deque keeps earlier images in place while later ones are added, so a
+// worker can decode straight into its slot.
+std::deque<Slot> images;
 std::uint64_t generation = 0;
+
+// Two workers: the load frame's pictures decode side by side while the caller
+// goes on to the next file.
+class DecodeWorkers {
+public:
+    ~DecodeWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    void submit(std::function<bool()> job, Slot& slot) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (workers_.empty()) {
+            for (int i = 0; i < WorkerCount; ++i) workers_.emplace_back([this] { work(); });
+        }
+        slot.pending.store(true, std::memory_order_relaxed);
+        jobs_.push_back({std::move(job), &slot});
+        wake_.notify_one();
+    }
+
+    void waitFor(Slot& slot) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return !slot.pending.load(std::memory_order_relaxed); });
+    }
+
+    void waitForAll() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
+    }
+
+private:
+    static constexpr int WorkerCount = 2;
+    struct Job {
+        std::function<bool()> decode;
+        Slot* slot;
+    };
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
+            lock.unlock();
+            const bool decoded = job.decode();
+            lock.lock();
+            --busy_;
+            job.slot->failed = !decoded;
+            job.slot->pending.store(false, std::memory_order_release);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Job> jobs_;
+    std::vector<std::thread> workers_;
+    int busy_ = 0;
+    bool stopping_ = false;
+};
+
+DecodeWorkers decodeWorkers;
 
 }  // namespace
 
@@ -40,16 +122,27 @@ void indexImageRuns(Image& image) {
 }
 
 int addImage(Image&& image) {
-    images.push_back(std::move(image));
+    images.emplace_back().image = std::move(image);
+    return static_cast<int>(images.size());
+}
+
+int addImageDecodedInBackground(bool (*decode)(const char* path, Image& image), const char* path) {
+    images.emplace_back();
+    Slot& slot = images.back();
+    Image& image = slot.image;
+    decodeWorkers.submit([decode, name = std::string(path), &image] { return decode(name.c_str(), image); }, slot);
     return static_cast<int>(images.size());
 }
 
 const Image* imageFor(int handle) {
     if (handle < 1 || handle > static_cast<int>(images.size())) return nullptr;
-    return &images[static_cast<std::size_t>(handle) - 1];
+    Slot& slot = images[static_cast<std::size_t>(handle) - 1];
+    if (slot.pending.load(std::memory_order_acquire)) decodeWorkers.waitFor(slot);
+    return slot.failed ? nullptr : &slot.image;
 }
 
 void clearImages() {
+    decodeWorkers.waitForAll();
     images.clear();
     ++generation;
 }

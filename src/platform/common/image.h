@@ -24,6 +24,10 @@ void indexImageRuns(Image& image);
 
 // Image handles shared by both platforms: 1..n, -1 invalid.
 int addImage(Image&& image);
+// A handle at once for a picture that `decode` fills on a worker thread, a few
+// at a time; imageFor waits for it. A picture whose decoding fails is nullptr,
+// like an invalid handle.
+int addImageDecodedInBackground(bool (*decode)(const char* path, Image& image), const char* path);
 const Image* imageFor(int handle);
 void clearImages();
 // Changes whenever the images are cleared, so that anything kept about an

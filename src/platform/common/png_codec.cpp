@@ -117,6 +117,28 @@ bool decodePngFile(const char* path, Image& image) {
     return decodePngStream(file.get(), path, image);
 }
 
+bool looksLikeDecodablePng(const char* path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr) return false;
+    // The signature, then the header chunk's length, type, width and height.
+    png_byte start[24];
+    if (std::fread(start, 1, sizeof start, file.get()) != sizeof start || png_sig_cmp(start, 0, 8) != 0 ||
+        std::memcmp(start + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const png_uint_32 width = png_get_uint_32(start + 16), height = png_get_uint_32(start + 20);
+    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide ||
+        std::uint64_t{width} * height > LargestPixelCount) {
+        return false;
+    }
+    // A cut-off file, the common way a picture breaks, is told at once by its
+    // missing end chunk; only damage inside the data is left for the decoder.
+    static const png_byte endChunk[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    png_byte end[sizeof endChunk];
+    return std::fseek(file.get(), -static_cast<long>(sizeof end), SEEK_END) == 0 &&
+           std::fread(end, 1, sizeof end, file.get()) == sizeof end && std::memcmp(end, endChunk, sizeof end) == 0;
+}
+
 bool encodePngFile(const char* path, const std::uint32_t* pixels, int width, int height) {
     png_image png;
     std::memset(&png, 0, sizeof png);

@@ -12,4 +12,7 @@
 bool decodePngFile(const char* path, Image& image);
 // The same from an open file; name only goes into the line on stderr.
 bool decodePngStream(std::FILE* file, const char* name, Image& image);
+// The file opens, starts as a PNG does, declares a size decodePngFile takes and
+// ends with the end chunk: what can be told without decoding it.
+bool looksLikeDecodablePng(const char* path);
 bool encodePngFile(const char* path, const std::uint32_t* pixels, int width, int height);

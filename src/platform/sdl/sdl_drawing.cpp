@@ -18,6 +18,9 @@ int fontSize = DefaultFontSize;
 
 // The game goes on without a picture it cannot load, but the player is told
 // which one and why (the decoder itself says why for a file that is there).
+// A picture that starts as a good PNG decodes on a worker while the game goes
+// on loading; one whose data turns out broken later draws nothing, as an
+// invalid handle.
 int loadImage(const char* path) {
     if (path == nullptr) return -1;
     const std::string file = dataFilePath(path);
@@ -26,6 +29,7 @@ int loadImage(const char* path) {
         sayCannotLoad("image", file.c_str(), unopenable.c_str());
         return -1;
     }
+    if (looksLikeDecodablePng(file.c_str())) return addImageDecodedInBackground(decodePngFile, file.c_str());
     Image image;
     if (!decodePngFile(file.c_str(), image)) return -1;
     return addImage(std::move(image));
