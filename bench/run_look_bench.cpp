@@ -43,7 +43,7 @@ void lookFrame() {
     sparkBurst(static_cast<int>(runner.x), static_cast<int>(runner.y));
     moveSparks();
     drawSparks();
-    hudFrame();
+    hudFrame({});
     run.distance -= runner.scrollSpeed;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/platform.h"
 
 
-FrameInput readFrameInput() { return {readPad(PadKey1), anyInputDown() != 0}; }
+FrameInput readFrameInput() { return {readPad(PadKey1), anyInputDown() != 0, lastInputFromPad() != 0}; }
 
 int updateKeyCounters() {
     char down[256] = {};

@@ -21,6 +21,8 @@ void reset();
 void setKeyboard(const std::uint8_t keys[256]);    // entry k: key with DirectInput code k is down
 void setKey(int dikCode, bool down);
 void setPadBits(std::uint32_t bits);                // pad-side bits (0x1 down, 0x2 left, ... 0x10 button 1)
+// A key going down makes the keyboard the last device used, a pad bit going on the pad:
+// scripted in that order, the pad wins a frame where both happen.
 void setMouseButton(bool down);
 
 // Clock and random numbers. The clock is the machine's: while paused the game's

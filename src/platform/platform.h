@@ -34,6 +34,9 @@ int readKeyboard(char table[256]);
 constexpr int PadKey1 = 0x1001;                    // pad 1 OR-ed with the keyboard's default map
 int readPad(int which);
 int anyInputDown();                                // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
+// 1 when the latest key or button to go down was a pad's, 0 when it was the keyboard's (and
+// before either): the prompts on screen follow the device in the player's hands.
+int lastInputFromPad();
 
 // --- the player's settings -------------------------------------------------------
 void setVolumes(int musicPercent, int effectsPercent);   // on top of each sound's own volume

@@ -89,11 +89,21 @@ int lowerFrameSourceX() {
     return 0;
 }
 
-void drawHintPanel() {
+// The lower half shows the keys to press; a player on a pad sees its face buttons there instead,
+// from a sheet whose single row repeats the keyboard's lower row.
+void drawLowerFrame(int x, bool padPrompts) {
+    if (padPrompts && padHintImage >= 0) {
+        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, 1, 0);
+    } else {
+        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+    }
+}
+
+void drawHintPanel(bool padPrompts) {
     if (hint.lowerFrame == 0) return;
     const int x = HintHomeX + hint.slide;
     drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, 1, 0);
-    drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+    drawLowerFrame(x, padPrompts);
 }
 
 }  // namespace
@@ -105,10 +115,10 @@ void showChunkHint(const ChunkSlot& chunk) {
     hint.timer = 0;
 }
 
-void hudFrame() {
+void hudFrame(const FrameInput& input) {
     run.elapsedCentis = (nowMillis() - run.clockStartMillis) / 10;
     if (!run.ended) drawReadout();
     if (!scene.dark) drawGauges();
     moveHintPanel();
-    drawHintPanel();
+    drawHintPanel(input.fromPad);
 }

@@ -1,6 +1,8 @@
 // The heads-up display.
 #pragma once
 
+#include "shared/frame_input.h"
+
 struct HintPanel {
     int upperFrame = 0;
     int lowerFrame = 0;    // 0: no hint, the panel is not drawn
@@ -14,6 +16,6 @@ extern HintPanel& hint;
 
 struct ChunkSlot;
 
-void hudFrame();
+void hudFrame(const FrameInput& input);   // the hint's key pictures follow input.fromPad
 // A new chunk's hint, whatever it shows, starts the panel's slide from off screen.
 void showChunkHint(const ChunkSlot& chunk);

@@ -60,7 +60,7 @@ void runFrame(const FrameInput& input) {
     drawSparks();
     if (!run.failed) stepRunner(runner, input.pad);
     moveSparks();
-    hudFrame();
+    hudFrame(input);
     if (run.ended) runEndFrame(input);
     if (!run.introDone) runIntro();
 }

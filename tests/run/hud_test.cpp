@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/input.h"
 #include "shared/assets.h"
 #include "run_look_fixture.h"
 
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(HudTest, MugenReadoutShowsMetresAtFontSize32) {
     run.distance = 1234.5f;
-    hudFrame();
+    hudFrame({});
     const auto texts = callsOf(Call::DrawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, " 12.345000 m ");
@@ -52,7 +53,7 @@ TEST_P(TimeReadoutTest, ClockIsSplitOnlyAfterGo) {
     run.goStarted = c.goStarted;
     run.clockStartMillis = 5000;
     headless::setMillis(5000 + c.millis);
-    hudFrame();
+    hudFrame({});
     const auto texts = callsOf(Call::DrawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, c.text);
@@ -70,11 +71,11 @@ TEST_F(HudTest, EndedRunFreezesTheClockAndHidesTheReadout) {
     scene.next = SceneTimeAttack;
     run.goStarted = true;
     headless::setMillis(1230);
-    hudFrame();
+    hudFrame({});
     run.ended = true;
     headless::setMillis(99990);
     headless::clearLog();
-    hudFrame();
+    hudFrame({});
     EXPECT_TRUE(callsOf(Call::DrawText).empty());
     EXPECT_EQ(clockFace.seconds, 1);
     EXPECT_EQ(clockFace.centis, 23);
@@ -86,7 +87,7 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
     runner().red = 0.0f;
     runner().green = 75.9f;
     runner().blue = 150.0f;
-    hudFrame();
+    hudFrame({});
     const auto boxes = callsOf(Call::DrawBox);
     ASSERT_EQ(boxes.size(), 12u);
     struct Expected {
@@ -112,7 +113,7 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
     scene.dark = true;
     hint.lowerFrame = 1;
     headless::clearLog();
-    hudFrame();
+    hudFrame({});
     EXPECT_TRUE(callsOf(Call::DrawBox).empty());
     EXPECT_EQ(callsOf(Call::DrawText).size(), 1u);
     EXPECT_EQ(hintDraws().size(), 2u);
@@ -121,7 +122,7 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
 // Each gauge carries the mark of the walls it breaks just right of its frame.
 TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
     gaugeMarksImage = 11;
-    hudFrame();
+    hudFrame({});
     std::vector<headless::LogEntry> marks;
     for (const auto& part : callsOf(Call::DrawImagePart)) {
         if (part.handle == 11) marks.push_back(part);
@@ -138,7 +139,7 @@ TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
     }
     scene.dark = true;
     headless::clearLog();
-    hudFrame();
+    hudFrame({});
     for (const auto& part : callsOf(Call::DrawImagePart)) EXPECT_NE(part.handle, 11);
     gaugeMarksImage = -1;
 }
@@ -149,7 +150,7 @@ TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
     std::vector<int> xs;
     for (int frame = 0; frame < 140; ++frame) {
         headless::clearLog();
-        hudFrame();
+        hudFrame({});
         const auto draws = hintDraws();
         ASSERT_EQ(draws.size(), 2u);
         EXPECT_EQ(draws[0].a, draws[1].a);
@@ -170,22 +171,22 @@ TEST_F(HudTest, LightDoublesTheHintTimer) {
     hint.upperFrame = 4;
     hint.lowerFrame = 1;
     runner().lightOn = 1;
-    for (int frame = 0; frame < 50; ++frame) hudFrame();
+    for (int frame = 0; frame < 50; ++frame) hudFrame({});
     EXPECT_EQ(hint.timer, 100);
     EXPECT_EQ(hint.slide, -300);
-    hudFrame();
+    hudFrame({});
     EXPECT_EQ(hint.slide, -285);
 }
 
 TEST_F(HudTest, SameUpperFrameDoesNotRestartThePanel) {
     hint.upperFrame = 6;
-    for (int frame = 0; frame < 30; ++frame) hudFrame();
+    for (int frame = 0; frame < 30; ++frame) hudFrame({});
     EXPECT_EQ(hint.timer, 30);
     hint.upperFrame = 6;
-    hudFrame();
+    hudFrame({});
     EXPECT_EQ(hint.timer, 31);
     hint.upperFrame = 7;
-    hudFrame();
+    hudFrame({});
     EXPECT_EQ(hint.timer, 1);
     EXPECT_EQ(hint.slide, -15);
     EXPECT_EQ(hint.shownUpper, 7);
@@ -194,10 +195,58 @@ TEST_F(HudTest, SameUpperFrameDoesNotRestartThePanel) {
 TEST_F(HudTest, NoLowerFrameHidesThePanelButItKeepsMoving) {
     hint.upperFrame = 8;
     hint.lowerFrame = 0;
-    for (int frame = 0; frame < 5; ++frame) hudFrame();
+    for (int frame = 0; frame < 5; ++frame) hudFrame({});
     EXPECT_TRUE(hintDraws().empty());
     EXPECT_EQ(hint.slide, -75);
     EXPECT_EQ(hint.timer, 5);
+}
+
+// The hint's lower half shows the keys on the keyboard's sheet and the face buttons on the pad's,
+// following whichever device last had something pressed, read as the frame loop reads it.
+TEST_F(HudTest, HintKeyPicturesFollowTheDeviceLastPressed) {
+    constexpr int PadSheet = 10;
+    constexpr int KeyZ = 0x2C;
+    padHintImage = PadSheet;
+    hint.upperFrame = 6;
+    hint.lowerFrame = 3;
+    const struct {
+        const char* step;
+        int key;              // a DirectInput key to set, -1 for none
+        bool keyDown;
+        int padBits;          // the pad's bits from this step on
+        int sheet, sourceY;   // where the lower half comes from
+    } steps[] = {
+        {"nothing pressed yet", -1, false, 0, 9, 256},
+        {"a pad button", -1, false, 0x20, PadSheet, 0},
+        {"the pad held, a key pressed", KeyZ, true, 0x20, 9, 256},
+        {"the key held, the pad let go", -1, false, 0, 9, 256},
+        {"the key held, a pad direction", -1, false, 0x4, PadSheet, 0},
+        {"the key let go", KeyZ, false, 0x4, PadSheet, 0},
+        {"the pad still held, the key again", KeyZ, true, 0x4, 9, 256},
+        {"a second pad bit while the first is held", -1, false, 0x4 | 0x10, PadSheet, 0},
+    };
+    for (const auto& s : steps) {
+        if (s.key >= 0) headless::setKey(s.key, s.keyDown);
+        headless::setPadBits(static_cast<std::uint32_t>(s.padBits));
+        headless::clearLog();
+        hudFrame(readFrameInput());
+        const auto draws = callsOf(Call::DrawImagePart);
+        ASSERT_GE(draws.size(), 2u) << s.step;
+        const headless::LogEntry& upper = draws[draws.size() - 2];
+        const headless::LogEntry& lower = draws.back();
+        EXPECT_EQ(upper.handle, 9) << s.step;
+        EXPECT_EQ(upper.d, 0) << s.step;
+        EXPECT_EQ(lower.handle, s.sheet) << s.step;
+        EXPECT_EQ(lower.c, 512) << s.step;
+        EXPECT_EQ(lower.d, s.sourceY) << s.step;
+        EXPECT_EQ(lower.a, upper.a) << s.step;
+    }
+
+    // Without the pad's sheet the keyboard's keys still show.
+    padHintImage = -1;
+    headless::clearLog();
+    hudFrame(readFrameInput());
+    EXPECT_EQ(hintDraws().size(), 2u);
 }
 
 struct FrameCase {
@@ -211,7 +260,7 @@ TEST_P(HintFrameTest, FramesPickTheirCellsOfTheSheet) {
     const FrameCase& c = GetParam();
     hint.upperFrame = c.upper;
     hint.lowerFrame = c.lower;
-    hudFrame();
+    hudFrame({});
     const auto draws = hintDraws();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].c, c.upperSourceX);

@@ -34,6 +34,7 @@ struct SoundState {
 struct State {
     std::uint8_t keys[256] = {};
     std::uint32_t padBits = 0;
+    bool lastFromPad = false;
     bool mouseDown = false;
     int millis = 0;
     StoppableClock clock;
@@ -78,9 +79,18 @@ void reset() {
     canvasSetBlend(BlendNone, 0);
     canvasClear();
 }
-void setKeyboard(const std::uint8_t keys[256]) { std::memcpy(state.keys, keys, 256); }
-void setKey(int dikCode, bool down) { state.keys[dikCode & 0xFF] = down ? 1 : 0; }
-void setPadBits(std::uint32_t bits) { state.padBits = bits; }
+void setKeyboard(const std::uint8_t keys[256]) {
+    for (int k = 0; k < 256; ++k) setKey(k, keys[k] != 0);
+}
+void setKey(int dikCode, bool down) {
+    std::uint8_t& key = state.keys[dikCode & 0xFF];
+    if (down && key == 0) state.lastFromPad = false;
+    key = down ? 1 : 0;
+}
+void setPadBits(std::uint32_t bits) {
+    if ((bits & ~state.padBits) != 0) state.lastFromPad = true;
+    state.padBits = bits;
+}
 void setMouseButton(bool down) { state.mouseDown = down; }
 void setMillis(int ms) { state.millis = ms; }
 void seedRandom(std::uint64_t seed) { seedRandomGenerator(seed); }
@@ -154,6 +164,7 @@ int anyInputDown() {
     }
     return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
 }
+int lastInputFromPad() { return state.lastFromPad ? 1 : 0; }
 int nowMillis() { return state.clock.read(state.millis); }
 int pauseRequested() { return pauseAsk(state.pauseKey.pressed(state.keys[DikPause] != 0), state.focused); }
 void setPaused(int paused) {

@@ -11,6 +11,7 @@ namespace {
 
 SDL_GameController* controller = nullptr;
 SDL_JoystickID controllerId = -1;
+bool lastFromPad = false;
 
 void openController(int deviceIndex) {
     if (controller != nullptr || !SDL_IsGameController(deviceIndex)) return;
@@ -55,6 +56,21 @@ std::uint32_t controllerBits() {
     return padBitsFromController(pad);
 }
 
+// A stick resting near its centre or a trigger barely touched is not the player reaching for the pad.
+bool axisPushed(const SDL_ControllerAxisEvent& axis) {
+    const bool trigger = axis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    const int reach = axis.value < 0 ? -axis.value : axis.value;
+    return reach > (trigger ? TriggerThreshold : StickDeadZone);
+}
+
+void noteDevice(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) lastFromPad = false;
+    if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId) lastFromPad = true;
+    if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.which == controllerId && axisPushed(event.caxis)) {
+        lastFromPad = true;
+    }
+}
+
 void readMachineKeys(char table[256]) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
@@ -85,6 +101,7 @@ void stopInput() {
 
 void handleInputEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_M) toggleMute();
+    noteDevice(event);
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         openController(event.cdevice.which);
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId) {
@@ -113,6 +130,8 @@ int readPad(int) {
     readKeyTable(table);
     return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | controllerBits());
 }
+
+int lastInputFromPad() { return lastFromPad ? 1 : 0; }
 
 int anyInputDown() {
     char table[256];
