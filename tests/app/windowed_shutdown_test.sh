@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real windowed game on a virtual X display ends through its normal
-# shutdown, status 0 with save.ini written, when it is hung up on and when the
-# X server goes away under it.
+# shutdown, status 0 with save.ini written, when it is hung up on, when the
+# X server goes away under it, and, while paused, when it is terminated and
+# when the server goes away (a paused game only waits on the display, and
+# must not wait for ever).
 #   windowed_shutdown_test.sh GAME DATA_DIR
 # Exits 77 (skipped) only when no virtual display can be started at all.
 set -uo pipefail
@@ -9,27 +11,24 @@ set -uo pipefail
 game=$(realpath "$1")
 data=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-shutdown-XXXXXX")
-xvfb_pid=""
 game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  stop_private_display
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+require_tools Xvfb xdotool import convert compare
 
 start_game() {
   rm -rf "$work/play"
@@ -37,27 +36,60 @@ start_game() {
   ln -s "$data" "$work/play/data"
   (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
-  for _ in $(seq 300); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared: $(tail -n 5 "$work/game.log")"
-    xdotool search --onlyvisible --name '^Prism_Dash$' >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "no window called Prism_Dash appeared"
+  wait_for_window "$game_pid"
 }
 
 # Waits for the game to end by itself and checks that it shut down normally.
 expect_clean_end() {
   local what=$1 status
-  for _ in $(seq 300); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$what: the game did not end"
+  wait_for_exit "$game_pid" || fail "$what: the game did not end ($(ps -o stat=,pcpu=,wchan= -p "$game_pid"))"
   wait "$game_pid"
   status=$?
   game_pid=""
   [ "$status" -eq 0 ] || fail "$what: the game exited with $status: $(tail -n 5 "$work/game.log")"
   [ "$(stat -c %s "$work/play/save.ini" 2>/dev/null)" = 104 ] || fail "$what: no save.ini after the game ended"
+}
+
+expect_lost_display_said_once() {
+  local what=$1
+  grep -q "the display went away" "$work/game.log" || fail "$what: not said on stderr: $(cat "$work/game.log")"
+  [ "$(grep -c . "$work/game.log")" -eq 1 ] || fail "$what: more than one line on stderr: $(cat "$work/game.log")"
+}
+
+shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+brightness() { convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
+difference() { compare -metric RMSE "$work/$1.png" "$work/$2.png" null: 2>&1 | sed -E 's/.*\(([0-9.e+-]+)\).*/\1/'; }
+between() { awk -v a="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(a > lo && a < hi) }'; }
+
+# The pause card dims the last frame to some 40 % and then holds it still: the
+# credits fading out or going black do neither.
+shows_pause_card() {
+  local lit=$1 dimmed
+  shot card1 && sleep 0.3 && shot card2 || return 1
+  dimmed=$(brightness card2)
+  between "$dimmed" "$(awk -v a="$lit" 'BEGIN { print a * 0.2 }')" "$(awk -v a="$lit" 'BEGIN { print a * 0.7 }')" &&
+    between "$(difference card1 card2)" -1 0.002
+}
+
+# The pause waits for the credits to end, so P is pressed again until the
+# pause card shows; held, so that a slow frame cannot miss it.
+pause_the_title() {
+  local lit="" _
+  for _ in $(seq 120); do
+    sleep 0.5
+    shot before || continue
+    lit=$(brightness before)
+    between "$lit" 0.02 1 || continue
+    xdotool keydown p
+    sleep 0.3
+    local paused=""
+    for _ in $(seq 5); do
+      shows_pause_card "$lit" && paused=yes && break
+    done
+    xdotool keyup p
+    [ -n "$paused" ] && return 0
+  done
+  fail "P never brought up the dimmed pause card (brightness ${lit:-none})"
 }
 
 start_private_display "$work" || { echo "SKIP: Xvfb could not start a virtual display"; exit 77; }
@@ -69,10 +101,20 @@ expect_clean_end "hang-up"
 
 start_game
 sleep 1
-kill -9 "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
-xvfb_pid=""
+stop_private_display KILL
 expect_clean_end "lost display"
-grep -q "the display went away" "$work/game.log" || fail "lost display: not said on stderr: $(cat "$work/game.log")"
-[ "$(grep -c . "$work/game.log")" -eq 1 ] || fail "lost display: more than one line on stderr: $(cat "$work/game.log")"
-echo "hang-up and lost display both ended with status 0 and a saved save.ini"
+expect_lost_display_said_once "lost display"
+
+start_private_display "$work" || fail "Xvfb could not start a second time"
+start_game
+pause_the_title
+kill -TERM "$game_pid"
+expect_clean_end "terminated while paused"
+
+start_game
+pause_the_title
+sleep 1
+stop_private_display KILL
+expect_clean_end "lost display while paused"
+expect_lost_display_said_once "lost display while paused"
+echo "hang-up, lost display, and termination and lost display while paused all ended with status 0 and a saved save.ini"

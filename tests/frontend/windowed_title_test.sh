@@ -9,16 +9,7 @@ set -uo pipefail
 game=$(realpath "$1")
 data=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-windowed-XXXXXX")
-xvfb_pid=""
 game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -27,13 +18,19 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  stop_private_display
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+require_tools Xvfb xdotool import compare convert
 [ -x "$game" ] || fail "no game at $game"
 [ -d "$data" ] || fail "no generated data at $data (build the whole project first)"
-
-source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
 
 if ! start_private_display "$work"; then
   echo "SKIP: Xvfb could not start a virtual display: $(tail -n 3 "$work/xvfb.log" 2>/dev/null | tr '\n' ' ')"
@@ -45,15 +42,7 @@ mkdir -p "$work/play"
 ln -s "$(cd "$data" && pwd)" "$work/play/data"
 (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
-
-window=""
-for _ in $(seq 200); do
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared: $(tail -n 5 "$work/game.log")"
-  window=$(xdotool search --onlyvisible --name '^Prism_Dash$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window called Prism_Dash appeared"
+wait_for_window "$game_pid"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 shot() {
@@ -131,12 +120,10 @@ above "$(spread run)" 0.05 || fail "the run screen is flat"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the run: $(tail -n 5 "$work/game.log")"
 # Held until the game has seen it: a slow frame could miss a quick tap.
 xdotool keydown Escape
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_exit "$game_pid"
+ended=$?
 xdotool keyup Escape
-kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the game"
+[ "$ended" -eq 0 ] || fail "Escape did not end the game"
 wait "$game_pid"
 status=$?
 game_pid=""

@@ -23,9 +23,9 @@ fail() {
   exit 1
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh test, which installs it"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
+
+require_tools cpack dpkg-deb dpkg-shlibdeps lintian
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -n 5 "$work/cpack.log")"
@@ -66,11 +66,7 @@ for _ in $(seq 100); do
 done
 sleep 1
 kill -HUP "$game_pid" 2>/dev/null
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the extracted game did not end on a hang-up"
+wait_for_exit "$game_pid" || fail "the extracted game did not end on a hang-up"
 wait "$game_pid"
 status=$?
 game_pid=""

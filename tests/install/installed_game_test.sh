@@ -11,23 +11,22 @@ set -uo pipefail
 build=$(realpath "$1")
 sim=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-installed-XXXXXX")
-xvfb_pid=""
 game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
+
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  stop_private_display
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 root="$work/root"
 prefix=/usr/local
@@ -90,14 +89,7 @@ export XDG_DATA_HOME="$work/xdg"
 (cd "$work/elsewhere" && PATH="$installed/bin:$PATH" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec $exec_line) \
   >"$work/game.log" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared: $(tail -n 5 "$work/game.log")"
-  window=$(xdotool search --onlyvisible --name '^Prism_Dash$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window called Prism_Dash appeared"
+wait_for_window "$game_pid"
 records="$work/xdg/prismdash"
 [ "$(stat -c %a "$records" 2>/dev/null)" = 700 ] || fail "no records folder $records of mode 700"
 
@@ -118,11 +110,7 @@ done
 awk -v a="$away" 'BEGIN { exit !(a < 0.02) }' || fail "the screen never showed the title (RMSE $away from it)"
 
 kill -HUP "$game_pid"
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on a hang-up"
+wait_for_exit "$game_pid" || fail "the game did not end on a hang-up"
 wait "$game_pid"
 status=$?
 game_pid=""
