@@ -10,6 +10,11 @@ namespace {
 constexpr float FrontProbeRight = 85.333336f;
 constexpr float LandingProbeRight = 60.333336f;
 constexpr float ProbeTop = 64.0f;
+constexpr float LandingProbeLeft = 57.0f;
+constexpr float FrontProbeLeft = 32.0f;
+constexpr float FrontProbeBottom = 113.0f;
+constexpr float RunnerHeight = 128.0f;    // the sprite's feet, where the landing probe ends
+constexpr float HeldBehind = 84.0f;       // a blocked runner stands this far left of the block
 
 bool strictlyBetween(float value, float low, float high) { return low < value && value < high; }
 
@@ -26,9 +31,9 @@ Rect frontBox(const Block& b) {
     return box;
 }
 
-Rect landingProbe(const Runner& r) { return {r.x + 57.0f, r.x + LandingProbeRight, probeTop(r), r.y + 128.0f}; }
+Rect landingProbe(const Runner& r) { return {r.x + LandingProbeLeft, r.x + LandingProbeRight, probeTop(r), r.y + RunnerHeight}; }
 
-Rect frontProbe(const Runner& r) { return {r.x + 32.0f, r.x + FrontProbeRight, probeTop(r), r.y + 113.0f}; }
+Rect frontProbe(const Runner& r) { return {r.x + FrontProbeLeft, r.x + FrontProbeRight, probeTop(r), r.y + FrontProbeBottom}; }
 
 // Returns true on the goal floor, which ends the run.
 bool land(Runner& r, const Block& b) {
@@ -46,7 +51,7 @@ bool land(Runner& r, const Block& b) {
     }
     r.diving = 0;
     r.vy = 0.0f;
-    r.y = static_cast<float>(b.y + b.hitTop) - 128.0f;
+    r.y = static_cast<float>(b.y + b.hitTop) - RunnerHeight;
     return goal;
 }
 
@@ -70,7 +75,7 @@ Pass sideContact(Runner& r, Block& b) {
 Pass landingTest(Runner& r, Block& b, bool& reachedGoal) {
     if (!rectsOverlap(landingBox(b), landingProbe(r))) return Pass::Continues;
     const float by = static_cast<float>(b.y);
-    if (strictlyBetween(by, probeTop(r), r.y + 128.0f) && r.vy >= 0.0f) {
+    if (strictlyBetween(by, probeTop(r), r.y + RunnerHeight) && r.vy >= 0.0f) {
         if (!isItem(b) && land(r, b)) reachedGoal = true;
         return Pass::Continues;
     }
@@ -81,14 +86,14 @@ Pass landingTest(Runner& r, Block& b, bool& reachedGoal) {
 // During a slide the runner is held, never breaks anything.
 void frontTest(Runner& r, Block& b) {
     if (!rectsOverlap(frontBox(b), frontProbe(r)) || !b.frontContact) return;
-    if (!strictlyBetween(static_cast<float>(b.x), r.x + 32.0f, r.x + FrontProbeRight)) return;
+    if (!strictlyBetween(static_cast<float>(b.x), r.x + FrontProbeLeft, r.x + FrontProbeRight)) return;
     if (isItem(b)) {
         collectItem(r, b);
     } else if (r.sliding) {
         if (r.lightOn) r.pendingScroll = 5.0f;
-        r.x = static_cast<float>(b.x) - 84.0f;
+        r.x = static_cast<float>(b.x) - HeldBehind;
     } else if (!r.lightOn && !r.fallen) {
-        r.x = static_cast<float>(b.x) - 84.0f;
+        r.x = static_cast<float>(b.x) - HeldBehind;
     } else {
         litContact(r, b, ContactProbe::Front);
     }

@@ -6,19 +6,27 @@
 
 namespace {
 
+constexpr float DriftStep = 0.8f;       // sideways speed a held left or right adds per frame
+constexpr float DiveBoost = 18.0f;      // downward speed a dive adds at once
+constexpr float JumpSpeed = -9.0f;
+constexpr float SlideLoopEnd = 10.0f;   // a held slide loops its pose back before this frame
+constexpr float SlideLoopBack = 8.0f;
+constexpr float LightPressCost = 5.0f;
+constexpr float LightHopSpeed = -3.0f;
+
 // A mask of 0 never matches, which switches that action off.
 bool keyHeld(int pad, int mask) { return (pad & mask) != 0; }
 
 void drift(Runner& r, int pad) {
     if (r.diving || r.fallen || r.sliding) return;
-    if (keyHeld(pad, saveData.keyMasks.left)) r.vx -= 0.8f;
-    if (keyHeld(pad, saveData.keyMasks.right)) r.vx += 0.8f;
+    if (keyHeld(pad, saveData.keyMasks.left)) r.vx -= DriftStep;
+    if (keyHeld(pad, saveData.keyMasks.right)) r.vx += DriftStep;
 }
 
 void dive(Runner& r, int pad) {
     if (!keyHeld(pad, saveData.keyMasks.down) || !r.airborne || r.fallen || r.sliding) return;
     if (!r.downLatch && !r.diving) {
-        r.vy += 18.0f;
+        r.vy += DiveBoost;
         r.diving = 1;
     }
     r.downLatch = 1;
@@ -31,8 +39,8 @@ void slide(Runner& r, int pad) {
         r.animTime = 0.0f;
         r.poseStart = 0.0f;
         r.sliding = 1;
-    } else if (r.animTime >= 10.0f) {
-        r.animTime = 8.0f;
+    } else if (r.animTime >= SlideLoopEnd) {
+        r.animTime = SlideLoopBack;
     }
     r.downLatch = 1;
 }
@@ -64,15 +72,15 @@ void jump(Runner& r, int pad) {
     r.animTime = 0.0f;
     r.poseStart = 0.0f;
     r.airborne = 1;
-    r.vy = -9.0f;
+    r.vy = JumpSpeed;
 }
 
 // In the dark the press stops the fall instead of hopping.
 void pressLight(Runner& r) {
-    if (r.light > 5.0f) {
+    if (r.light > LightPressCost) {
         r.diving = 0;
-        if (!r.sliding) r.vy = -3.0f;
-        r.light -= 5.0f;
+        if (!r.sliding) r.vy = LightHopSpeed;
+        r.light -= LightPressCost;
     }
     if (scene.dark) {
         r.diving = 0;
