@@ -5,8 +5,15 @@
 #include "platform/platform.h"
 #include "runner/collision.h"
 #include "runner/runner.h"
+#include "runner/runner_tuning.h"
 
 namespace {
+
+constexpr float BouncedBehind = 128.0f;     // a lit runner that cannot break a block lands a sprite's width left of it
+constexpr float KnockedAbove = 32.0f;       // a runner knocked back from above is lifted this far over the block's top
+constexpr float ItemGauge = 10.0f;          // what a coloured item adds to its gauge
+constexpr float ItemLight = 50.0f;          // what every item adds to the light
+constexpr float BreakCost = 1.0f;           // what breaking a block takes from the gauge that pays for it
 
 // The gauge that pays for breaking a block of this kind, or none.
 float* gaugeFor(Runner& r, int kind) {
@@ -30,8 +37,8 @@ void bounce(Runner& r, const Block& block, ContactProbe probe) {
     if (probe == ContactProbe::Landing) {
         knockBackFromAbove(r, block);
     } else {
-        r.x = static_cast<float>(block.x) - 128.0f;
-        r.pendingScroll = 5.0f;
+        r.x = static_cast<float>(block.x) - BouncedBehind;
+        r.pendingScroll = KnockBackScroll;
     }
 }
 
@@ -40,36 +47,36 @@ void bounce(Runner& r, const Block& block, ContactProbe probe) {
 bool isItem(const Block& block) { return block.kind >= KindItemRed && block.kind <= KindItemLight; }
 
 void collectItem(Runner& r, Block& block) {
-    if (block.kind == KindItemRed) r.red += 10.0f;
-    if (block.kind == KindItemGreen) r.green += 10.0f;
-    if (block.kind == KindItemBlue) r.blue += 10.0f;
-    r.light += 50.0f;
+    if (block.kind == KindItemRed) r.red += ItemGauge;
+    if (block.kind == KindItemGreen) r.green += ItemGauge;
+    if (block.kind == KindItemBlue) r.blue += ItemGauge;
+    r.light += ItemLight;
     block.active = 0;
 }
 
 // Pushed just left of the block and thrown back by the next frame's scroll.
 void knockBackFromAbove(Runner& r, const Block& block) {
-    r.x = static_cast<float>(block.x) - 84.0f;
-    r.y = static_cast<float>(block.y) - 32.0f;
+    r.x = static_cast<float>(block.x) - HeldBehind;
+    r.y = static_cast<float>(block.y) - KnockedAbove;
     r.vy = 0.0f;
-    r.pendingScroll = 5.0f;
+    r.pendingScroll = KnockBackScroll;
 }
 
 void breakBlock(Runner& r, Block& block) {
-    r.scrollSpeed = -10.0f;
+    r.scrollSpeed = KickScroll;
     block.active = 0;
     playSound(blockClashSound, PlayBackground, 1);
 }
 
 void litContact(Runner& r, Block& block, ContactProbe probe) {
     if (block.kind == KindWallLight || r.fallen) {
-        r.light -= 1.0f;
+        r.light -= BreakCost;
         breakBlock(r, block);
         return;
     }
     float* gauge = gaugeFor(r, block.kind);
     if (gauge != nullptr && *gauge > 0.0f) {
-        *gauge -= 1.0f;
+        *gauge -= BreakCost;
         breakBlock(r, block);
         return;
     }

@@ -3,6 +3,7 @@
 #include "level/block.h"
 #include "runner/block_contact.h"
 #include "runner/runner.h"
+#include "runner/runner_tuning.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr float ProbeTop = 64.0f;
 constexpr float LandingProbeLeft = 57.0f;
 constexpr float FrontProbeLeft = 32.0f;
 constexpr float FrontProbeBottom = 113.0f;
-constexpr float RunnerHeight = 128.0f;    // the sprite's feet, where the landing probe ends
-constexpr float HeldBehind = 84.0f;       // a blocked runner stands this far left of the block
 
 bool strictlyBetween(float value, float low, float high) { return low < value && value < high; }
 
@@ -47,7 +46,7 @@ bool land(Runner& r, const Block& b) {
     r.airborne = 0;
     if (r.diving) {
         r.downLatch = 0;
-        r.scrollSpeed = -10.0f;
+        r.scrollSpeed = KickScroll;
     }
     r.diving = 0;
     r.vy = 0.0f;
@@ -62,7 +61,7 @@ Pass sideContact(Runner& r, Block& b) {
     if (isItem(b)) {
         collectItem(r, b);
     } else if (r.sliding) {
-        r.animTime = 8.0f;
+        r.animTime = SlideLoopBack;
         return Pass::Ends;
     } else if (!r.lightOn && !r.fallen) {
         knockBackFromAbove(r, b);
@@ -90,7 +89,7 @@ void frontTest(Runner& r, Block& b) {
     if (isItem(b)) {
         collectItem(r, b);
     } else if (r.sliding) {
-        if (r.lightOn) r.pendingScroll = 5.0f;
+        if (r.lightOn) r.pendingScroll = KnockBackScroll;
         r.x = static_cast<float>(b.x) - HeldBehind;
     } else if (!r.lightOn && !r.fallen) {
         r.x = static_cast<float>(b.x) - HeldBehind;

@@ -1,6 +1,7 @@
 #include "shared/assets.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
+#include "runner/runner_tuning.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
 
@@ -10,9 +11,9 @@ constexpr float DriftStep = 0.8f;       // sideways speed a held left or right a
 constexpr float DiveBoost = 18.0f;      // downward speed a dive adds at once
 constexpr float JumpSpeed = -9.0f;
 constexpr float SlideLoopEnd = 10.0f;   // a held slide loops its pose back before this frame
-constexpr float SlideLoopBack = 8.0f;
 constexpr float LightPressCost = 5.0f;
 constexpr float LightHopSpeed = -3.0f;
+constexpr int MostJumps = 2;            // a jump and one more in the air
 
 // A mask of 0 never matches, which switches that action off.
 bool keyHeld(int pad, int mask) { return (pad & mask) != 0; }
@@ -59,7 +60,7 @@ void keepDownLatch(Runner& r) {
 void jump(Runner& r, int pad) {
     if (!keyHeld(pad, saveData.keyMasks.jump) || r.jumpLatch || r.fallen) return;
     r.jumpLatch = 1;
-    if (r.jumpCount >= 2) return;
+    if (r.jumpCount >= MostJumps) return;
     r.sliding = 0;
     if (r.jumpCount == 0) {
         r.firstJumpPose = 1;

@@ -10,10 +10,37 @@ constexpr float GaugeMax = 150.0f;
 constexpr float FallLine = 800.0f;
 constexpr float LeftLine = -200.0f;
 constexpr float CarryBackCost = 100.0f;
+constexpr float CarryBackX = 200.0f;          // where a fallen runner is carried back up from
+constexpr float CarryBackLift = 6.0f;         // upward speed the carry adds per frame
+constexpr float CarryBackTop = 100.0f;        // the carry lets go above this line
+constexpr float CarryBackRelease = -5.0f;     // and leaves the runner rising this fast
+constexpr int LongFallFrames = 10;            // a longer fall shows the fall row
+constexpr float TimedPoseLength = 30.0f;      // a jump or slide pose lasts this many animation steps
+constexpr float RunAnimRate = 1.0f;           // animation steps per frame
+constexpr float DashAnimRate = 1.5f;
+constexpr float LitDashAnimRate = 2.0f;
+constexpr float SlideAnimRate = 2.0f;
+constexpr float LightDrain = 0.3f;            // per frame while the light is on
+constexpr float Gravity = 0.5f;
+constexpr float LitGravity = 0.48f;
+constexpr float DriftCap = 2.0f;              // the sideways speed a drift never exceeds
+constexpr float ScrollPull = 1.5f;            // the world's scroll gains this twice a frame
+constexpr float LitScrollCap = 30.0f;
+constexpr float EmptyScrollCap = 13.0f;       // an empty light still held down
+constexpr float DarkEmptyScrollCap = 20.0f;
+constexpr float RunScrollCap = 8.0f;          // without the light a faster scroll eases back
+constexpr float RunScrollEase = 3.0f;
+constexpr float Friction = 0.3f;              // sideways speed lost per frame
+constexpr float FallSpeedCap = 8.0f;
+constexpr int StepMillis = 250;               // between footsteps
+constexpr int LitStepMillis = 100;
+constexpr float SlopeDrag = 0.8f;             // an up-slope keeps this much of the scroll
+constexpr float DuckFrames = 11.0f;           // a slide ducks under its first animation steps
+constexpr float DuckDepth = 35.0f;            // by this much, lowering the probes' top
 
 // A short hop keeps the pose it had; only a long fall shows the fall row.
 void choosePose(Runner& r) {
-    const bool longFall = r.airborne && r.airFrames > 10;
+    const bool longFall = r.airborne && r.airFrames > LongFallFrames;
     if (!r.lightOn && !r.lightEmpty) {
         r.pose = longFall ? PoseFall : PoseRun;
         return;
@@ -24,7 +51,7 @@ void choosePose(Runner& r) {
 
 // Each flag still shows its pose in the frame it runs out.
 void applyTimedPoses(Runner& r, bool runEnded) {
-    const bool runOut = r.animTime >= r.poseStart + 30.0f;
+    const bool runOut = r.animTime >= r.poseStart + TimedPoseLength;
     if (r.firstJumpPose) {
         r.pose = PoseFirstJump;
         if (runOut) r.firstJumpPose = 0;
@@ -41,9 +68,9 @@ void applyTimedPoses(Runner& r, bool runEnded) {
 }
 
 float animationRate(const Runner& r) {
-    if (r.pose == PoseSlide) return 2.0f;
-    if (r.pose == PoseDash) return r.lightOn ? 2.0f : 1.5f;
-    return 1.0f;
+    if (r.pose == PoseSlide) return SlideAnimRate;
+    if (r.pose == PoseDash) return r.lightOn ? LitDashAnimRate : DashAnimRate;
+    return RunAnimRate;
 }
 
 void advanceAnimation(Runner& r) {
@@ -55,7 +82,7 @@ void advanceAnimation(Runner& r) {
 SparkThrow drainLight(Runner& r) {
     if (!r.lightOn && !(r.lightEmpty && scene.dark)) return {false, 0, 0};
     const SparkThrow sparks{true, static_cast<int>(r.x), static_cast<int>(r.y)};
-    r.light -= 0.3f;
+    r.light -= LightDrain;
     return sparks;
 }
 
@@ -72,11 +99,11 @@ void clampGauges(Runner& r) {
     r.blue = clampTo(r.blue, 0.0f, GaugeMax);
 }
 
-void applyGravity(Runner& r) { r.vy += r.lightOn ? 0.48f : 0.5f; }
+void applyGravity(Runner& r) { r.vy += r.lightOn ? LitGravity : Gravity; }
 
 void detectFall(Runner& r) {
     if (r.fallen || !(r.y > FallLine || r.x < LeftLine)) return;
-    r.x = 200.0f;
+    r.x = CarryBackX;
     r.y = FallLine;
     r.vy = 0.0f;
     r.fallen = 1;
@@ -93,54 +120,54 @@ void carryBack(Runner& r, RunnerCourse& course) {
     }
     if (course.ended) return;
     r.diving = 0;
-    r.vy -= 6.0f;
-    if (r.y < 100.0f) {
+    r.vy -= CarryBackLift;
+    if (r.y < CarryBackTop) {
         r.fallen = 0;
         r.light -= CarryBackCost;
-        r.vy = -5.0f;
+        r.vy = CarryBackRelease;
     }
 }
 
 void move(Runner& r) {
     r.x += r.vx;
-    r.vx = clampTo(r.vx, -2.0f, 2.0f);
+    r.vx = clampTo(r.vx, -DriftCap, DriftCap);
     r.y += r.vy;
 }
 
 // The distance takes the speed before the caps, so it runs one step ahead of them.
 void scrollWorld(Runner& r, float& distance) {
-    const float s = r.scrollSpeed - 1.5f;
+    const float s = r.scrollSpeed - ScrollPull;
     r.scrollSpeed = s;
     distance -= s;
     if (r.lightOn) {
-        r.scrollSpeed = clampTo(s - 1.5f, -30.0f, 30.0f);
+        r.scrollSpeed = clampTo(s - ScrollPull, -LitScrollCap, LitScrollCap);
     } else if (r.lightEmpty) {
-        const float cap = scene.dark ? 20.0f : 13.0f;
-        r.scrollSpeed = clampTo(s - 1.5f, -cap, cap);
+        const float cap = scene.dark ? DarkEmptyScrollCap : EmptyScrollCap;
+        r.scrollSpeed = clampTo(s - ScrollPull, -cap, cap);
     } else {
-        if (s > 8.0f) r.scrollSpeed = s - 3.0f;
-        if (r.scrollSpeed < -8.0f) r.scrollSpeed += 3.0f;
+        if (s > RunScrollCap) r.scrollSpeed = s - RunScrollEase;
+        if (r.scrollSpeed < -RunScrollCap) r.scrollSpeed += RunScrollEase;
     }
 }
 
 void applyFriction(Runner& r) {
     if (r.vx >= 0.0f) {
-        r.vx -= 0.3f;
+        r.vx -= Friction;
         if (r.vx <= 0.0f) r.vx = 0.0f;
     }
     if (r.vx < 0.0f) {
-        r.vx += 0.3f;
+        r.vx += Friction;
         if (r.vx >= 0.0f) r.vx = 0.0f;
     }
 }
 
 // A dive may fall faster than the cap.
 void capFallSpeed(Runner& r) {
-    if (r.vy > 8.0f && !r.diving) r.vy = 8.0f;
+    if (r.vy > FallSpeedCap && !r.diving) r.vy = FallSpeedCap;
 }
 
 void playFootsteps(Runner& r, bool runEnded) {
-    const int interval = r.lightOn ? 100 : 250;
+    const int interval = r.lightOn ? LitStepMillis : StepMillis;
     if (nowMillis() - r.lastStepTime <= interval) return;
     if (r.airborne || r.sliding || runEnded) return;
     playSound(footSound, PlayBackground, 1);
@@ -149,8 +176,8 @@ void playFootsteps(Runner& r, bool runEnded) {
 
 // The next frame's collision clears airborne again if the runner stands on a block.
 void closeStep(Runner& r) {
-    if (r.slowed) r.scrollSpeed *= 0.8f;
-    r.duckDepth = (r.sliding && r.animTime < 11.0f) ? 35.0f : 0.0f;
+    if (r.slowed) r.scrollSpeed *= SlopeDrag;
+    r.duckDepth = (r.sliding && r.animTime < DuckFrames) ? DuckDepth : 0.0f;
     r.slowed = 0;
     r.airFrames = r.airborne ? r.airFrames + 1 : 0;
     r.airborne = 1;
