@@ -38,33 +38,6 @@ std::vector<std::string> splitWords(const std::string& text) {
     return words;
 }
 
-// "16.5" is 165/10, "1000/60" stays as it is.
-bool parsePace(const std::string& text, Header& header) {
-    std::uint64_t numerator = 0;
-    std::uint64_t denominator = 1;
-    const std::size_t slash = text.find('/');
-    const std::size_t point = text.find('.');
-    if (slash != std::string::npos) {
-        if (!parseNumber(text.substr(0, slash), numerator) || !parseNumber(text.substr(slash + 1), denominator)) return false;
-    } else if (point != std::string::npos) {
-        const std::string whole = text.substr(0, point);
-        const std::string fraction = text.substr(point + 1);
-        if (fraction.empty() || fraction.size() > 6) return false;
-        std::uint64_t wholeValue = 0;
-        std::uint64_t fractionValue = 0;
-        if ((!whole.empty() && !parseNumber(whole, wholeValue)) || !parseNumber(fraction, fractionValue)) return false;
-        for (std::size_t i = 0; i < fraction.size(); ++i) denominator *= 10;
-        numerator = wholeValue * denominator + fractionValue;
-    } else if (!parseNumber(text, numerator)) {
-        return false;
-    }
-    // Keeps frame x numerator inside 64 bits for any frame a replay can hold.
-    if (denominator == 0 || denominator > 1000000 || numerator > 100000000000ull) return false;
-    header.paceNumerator = numerator;
-    header.paceDenominator = denominator;
-    return true;
-}
-
 bool parseMasks(const std::string& text, Header& header) {
     std::istringstream in(text);
     std::string item;
@@ -107,7 +80,7 @@ bool applyHeaderField(const std::string& key, const std::string& value, Header& 
     if (key == "seed") return value.size() == 16 && parseNumber(value, header.seed, 16);
     if (key == "masks") return parseMasks(value, header);
     if (key == "carry") return parseCarry(value, header);
-    if (key == "clock") return parsePace(value, header);
+    if (key == "clock") return parsePace(value, header.paceNumerator, header.paceDenominator);
     return false;
 }
 
@@ -328,6 +301,32 @@ std::string formatClock(const ClockTrack& clock) {
 }
 
 }  // namespace
+
+bool parsePace(const std::string& text, std::uint64_t& numerator, std::uint64_t& denominator) {
+    std::uint64_t top = 0;
+    std::uint64_t bottom = 1;
+    const std::size_t slash = text.find('/');
+    const std::size_t point = text.find('.');
+    if (slash != std::string::npos) {
+        if (!parseNumber(text.substr(0, slash), top) || !parseNumber(text.substr(slash + 1), bottom)) return false;
+    } else if (point != std::string::npos) {
+        const std::string whole = text.substr(0, point);
+        const std::string fraction = text.substr(point + 1);
+        if (fraction.empty() || fraction.size() > 6) return false;
+        std::uint64_t wholeValue = 0;
+        std::uint64_t fractionValue = 0;
+        if ((!whole.empty() && !parseNumber(whole, wholeValue)) || !parseNumber(fraction, fractionValue)) return false;
+        for (std::size_t i = 0; i < fraction.size(); ++i) bottom *= 10;
+        top = wholeValue * bottom + fractionValue;
+    } else if (!parseNumber(text, top)) {
+        return false;
+    }
+    // Keeps frame x numerator inside 64 bits for any frame number an int holds.
+    if (bottom == 0 || bottom > 1000000 || top > 100000000000ull) return false;
+    numerator = top;
+    denominator = bottom;
+    return true;
+}
 
 std::string formatResult(const Result& result) {
     switch (result.kind) {

@@ -78,6 +78,10 @@ std::string formatResult(const Result& result);
 // For people: "184.30 m", "0:58:56", "fell", "unfinished".
 std::string describeResult(const Result& result);
 
+// Milliseconds per frame as an exact fraction: "16.5" is 165/10, "1000/60"
+// stays as it is. False, with nothing written, for anything else.
+bool parsePace(const std::string& text, std::uint64_t& numerator, std::uint64_t& denominator);
+
 // The clock reading of every frame.
 class ClockTrack {
 public:

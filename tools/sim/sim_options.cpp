@@ -37,31 +37,8 @@ bool parseNumber(const std::string& text, Number& value) {
     return !text.empty() && ec == std::errc() && at == end;
 }
 
-// "16.5" is 165/10, "1000/60" stays as it is.
 bool parseClock(const std::string& text, SimOptions& options) {
-    std::uint64_t numerator = 0;
-    std::uint64_t denominator = 1;
-    const std::size_t slash = text.find('/');
-    const std::size_t point = text.find('.');
-    if (slash != std::string::npos) {
-        if (!parseNumber(text.substr(0, slash), numerator) || !parseNumber(text.substr(slash + 1), denominator)) return false;
-    } else if (point != std::string::npos) {
-        const std::string whole = text.substr(0, point);
-        const std::string fraction = text.substr(point + 1);
-        if (fraction.empty() || fraction.size() > 6) return false;
-        std::uint64_t wholeValue = 0;
-        std::uint64_t fractionValue = 0;
-        if ((!whole.empty() && !parseNumber(whole, wholeValue)) || !parseNumber(fraction, fractionValue)) return false;
-        for (std::size_t i = 0; i < fraction.size(); ++i) denominator *= 10;
-        numerator = wholeValue * denominator + fractionValue;
-    } else if (!parseNumber(text, numerator)) {
-        return false;
-    }
-    // Keeps frame x numerator inside 64 bits for any frame count --frames accepts.
-    if (denominator == 0 || denominator > 1000000 || numerator > 100000000000ull) return false;
-    options.clockNumerator = numerator;
-    options.clockDenominator = denominator;
-    return true;
+    return replay::parsePace(text, options.clockNumerator, options.clockDenominator);
 }
 
 bool parseScreenshot(const std::string& text, SimOptions& options) {
