@@ -16,20 +16,10 @@ constexpr int RefreshRate = 60;
 constexpr int WindowIconId = 103;
 
 void configurePlatform(int windowed) {
-    setLogFile(0);
     setGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth, RefreshRate);
     setWindowed(windowed);
-    setArchiveExtension("dat");
     setWindowIcon(WindowIconId);
     setWindowTitle("Prism_Dash");
-}
-
-// A scene may ask for a new scroll speed mid-frame; it takes effect before the next one.
-void applyPendingScroll() {
-    if (runner.pendingScroll != 0.0f) {
-        runner.scrollSpeed = runner.pendingScroll;
-        runner.pendingScroll = 0.0f;
-    }
 }
 
 }  // namespace
@@ -54,7 +44,7 @@ bool runOneFrame() {
     dispatchScene(readFrameInput());
     recordThisFrame();
     saveRecordsOnceSettled();
-    applyPendingScroll();
+    applyPendingScroll(runner);
     presentFrame();
     return processMessages() == 0;
 }

@@ -10,10 +10,8 @@
 // --- start-up settings, made before startPlatform ---------------------------
 int setWindowed(int flag);                         // 0 full-screen, 1 windowed
 int setGraphicsMode(int width, int height, int depth, int hz);
-int setArchiveExtension(const char* ext);          // packed archives: not used, kept for the call order
 int setWindowIcon(int resourceId);
 int setWindowTitle(const char* text);
-int setLogFile(int flag);                          // the platform never writes a log file
 int setDataFolder(const char* folder);             // where "data/..." files are read from; "data" until set
 const char* programFolder();                       // the folder of the running program, "" when unknown
 

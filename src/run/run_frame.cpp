@@ -14,14 +14,6 @@
 
 namespace {
 
-// A knock-back's imposed speed takes over before the blocks move.
-void applyPendingScroll() {
-    Runner& r = runner;
-    if (r.pendingScroll == 0.0f) return;
-    r.scrollSpeed = r.pendingScroll;
-    r.pendingScroll = 0.0f;
-}
-
 BlockDrive blockDrive(const Runner& r) { return {static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)}; }
 
 // Walls, lifts, rams and items cover the ground and scenery whatever their slots.
@@ -52,7 +44,7 @@ void runFrame(const FrameInput& input) {
     moveStreaks();
     drawStreakTrails();
     if (generateChunk(run.distance)) showChunkHint(level.chunk);
-    applyPendingScroll();
+    applyPendingScroll(runner);
     moveBlocks(blockDrive(runner));
     if (collideRunner(runner, level.blocks)) run.ended = true;
     drawBlockLayer(0);

@@ -20,3 +20,9 @@ SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int 
     drawRunnerSprite(r);
     return sparks;
 }
+
+void applyPendingScroll(Runner& r) {
+    if (r.pendingScroll == 0.0f) return;
+    r.scrollSpeed = r.pendingScroll;
+    r.pendingScroll = 0.0f;
+}

@@ -121,10 +121,8 @@ long framesPresented() { return state.presented; }
 
 int setWindowed(int) { return 0; }
 int setGraphicsMode(int, int, int, int) { return 0; }
-int setArchiveExtension(const char*) { return 0; }
 int setWindowIcon(int) { return 0; }
 int setWindowTitle(const char*) { return 0; }
-int setLogFile(int) { return 0; }
 int startPlatform() { return state.startFails ? -1 : 0; }
 int stopPlatform() { return 0; }
 int setDrawTarget(int) { return state.drawTargetFails ? -1 : 0; }

@@ -327,7 +327,6 @@ int setWindowed(int flag) {
     return 0;
 }
 int setGraphicsMode(int width, int height, int, int) { return (width == CanvasWidth && height == CanvasHeight) ? 0 : -1; }
-int setArchiveExtension(const char*) { return 0; }
 int setWindowIcon(int) {
     state.wantIcon = true;
     return 0;
@@ -337,7 +336,6 @@ int setWindowTitle(const char* text) {
     if (state.window != nullptr) SDL_SetWindowTitle(state.window, state.title.c_str());
     return 0;
 }
-int setLogFile(int) { return 0; }
 void setPacing(int vsync) { state.preferVsync = vsync != 0; }
 
 int startPlatform() {
