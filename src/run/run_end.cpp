@@ -1,6 +1,7 @@
 // The end of a run: the world coasts to a stop, the result fades in, the
 // records are kept and any input returns to the title.
 #include "platform/platform.h"
+#include "run/banner_bars.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr float CoastStep = 1.6f;
-constexpr int BannerGrowth = 15;
-constexpr int BannerCreep = 3;
 constexpr int FadeStep = 3;
 constexpr int FullAlpha = 250;
 constexpr int ResultFontSize = 32;
@@ -39,7 +38,7 @@ void drawResultText() {
 }
 
 void drawOverlay() {
-    run.bannerWidth = run.bannerWidth + BannerGrowth > ScreenWidth ? run.bannerWidth + BannerCreep : run.bannerWidth + BannerGrowth;
+    run.bannerWidth = grownBannerWidth(run.bannerWidth);
     run.bannerAlpha += FadeStep;
     if (run.bannerAlpha > FullAlpha) run.bannerAlpha = FullAlpha;
     setBlend(BlendAlpha, run.bannerAlpha);
@@ -48,8 +47,7 @@ void drawOverlay() {
     drawResultText();
     setFontSize(DefaultFontSize);
     const std::uint32_t white = makeColor(255, 255, 255);
-    drawBox(0, 260, run.bannerWidth, 280, white, 1);
-    drawBox(ScreenWidth - run.bannerWidth, 350, ScreenWidth, 370, white, 1);
+    drawBannerBars(run.bannerWidth, white);
     setBlend(BlendNone, 0);
 }
 

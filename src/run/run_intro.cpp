@@ -1,17 +1,15 @@
 #include "platform/platform.h"
+#include "run/banner_bars.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
-#include "shared/screen.h"
 
 namespace {
 
 constexpr int FullAlpha = 250;
 constexpr int ReadyHold = 100;
 
-// The bars sweep in at 15 px a frame, then creep on at 3.
 void growBanner() {
-    run.bannerWidth += 15;
-    if (run.bannerWidth > ScreenWidth) run.bannerWidth -= 12;
+    run.bannerWidth = grownBannerWidth(run.bannerWidth);
     if (!run.goStarted) run.bannerAlpha += 3;
     if (run.bannerAlpha > FullAlpha) run.bannerAlpha = FullAlpha;
 }
@@ -27,8 +25,7 @@ void drawBanner() {
         drawTextF(1100, 290, white, " GO ");
     }
     setFontSize(DefaultFontSize);
-    drawBox(0, 260, run.bannerWidth, 280, white, 1);
-    drawBox(ScreenWidth - run.bannerWidth, 350, ScreenWidth, 370, white, 1);
+    drawBannerBars(run.bannerWidth, white);
     setBlend(BlendNone, 0);
 }
 
