@@ -7,7 +7,7 @@
 void drawBlock(int index) {
     if (index < 0 || index >= BlockCount) return;
     const Block& block = level.blocks[index];
-    if (block.active != 1) return;
+    if (!block.active) return;
 
     const int dx = block.x + block.drawOffsetX;
     const int dy = block.y + block.drawOffsetY;

@@ -78,6 +78,6 @@ void moveBlock(Block& block, const BlockDrive& drive) {
 
 void moveBlocks(const BlockDrive& drive) {
     for (Block& block : level.blocks) {
-        if (block.active != 0) moveBlock(block, drive);
+        if (block.active) moveBlock(block, drive);
     }
 }

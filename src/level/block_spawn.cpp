@@ -57,7 +57,7 @@ const KindLook* lookOf(int kind) {
 
 Block* firstFreeBlock() {
     for (Block& block : level.blocks) {
-        if (block.active == 0) return &block;
+        if (!block.active) return &block;
     }
     return nullptr;
 }

@@ -68,7 +68,7 @@ void moveSparks() {
 
 void drawSparks() {
     for (const Spark& spark : effects.sparks) {
-        if (spark.active != 1) continue;
+        if (!spark.active) continue;
         setBlend(BlendAlpha, spark.alpha);
         drawImagePart(spark.x / 100, spark.y / 100, spark.srcX, spark.srcY, SparkCellSize, SparkCellSize,
                       particleImage, 1, 0);

@@ -144,7 +144,7 @@ void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) {
 
 void drawStreakTrails() {
     for (StreakTrail& trail : effects.streakTrails) {
-        if (trail.active != 1) continue;
+        if (!trail.active) continue;
         trail.alpha -= TrailFade;
         // The last, faintest step is still drawn.
         if (trail.alpha <= TrailLastAlpha) trail.active = 0;

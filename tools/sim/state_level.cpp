@@ -6,7 +6,7 @@
 
 void writeBlockCountState(JsonLine& line) {
     int active = 0;
-    for (const Block& block : level.blocks) active += block.active != 0 ? 1 : 0;
+    for (const Block& block : level.blocks) active += block.active ? 1 : 0;
     line.field("blocks", active);
 }
 

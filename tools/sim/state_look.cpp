@@ -29,7 +29,7 @@ namespace {
 
 int activeCount(const auto& pool) {
     int count = 0;
-    for (const auto& record : pool) count += record.active != 0 ? 1 : 0;
+    for (const auto& record : pool) count += record.active ? 1 : 0;
     return count;
 }
 
