@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,50 @@ TEST_F(SdlPlatform, FramesAreHeldToSixtyASecond) {
     for (int frame = 0; frame < 30; ++frame) presentFrame();
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     EXPECT_GE(elapsed, std::chrono::milliseconds(490));  // never faster; a busy machine may be slower
+}
+
+// A virtual pad, attached while the game runs the way a player plugs one in, and the keyboard
+// take turns: the device whose key or button went down last is the one the prompts show.
+TEST_F(SdlPlatform, LastInputFromPadFollowsTheDeviceLastPressed) {
+    // The dummy driver's window never has focus, and SDL drops a pad's presses without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    start();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    auto pressKey = [](SDL_Scancode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = key;
+        event.key.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+    };
+    auto setButton = [pad](int button, bool down) { SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0); };
+    auto setAxis = [pad](int axis, int value) { SDL_JoystickSetVirtualAxis(pad, axis, static_cast<Sint16>(value)); };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int fromPad;
+    } steps[] = {
+        {"nothing pressed", [] {}, 0},
+        {"the south button", [&] { setButton(SDL_CONTROLLER_BUTTON_A, true); }, 1},
+        {"Z with the button held", [&] { pressKey(SDL_SCANCODE_Z); }, 0},
+        {"the button let go", [&] { setButton(SDL_CONTROLLER_BUTTON_A, false); }, 0},
+        {"the stick inside its dead zone", [&] { setAxis(SDL_CONTROLLER_AXIS_LEFTX, 6000); }, 0},
+        {"the stick pushed right", [&] { setAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000); }, 1},
+        {"X", [&] { pressKey(SDL_SCANCODE_X); }, 0},
+        {"a trigger pulled", [&] { setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32000); }, 1},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        processMessages();
+        EXPECT_EQ(lastInputFromPad(), step.fromPad) << step.step;
+    }
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    processMessages();
 }
 
 class SdlWithoutAudio : public SdlPlatform {
