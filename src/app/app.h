@@ -15,4 +15,12 @@ constexpr int StartQuitAtOnce = 1;     // the platform asked to quit before the 
 
 int startUp(int windowed);             // configure and start the platform, then gameInit
 bool runOneFrame();                    // one iteration of the frame loop; false: leave the loop
+
+// Whose run a frame plays: a watched replay's run is not the player's, so it is
+// neither recorded again nor allowed to write its records into save.ini.
+enum class RunOwner { Player, Replay };
+// The game's own frame, after the pause has had its say; false: leave the loop.
+bool playGameFrame(RunOwner owner);
+// Reads settings.ini, then startUp; its full_screen choice yields to the command line's.
+int startWithPlayerSettings(int windowed, bool windowedFromCommandLine);
 void shutDown();                       // write the save file and stop the platform

@@ -41,6 +41,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
         } else if (is(argument, "--fullscreen")) {
             line.windowed = 0;
             line.screenChosen = true;
+        } else if (is(argument, "--replay")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return refuse("--replay needs a replay file");
+            line.replayPath = argv[++i];
         } else if (argument[0] == '-') {
             return refuse(std::string("unknown option '") + argument + "'");
         } else {
@@ -51,9 +54,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
 }
 
 std::string usageText() {
-    return "usage: prismdash [--windowed | --fullscreen] [--help] [--version]\n"
+    return "usage: prismdash [--windowed | --fullscreen] [--replay FILE] [--help] [--version]\n"
            "  --windowed     play in a window that can be resized\n"
            "  --fullscreen   play on the whole screen (Alt+Enter or F11 switches while playing)\n"
+           "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "The data folder is $PRISMDASH_DATA, ./data or the installed one beside the program;\n"

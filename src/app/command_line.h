@@ -14,6 +14,7 @@ struct CommandLine {
     CommandAction action = CommandAction::Play;
     int windowed = 0;       // the argument of setWindowed
     bool screenChosen = false;   // --windowed or --fullscreen was given, and wins over settings.ini
+    std::string replayPath; // --replay FILE: watch that recorded run instead of playing
     std::string problem;    // for Refuse: one line, without the program's name
 };
 

@@ -35,6 +35,10 @@ int startUp(int windowed) {
 
 bool runOneFrame() {
     if (holdForPause(pauseRequested())) return pausedFrame();
+    return playGameFrame(RunOwner::Player);
+}
+
+bool playGameFrame(RunOwner owner) {
     if (clearScreen() != 0) return false;
     updateKeyCounters();
     // Escape ends the program in the very frame it goes down, before anything is drawn.
@@ -42,8 +46,10 @@ bool runOneFrame() {
     clearScreen();
     setDrawTarget(BackBuffer);
     dispatchScene(readFrameInput());
-    recordThisFrame();
-    saveRecordsOnceSettled();
+    if (owner == RunOwner::Player) {
+        recordThisFrame();
+        saveRecordsOnceSettled();
+    }
     applyPendingScroll(runner);
     presentFrame();
     return processMessages() == 0;
@@ -55,11 +61,15 @@ void shutDown() {
     stopPlatform();
 }
 
-int programMain(int windowed, bool windowedFromCommandLine) {
-    enableRunRecording(true);
+int startWithPlayerSettings(int windowed, bool windowedFromCommandLine) {
     const Settings settings = loadPlayerSettings(settingsPath());
     applyPlayerSettings(settings);
-    const int started = startUp(windowedFromCommandLine ? windowed : windowedFor(settings.screen, windowed));
+    return startUp(windowedFromCommandLine ? windowed : windowedFor(settings.screen, windowed));
+}
+
+int programMain(int windowed, bool windowedFromCommandLine) {
+    enableRunRecording(true);
+    const int started = startWithPlayerSettings(windowed, windowedFromCommandLine);
     if (started == StartFailed) return -1;
     if (started == StartRunning) {
         while (runOneFrame()) {

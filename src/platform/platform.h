@@ -36,6 +36,13 @@ int anyInputDown();                                // any key (but Caps Lock, Ka
 // before either): the prompts on screen follow the device in the player's hands.
 int lastInputFromPad();
 
+// --- a recorded run played back ----------------------------------------------------
+// From the first call on, readKeyboard, readPad, anyInputDown and nowMillis answer
+// with this frame of a replay instead of the devices and the clock. The keys are the
+// game's own, as recorded after the player's key settings. Escape, the pause key and
+// the window stay the player's: Escape still leaves and P still pauses.
+void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis);
+
 // --- the player's settings -------------------------------------------------------
 void setVolumes(int musicPercent, int effectsPercent);   // on top of each sound's own volume
 void setPacing(int vsync);                         // 1 paces by the display when it can, 0 by a 60 Hz timer

@@ -55,6 +55,36 @@ TEST(CommandLine, OptionsChooseWhatTheProgramDoes) {
     }
 }
 
+TEST(CommandLine, ReplayNamesTheRunToWatch) {
+    struct ReplayCase {
+        std::vector<const char*> arguments;
+        const char* path;      // null: refused
+        int windowed;
+    };
+    const ReplayCase cases[] = {
+        {{"--replay", "run.replay"}, "run.replay", 0},
+        {{"--windowed", "--replay", "replays/a b.replay"}, "replays/a b.replay", 1},
+        {{"--replay", "-odd-name.replay"}, "-odd-name.replay", 0},
+        {{"--replay"}, nullptr, 0},
+        {{"--replay", ""}, nullptr, 0},
+    };
+    for (const ReplayCase& c : cases) {
+        std::vector<const char*> argv{"prismdash"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), 0);
+        SCOPED_TRACE(c.arguments.size());
+        if (c.path == nullptr) {
+            EXPECT_EQ(line.action, CommandAction::Refuse);
+            EXPECT_EQ(line.problem, "--replay needs a replay file");
+            continue;
+        }
+        EXPECT_EQ(line.action, CommandAction::Play);
+        EXPECT_EQ(line.replayPath, c.path);
+        EXPECT_EQ(line.windowed, c.windowed);
+    }
+    EXPECT_NE(usageText().find("--replay FILE"), std::string::npos);
+}
+
 TEST(CommandLine, RefusalIsOneLineAndTheUsageOnStderrWithStatus2) {
     const char* argv[] = {"prismdash", "--bogus"};
     const CommandLine line = parseCommandLine(2, argv, 0);

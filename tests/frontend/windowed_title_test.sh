@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real windowed game on a virtual X display: the title menu must come up after
 # the credits, and Left with X held must start a MUGEN run behind the curtain.
-# With SIM, the run must have left a replay that the headless player reproduces exactly.
+# With SIM, the run must have left a replay that the headless player reproduces exactly,
+# and that the game plays again in its window with --replay.
 #   windowed_title_test.sh GAME DATA_DIR [SIM]
 # Exits 77 (skipped) only when no virtual display can be started at all.
 set -uo pipefail
@@ -130,6 +131,56 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 5 "$work/game.log")"
 [ -s "$work/play/save.ini" ] || fail "no save.ini after the game ended"
 
+# The game plays the replay in its window and ends by itself after the run's last
+# frame; save.ini and replays/ stay as the player left them. A replay that cannot be
+# read is one line on stderr and status 2, before any window opens.
+watch_replay() {
+  local file=$1 before status moving=""
+  before=$(md5sum <"$work/play/save.ini")
+  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game" --replay "$file") >"$work/watch.log" 2>&1 &
+  game_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Prism_Dash$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "watching: no window appeared: $(tail -n 5 "$work/watch.log")"
+  xdotool windowfocus "$window" 2>/dev/null
+  # The run moves on screen while the replay plays (screenshots may miss a short one).
+  shot watch1
+  for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.3
+    shot watch2 2>/dev/null || break
+    if ! curtain_blue watch2 && above "$(spread watch2)" 0.05 && above "$(shot_difference watch1 watch2)" 0.002; then
+      moving="yes"
+      break
+    fi
+    cp "$work/watch2.png" "$work/watch1.png"
+  done
+  for _ in $(seq 600); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "watching: the game did not end after the replay's last frame"
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "watching: the game exited with $status: $(tail -n 5 "$work/watch.log")"
+  [ "$(md5sum <"$work/play/save.ini")" = "$before" ] || fail "watching a replay changed save.ini"
+  [ "$(ls "$work/play/replays" | wc -l)" -eq 1 ] || fail "watching a replay recorded another: $(ls "$work/play/replays")"
+
+  printf 'prismdash-replay 7 game=x\n' >"$work/bad.replay"
+  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" --replay "$work/bad.replay") >"$work/bad.log" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "a bad replay gave status $status, not 2: $(cat "$work/bad.log")"
+  [ "$(wc -l <"$work/bad.log")" -eq 1 ] && grep -q "^prismdash: .*bad.replay:1: replay format '7'" "$work/bad.log" ||
+    fail "a bad replay is not one line naming the problem: $(cat "$work/bad.log")"
+  watch_result="run seen moving: ${moving:-no, the replay was too short for the screenshots}"
+}
+
 replay_result=""
 if [ -n "${3:-}" ]; then
   replays=("$work"/play/replays/*.replay)
@@ -140,6 +191,8 @@ if [ -n "${3:-}" ]; then
   ASAN_OPTIONS=detect_leaks=0 "$3" --replay "${replays[0]}" --verify --no-draw --dir "$work/verify" >"$work/verify.log" 2>&1 ||
     fail "the headless player did not reproduce $(basename "${replays[0]}"): $(tail -n 3 "$work/verify.log")"
   replay_result="; replay $(basename "${replays[0]}") ($(stat -c %s "${replays[0]}") bytes) reproduced: $(head -n 1 "$work/verify.log")"
+  watch_replay "${replays[0]}"
+  replay_result="$replay_result; watched in the window to its end ($watch_result)"
 fi
 
 echo "title settled (grey spread $title_spread); curtain seen: $curtain_seen; run vs title RMSE $run_change$replay_result"

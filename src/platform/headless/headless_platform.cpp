@@ -10,6 +10,7 @@
 
 #include "platform/common/canvas.h"
 #include "platform/common/data_files.h"
+#include "platform/common/fed_input.h"
 #include "platform/common/image.h"
 #include "platform/common/keymap.h"
 #include "platform/common/png_codec.h"
@@ -73,6 +74,7 @@ namespace headless {
 
 void reset() {
     state = State{};
+    fedinput::stop();
     resetMovedKeys();
     seedRandomGenerator(1);
     clearImages();
@@ -146,24 +148,34 @@ void setPacing(int vsync) { state.settings.vsync = vsync != 0; }
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
 
 int readKeyboard(char table[256]) {
+    if (fedinput::active()) {
+        fedinput::keyboard(table, state.keys[fedinput::EscapeKey] != 0);
+        return 0;
+    }
     char machine[256];
     for (int k = 0; k < 256; ++k) machine[k] = state.keys[k] ? 1 : 0;
     applyMovedKeys(machine, table);
     return 0;
 }
 int readPad(int) {
+    if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyboard(table);
     return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | state.padBits);
 }
 int anyInputDown() {
+    if (fedinput::active()) return fedinput::anyInput() ? 1 : 0;
     for (int k = 0; k < 256; ++k) {
         if (state.keys[k] && !ignoredByAnyInput(k)) return 1;
     }
     return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
 }
 int lastInputFromPad() { return state.lastFromPad ? 1 : 0; }
-int nowMillis() { return state.clock.read(state.millis); }
+int nowMillis() { return fedinput::active() ? fedinput::millis() : state.clock.read(state.millis); }
+// The keys set with setKeyboard stay the player's own: only Escape of them reaches a fed game.
+void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis) {
+    fedinput::feed(keys, padBits, mouse != 0, millis);
+}
 int pauseRequested() { return pauseAsk(state.pauseKey.pressed(state.keys[DikPause] != 0), state.focused); }
 void setPaused(int paused) {
     if (paused != 0) {

@@ -1,6 +1,7 @@
 // Keyboard, the first game controller and the mouse, read when the game asks.
 #include <SDL.h>
 
+#include "platform/common/fed_input.h"
 #include "platform/common/keymap.h"
 #include "platform/common/pad_map.h"
 #include "platform/common/scancode_map.h"
@@ -121,11 +122,18 @@ bool pauseKeyDown() {
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
 
 int readKeyboard(char table[256]) {
+    if (fedinput::active()) {
+        char machine[256];
+        readMachineKeys(machine);
+        fedinput::keyboard(table, machine[fedinput::EscapeKey] != 0);
+        return 0;
+    }
     readKeyTable(table);
     return 0;
 }
 
 int readPad(int) {
+    if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyTable(table);
     return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | controllerBits());
@@ -134,6 +142,7 @@ int readPad(int) {
 int lastInputFromPad() { return lastFromPad ? 1 : 0; }
 
 int anyInputDown() {
+    if (fedinput::active()) return fedinput::anyInput() ? 1 : 0;
     char table[256];
     readMachineKeys(table);
     for (int k = 0; k < 256; ++k) {
@@ -142,4 +151,8 @@ int anyInputDown() {
     if (controllerBits() != 0) return 1;
     SDL_Window* window = sdlplatform::window();
     return (window != nullptr && SDL_GetMouseFocus() == window && SDL_GetMouseState(nullptr, nullptr) != 0) ? 1 : 0;
+}
+
+void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis) {
+    fedinput::feed(keys, padBits, mouse != 0, millis);
 }

@@ -19,6 +19,7 @@
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
+#include "platform/common/fed_input.h"
 #include "platform/common/stoppable_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/display/display_loss.h"
@@ -407,7 +408,7 @@ int processMessages() {
 
 // One reading per frame: every part of a frame sees the same time, so a
 // recorded run needs one clock value per frame to play again exactly.
-int nowMillis() { return state.gameClock.read(state.frameMillis); }
+int nowMillis() { return fedinput::active() ? fedinput::millis() : state.gameClock.read(state.frameMillis); }
 
 int pauseRequested() { return pauseAsk(state.pauseKey.pressed(sdlplatform::pauseKeyDown()), state.focused); }
 

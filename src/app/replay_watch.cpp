@@ -1,0 +1,50 @@
+#include "app/replay_watch.h"
+
+#include "app/app.h"
+#include "app/pause.h"
+#include "app/replay_header.h"
+#include "app/run_recorder.h"
+#include "app/scene.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "shared/assets.h"
+
+void startRecordedRun(const replay::Header& header) {
+    setRandomState(header.seed);
+    scene.dark = header.dark;
+    // Straight to the run: the credits fade is skipped, and with it the asset loading.
+    loadAllAssets();
+    title.creditsDone = true;
+    if (header.mode == replay::Mode::TimeAttack) {
+        scene.stage = header.stage;
+        scene.next = SceneTimeAttack;
+    } else {
+        scene.next = SceneMugen;
+    }
+    applyRunInheritance(header);
+}
+
+bool watchOneFrame(const replay::ReplayFile& replay, replay::RuleCursor& keys, int& frame) {
+    if (frame > replay.endFrame) return false;
+    if (holdForPause(pauseRequested())) return pausedFrame();
+    const replay::HeldKeys held = keys.keysFor(frame);
+    feedRecordedFrame(held.keys, held.padBits, held.mouse ? 1 : 0, replay.millisFor(frame));
+    ++frame;
+    return playGameFrame(RunOwner::Replay);
+}
+
+int watchReplay(const replay::ReplayFile& replay, int windowed, bool windowedFromCommandLine) {
+    enableRunRecording(false);
+    const int started = startWithPlayerSettings(windowed, windowedFromCommandLine);
+    if (started == StartFailed) return -1;
+    if (started == StartRunning) {
+        startRecordedRun(replay.header);
+        replay::RuleCursor keys(replay.rules);
+        int frame = 1;
+        while (watchOneFrame(replay, keys, frame)) {
+        }
+    }
+    stopPlatform();
+    return 0;
+}
