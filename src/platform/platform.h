@@ -37,7 +37,7 @@ int anyInputDown();                                // any key (but Caps Lock, Ka
 int lastInputFromPad();
 
 // --- a recorded run played back ----------------------------------------------------
-// From the first call on, readKeyboard, readPad, anyInputDown and nowMillis answer
+// From the first call on, readKeyboard, readPad, anyInputDown, lastInputFromPad and nowMillis answer
 // with this frame of a replay instead of the devices and the clock. The keys are the
 // game's own, as recorded after the player's key settings. Escape, the pause key and
 // the window stay the player's: Escape still leaves and P still pauses.

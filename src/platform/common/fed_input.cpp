@@ -15,6 +15,7 @@ struct Fed {
     std::uint32_t padBits = 0;
     bool mouse = false;
     int millis = 0;
+    bool fromPad = false;
 };
 
 Fed fed;
@@ -23,7 +24,12 @@ Fed fed;
 
 bool active() { return fed.active; }
 
+// The prompts follow the device whose key or button went down last, as they did when the run was played.
 void feed(const std::uint8_t keys[256], std::uint32_t padBits, bool mouse, int millis) {
+    for (int k = 0; k < 256; ++k) {
+        if (keys[k] != 0 && fed.keys[k] == 0) fed.fromPad = false;
+    }
+    if ((padBits & ~fed.padBits) != 0) fed.fromPad = true;
     fed.active = true;
     std::memcpy(fed.keys, keys, sizeof fed.keys);
     fed.padBits = padBits;
@@ -50,5 +56,7 @@ bool anyInput() {
 }
 
 int millis() { return fed.millis; }
+
+bool fromPad() { return fed.fromPad; }
 
 }  // namespace fedinput

@@ -17,5 +17,6 @@ void keyboard(char table[256], bool escapeHeld);
 std::uint32_t pad();
 bool anyInput();
 int millis();
+bool fromPad();
 
 }  // namespace fedinput

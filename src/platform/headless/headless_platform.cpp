@@ -170,7 +170,7 @@ int anyInputDown() {
     }
     return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
 }
-int lastInputFromPad() { return state.lastFromPad ? 1 : 0; }
+int lastInputFromPad() { return (fedinput::active() ? fedinput::fromPad() : state.lastFromPad) ? 1 : 0; }
 int nowMillis() { return fedinput::active() ? fedinput::millis() : state.clock.read(state.millis); }
 // The keys set with setKeyboard stay the player's own: only Escape of them reaches a fed game.
 void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis) {

@@ -139,7 +139,7 @@ int readPad(int) {
     return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | controllerBits());
 }
 
-int lastInputFromPad() { return lastFromPad ? 1 : 0; }
+int lastInputFromPad() { return (fedinput::active() ? fedinput::fromPad() : lastFromPad) ? 1 : 0; }
 
 int anyInputDown() {
     if (fedinput::active()) return fedinput::anyInput() ? 1 : 0;
