@@ -1,42 +1,8 @@
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "app/shell_fixture.h"
+#include "sim_program_fixture.h"
 
 namespace {
 
-class SimEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override { std::filesystem::create_directory("work"); }
-
-    // Runs the player with the given arguments; returns its exit code.
-    int runSim(const std::string& arguments) {
-        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static std::string fileText(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static std::vector<std::string> fileLines(const std::string& path) {
-        std::ifstream in(path);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
-    TempWorkDir workDir_;
-};
+using SimEndToEndTest = SimProgramTest;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

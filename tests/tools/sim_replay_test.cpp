@@ -1,34 +1,8 @@
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "app/shell_fixture.h"
+#include "sim_program_fixture.h"
 
 namespace {
 
-class SimReplayTest : public ::testing::Test {
-protected:
-    void SetUp() override { std::filesystem::create_directory("work"); }
-
-    int runSim(const std::string& arguments) {
-        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static std::string fileText(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
-    TempWorkDir workDir_;
-};
+using SimReplayTest = SimProgramTest;
 
 constexpr const char* StageOneHeader = "prismdash-replay 1 game=test mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
 // Full light and drifting right from the first frame: the runner overtakes the ground and falls.

@@ -1,0 +1,43 @@
+// Runs the prismdash-sim program in a fresh working directory that has an
+// empty "work" folder for its --dir, and reads back what it wrote.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell_fixture.h"
+
+class SimProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory("work"); }
+
+    // Runs the player with the given arguments, its output in out.txt and err.txt; returns its exit code.
+    int runSim(const std::string& arguments) {
+        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<std::string> fileLines(const std::string& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+    TempWorkDir workDir_;
+};
