@@ -1,7 +1,5 @@
 #include "app/replay_shelf.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>

@@ -1,10 +1,9 @@
 #include "replay/replay_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -409,8 +408,8 @@ bool parseReplay(std::istream& in, const std::string& name, ReplayFile& replay, 
 }
 
 bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) {
         error = "cannot read replay " + shortQuote(path) + ": not a readable file";
         return false;
     }

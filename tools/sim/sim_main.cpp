@@ -1,7 +1,5 @@
 // prismdash-sim: plays the game's own frame loop on the headless platform,
 // driven by an input file, and reports what happened frame by frame.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #include "platform/common/pixel_buffer.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+
+#include "platform/system.h"
 
 namespace {
 
@@ -43,21 +43,9 @@ constexpr bool slabsAllowed() {
 #endif
 }
 
-std::uint8_t* mapAligned(std::size_t bytes) {
-    const std::size_t span = bytes + HugePage;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = roundUp(start, HugePage);
-    if (aligned > start) munmap(raw, aligned - start);
-    if (start + span > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
-    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);  // a hint: small pages work too
-    return reinterpret_cast<std::uint8_t*>(aligned);
-}
-
 bool openSlab(Slab& slab, std::size_t atLeast) {
     const std::size_t bytes = roundUp(atLeast > SlabBytes ? atLeast : SlabBytes, HugePage);
-    slab.base = mapAligned(bytes);
+    slab.base = reserveAlignedPages(bytes, HugePage);
     if (slab.base == nullptr) return false;
     slab.bytes = bytes;
     slab.used = 0;
@@ -83,7 +71,7 @@ std::uint32_t* takeFromSlab(std::size_t bytes, int& which) {
 void giveBackToSlab(int which) {
     Slab& slab = slabs[static_cast<std::size_t>(which)];
     if (--slab.live > 0) return;
-    munmap(slab.base, slab.bytes);
+    releasePages(slab.base, slab.bytes);
     slab = Slab{};
 }
 

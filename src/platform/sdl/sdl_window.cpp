@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/display/display_loss.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -52,27 +52,6 @@ struct WindowState {
 };
 
 WindowState state;
-
-// SDL turns SIGINT and SIGTERM into a quit event; a hang-up (the terminal or
-// the session closing) ends the game the same way, through a normal shutdown.
-volatile std::sig_atomic_t hangUp = 0;
-
-void noteHangUp(int) { hangUp = 1; }
-
-void quitOnHangUp() {
-    hangUp = 0;
-    struct sigaction action = {};
-    action.sa_handler = noteHangUp;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
-    // A display that goes away leaves a dead socket behind; writing to it must
-    // come back as an error the lost-display watch sees, not end the process
-    // before the records are saved.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-}
 
 bool displayRunsAt60Hz() {
     SDL_DisplayMode mode;
@@ -341,7 +320,9 @@ void setPacing(int vsync) { state.preferVsync = vsync != 0; }
 
 int startPlatform() {
     SDL_SetMainReady();
-    quitOnHangUp();
+    // SDL turns SIGINT and SIGTERM into a quit event; a hang-up ends the game
+    // the same way, through a normal shutdown.
+    watchForHangUp();
     if (!openWindow()) {
         std::fprintf(stderr, "prismdash: cannot open the game window: %s\n", SDL_GetError());
         closeWindow();
@@ -402,7 +383,7 @@ int processMessages() {
         if (asksToSwitchFullScreen(event)) switchFullScreen();
         sdlplatform::handleInputEvent(event);
     }
-    if (hangUp || sdlplatform::displayLost()) state.quit = true;
+    if (hungUp() || sdlplatform::displayLost()) state.quit = true;
     return state.quit ? -1 : 0;
 }
 
