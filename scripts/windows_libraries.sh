@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Cross-builds the libraries the Windows game links, for x86_64-w64-mingw32,
+# from Debian's own source packages, into a folder shared by every checkout:
+#   scripts/windows_libraries.sh      prints the folder (its include/, lib/, bin/)
+# The folder's name carries the source versions, so a new Debian upload builds
+# anew and an unchanged one is reused at once. All are DLLs, shipped beside the
+# game: mpg123 is LGPL, and one kind of linking for all keeps the build simple.
+set -euo pipefail
+
+host=x86_64-w64-mingw32
+sources=(zlib libpng1.6 mpg123 freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+toolchain=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/mingw-w64.cmake
+cache_root=${PRISMDASH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/prismdash}
+
+say() { echo "windows libraries: $*" >&2; }
+
+sudo_if_needed() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
+
+# apt-get source needs deb-src entries for the suites the machine already uses.
+ensure_source_entries() {
+  case $(apt-cache showsrc --only-source zlib 2>/dev/null) in *Version:*) return 0 ;; esac
+  say "adding deb-src entries for this machine's suites"
+  local file=/etc/apt/sources.list.d/prismdash-src.sources
+  local found=""
+  for entry in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$entry" ] && [ "$entry" != "$file" ] || continue
+    found+=$(sed -n '/^Types:.*deb/,/^$/p' "$entry" | sed 's/^Types:.*/Types: deb-src/')$'\n\n'
+  done
+  if [ -z "$found" ] && [ -e /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | sudo_if_needed tee /etc/apt/sources.list.d/prismdash-src.list >/dev/null
+  else
+    printf '%s' "$found" | sudo_if_needed tee "$file" >/dev/null
+  fi
+  sudo_if_needed apt-get update -qq
+}
+
+# The source versions the suites offer name the cache: a new upload builds anew.
+source_key() {
+  local package
+  for package in "${sources[@]}"; do
+    apt-cache showsrc --only-source "$package" | grep '^Version:' | sort
+  done | sha256sum | cut -c1-16
+}
+
+# The newest source first; a mirror that lacks it (security mirrors often keep
+# no sources) falls back to the same package in the release's own suites. A
+# mirror that lacks only the upstream signature still gives the checked .dsc and
+# its tarballs: those are unpacked by hand.
+fetch_source() {
+  local package=$1 suite
+  apt-get source --only-source -qq "$package" >/dev/null 2>&1 && return 0
+  unpack_downloaded "$package" && return 0
+  for suite in bookworm-updates bookworm; do
+    rm -rf ./"$package"-* ./"$package"_*
+    apt-get source --only-source -qq "$package/$suite" >/dev/null 2>&1 && return 0
+    unpack_downloaded "$package" && return 0
+  done
+  apt-get source --only-source "$package" >&2
+}
+
+unpack_downloaded() {
+  local package=$1 dsc orig
+  dsc=$(ls ./"$package"_*.dsc 2>/dev/null | head -n 1)
+  [ -n "$dsc" ] || return 1
+  dpkg-source --no-check -x "$dsc" >/dev/null 2>&1 && return 0
+  orig=$(ls ./"$package"_*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n 1)
+  [ -n "$orig" ] || return 1
+  local version=${orig#./"$package"_}
+  mkdir -p "$package-${version%%.orig.tar.*}"
+  tar -xf "$orig" -C "$package-${version%%.orig.tar.*}" --strip-components=1
+}
+
+unpack_sources() {
+  local into=$1 package
+  mkdir -p "$into" && cd "$into"
+  for package in "${sources[@]}"; do
+    say "fetching the source of $package"
+    fetch_source "$package"
+  done
+}
+
+source_dir() { find "$1" -maxdepth 1 -mindepth 1 -type d -name "$2-[0-9]*" | head -n 1; }
+
+# Each library is built once; a run that stopped half way goes on from the
+# first library it did not finish.
+built() { [ -e "$prefix/.built-$1" ]; }
+mark_built() { touch "$prefix/.built-$1"; }
+
+build_all() {
+  local work=$1 prefix=$2
+  local jobs; jobs=$(nproc 2>/dev/null || echo 2)
+  export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib RC=$host-windres
+  export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=""
+  export CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc"
+  local configure=(--host=$host --prefix="$prefix" --enable-shared --disable-static)
+
+  # Debian's zlib source leaves out its Windows build files; the library is
+  # its fifteen C files, built straight into a DLL.
+  if ! built zlib; then
+    say "zlib"
+    (cd "$(source_dir "$work" zlib)" && mkdir -p "$prefix/bin" "$prefix/lib/pkgconfig" "$prefix/include" \
+       && $CC -O2 -shared -o "$prefix/bin/zlib1.dll" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c \
+            gzread.c gzwrite.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c \
+            -Wl,--out-implib,"$prefix/lib/libz.dll.a" \
+       && cp zlib.h zconf.h "$prefix/include/")
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: zlib\nDescription: zlib\nVersion: 1.2.13\nLibs: -L${libdir} -lz\nCflags: -I${includedir}\n' \
+      "$prefix" > "$prefix/lib/pkgconfig/zlib.pc"
+    mark_built zlib
+  fi
+
+  if ! built libpng; then
+    say "libpng"
+    (cd "$(source_dir "$work" libpng1.6)" && ./configure -q "${configure[@]}" && make -s -j"$jobs" install >/dev/null)
+    mark_built libpng
+  fi
+
+  if ! built mpg123; then
+    say "mpg123"
+    (cd "$(source_dir "$work" mpg123)" && ./configure -q "${configure[@]}" --disable-components --enable-libmpg123 \
+       && make -s -j"$jobs" install >/dev/null)
+    mark_built mpg123
+  fi
+
+  if ! built freetype; then
+    say "freetype"
+    (cd "$(source_dir "$work" freetype)" && ./configure -q "${configure[@]}" --with-zlib=yes --without-png \
+       --without-harfbuzz --without-bzip2 --without-brotli && make -s -j"$jobs" install >/dev/null)
+    mark_built freetype
+  fi
+
+  if ! built sdl2; then
+    say "SDL2"
+    (cd "$(source_dir "$work" libsdl2)" && ./configure -q "${configure[@]}" && make -s -j"$jobs" install >/dev/null)
+    mark_built sdl2
+  fi
+
+  if ! built sdl2-mixer; then
+    say "SDL2_mixer"
+    (cd "$(source_dir "$work" libsdl2-mixer)" && ./configure -q "${configure[@]}" --disable-music-cmd \
+       --disable-music-ogg --disable-music-flac --disable-music-mod --disable-music-midi --disable-music-opus \
+       --disable-music-mp3 --disable-music-mp3-mpg123 && make -s -j"$jobs" install >/dev/null)
+    mark_built sdl2-mixer
+  fi
+
+  if ! built sdl2-ttf; then
+    say "SDL2_ttf"
+    (cd "$(source_dir "$work" libsdl2-ttf)" && ./configure -q "${configure[@]}" --disable-harfbuzz \
+       --disable-freetype-builtin --disable-harfbuzz-builtin && make -s -j"$jobs" install >/dev/null)
+    mark_built sdl2-ttf
+  fi
+}
+
+ensure_source_entries
+key=$(source_key)
+prefix=$cache_root/mingw-$key
+if [ -e "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+say "building into $prefix (once; it takes a while)"
+work=$cache_root/mingw-build-$key
+mkdir -p "$prefix"
+[ -e "$work/.unpacked" ] || { rm -rf "$work"; unpack_sources "$work/src"; touch "$work/.unpacked"; }
+build_all "$work/src" "$prefix"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
