@@ -78,9 +78,9 @@ struct BusyFrame {
         headless::clearLog();
         clearScreen();
         const int scroll = frame % 640;
-        for (int i = 0; i < 4; ++i) drawImage(i * 640 - scroll, 0, townDark, 1);
+        for (int i = 0; i < 4; ++i) drawImage(i * 640 - scroll, 0, townDark, Keyed::Yes);
         setBlend(BlendAlpha, 160);
-        for (int i = 0; i < 4; ++i) drawImage(i * 640 - scroll, 0, townLit, 1);
+        for (int i = 0; i < 4; ++i) drawImage(i * 640 - scroll, 0, townLit, Keyed::Yes);
         setBlend(BlendNone, 0);
         for (const Segment& s : trails) {
             setBlend(BlendAlpha, s.alpha);
@@ -88,15 +88,15 @@ struct BusyFrame {
             setBlend(BlendNone, 0);
         }
         for (const Sprite& b : blocks) {
-            drawImagePart(b.x, b.y, b.sx, b.sy, 32, 32, mapDark, 1, 0);
+            drawImagePart(b.x, b.y, b.sx, b.sy, 32, 32, mapDark, Keyed::Yes, Flip::No);
             setBlend(BlendAlpha, b.alpha);
-            drawImagePart(b.x, b.y, b.sx, b.sy, 32, 32, mapLit, 1, 0);
+            drawImagePart(b.x, b.y, b.sx, b.sy, 32, 32, mapLit, Keyed::Yes, Flip::No);
             setBlend(BlendNone, 0);
         }
-        drawImagePart(200, 420, (frame % 30) * 128, 0, 128, 128, player, 1, 0);
+        drawImagePart(200, 420, (frame % 30) * 128, 0, 128, 128, player, Keyed::Yes, Flip::No);
         for (const Sprite& s : sparks) {
             setBlend(BlendAlpha, s.alpha);
-            drawImagePart(s.x, s.y, s.sx, s.sy, 64, 64, particle, 1, 0);
+            drawImagePart(s.x, s.y, s.sx, s.sy, 64, 64, particle, Keyed::Yes, Flip::No);
             setBlend(BlendNone, 0);
         }
         drawTextF(20, 20, makeColor(255, 255, 255), " RANGE : %d M", 1234);

@@ -37,12 +37,12 @@ constexpr CurtainRows OpeningRows = {50, 1200, 550, 80};
 void drawBars(const CurtainRows& rows) {
     const int p = curtain.pos;
     for (const Bar& bar : UpperBars) {
-        drawBox(bar.xFrom, p - 600, bar.xTo, p - rows.upperBottom, makeColor(bar.r, bar.g, bar.b), 1);
+        drawBox(bar.xFrom, p - 600, bar.xTo, p - rows.upperBottom, makeColor(bar.r, bar.g, bar.b), Fill::Solid);
     }
     for (const Bar& bar : LowerBars) {
-        drawBox(bar.xFrom, rows.lowerTop - p, bar.xTo, 1320 - p, makeColor(bar.r, bar.g, bar.b), 1);
+        drawBox(bar.xFrom, rows.lowerTop - p, bar.xTo, 1320 - p, makeColor(bar.r, bar.g, bar.b), Fill::Solid);
     }
-    drawBox(0, rows.progressTop, 2 * p + rows.progressExtra, 600, makeColor(50, 50, 50), 1);
+    drawBox(0, rows.progressTop, 2 * p + rows.progressExtra, 600, makeColor(50, 50, 50), Fill::Solid);
 }
 
 }  // namespace

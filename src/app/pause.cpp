@@ -39,7 +39,7 @@ void drawCentred(const char* text, int size, int top, std::uint32_t colour) {
 // Drawn once over the frame the game left behind; later paused frames show it again as it is.
 void drawPauseCard() {
     setBlend(BlendAlpha, DimAlpha);
-    drawBox(0, 0, ScreenWidth, ScreenHeight, makeColor(0, 0, 0), 1);
+    drawBox(0, 0, ScreenWidth, ScreenHeight, makeColor(0, 0, 0), Fill::Solid);
     setBlend(BlendNone, 0);
     drawCentred(PauseTitle, TitleSize, TitleTop, makeColor(255, 255, 255));
     drawCentred(ResumeKeys, KeysSize, KeysTop, makeColor(220, 220, 220));

@@ -23,7 +23,7 @@ void stepCreditsAlpha() {
 void drawCreditImage() {
     setBlend(BlendAlpha, title.creditsAlpha);
     // Once the fade has completed the credit never shows again, even in the frame it ends.
-    if (title.creditsCount == 0) drawImage(0, 0, creditImage, 1);
+    if (title.creditsCount == 0) drawImage(0, 0, creditImage, Keyed::Yes);
     setBlend(BlendNone, 0);
 }
 

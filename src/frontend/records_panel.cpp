@@ -32,7 +32,7 @@ void slidePanelIn() {
     if (title.recordsSlide < 0) title.recordsSlide = 0;
 }
 
-void drawRowBar(int top) { drawBox(0, top, SlideStart - title.recordsSlide, top + 30, makeColor(60, 60, 60), 1); }
+void drawRowBar(int top) { drawBox(0, top, SlideStart - title.recordsSlide, top + 30, makeColor(60, 60, 60), Fill::Solid); }
 
 void drawRangeRow(const RecordsLabels& labels, std::uint32_t white) {
     drawRowBar(200);

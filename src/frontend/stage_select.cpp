@@ -46,14 +46,14 @@ void closeListOnLeft(const FrameInput& input) {
 void moveStageCursor(const FrameInput& input, int padBit, int step) {
     const int target = title.stageCursor + step;
     if (!input.held(padBit) || target < 1 || target > StageCount || title.menuRepeatDelay >= 0) return;
-    playSound(select2Sound, PlayBackground, 1);
+    playSound(select2Sound, Play::Background);
     title.stageCursor = target;
     title.menuRepeatDelay = CursorRepeatDelay;
 }
 
 bool confirmStage(const FrameInput& input) {
     if (!input.held(PadConfirm) || title.menuRepeatDelay >= 0) return false;
-    playSound(select1Sound, PlayBackground, 1);
+    playSound(select1Sound, Play::Background);
     title.menuRepeatDelay = ConfirmRepeatDelay;
     scene.stage = title.stageCursor;
     title.stageSelectOpen = false;

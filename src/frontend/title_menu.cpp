@@ -14,25 +14,25 @@ constexpr int DarkToggleAlpha = 100;
 constexpr int PanelInputDelay = 30;
 
 void keepTitleMusicPlaying() {
-    if (!isSoundPlaying(titleMusic)) playSound(titleMusic, PlayLoop, 1);
+    if (!isSoundPlaying(titleMusic)) playSound(titleMusic, Play::Loop);
 }
 
 void drawTitleBackground() {
     const int backdrop = scene.dark ? townDarkImage : titleBack1Image;
     setBlend(BlendAlpha, title.menuAlpha);
-    drawImage(0, 0, backdrop, 1);
-    drawImage(640, 0, backdrop, 1);
+    drawImage(0, 0, backdrop, Keyed::Yes);
+    drawImage(640, 0, backdrop, Keyed::Yes);
 }
 
 void drawSelectionHighlight() {
     setBlend(BlendAlpha, title.highlightAlpha);
     switch (title.menuSelection) {
-    case MenuMugen: drawImage(0, 0, titleRedImage, 1); break;
-    case MenuTimeAttack: drawImage(690, 0, titleBlueImage, 1); break;
-    case MenuDarkToggle: drawImage(290, 605, titleWhiteImage, 1); break;
+    case MenuMugen: drawImage(0, 0, titleRedImage, Keyed::Yes); break;
+    case MenuTimeAttack: drawImage(690, 0, titleBlueImage, Keyed::Yes); break;
+    case MenuDarkToggle: drawImage(290, 605, titleWhiteImage, Keyed::Yes); break;
     case MenuRecords:
-        drawImage(40, 0, titleGreen1Image, 1);
-        drawImage(659, 0, titleGreen2Image, 1);
+        drawImage(40, 0, titleGreen1Image, Keyed::Yes);
+        drawImage(659, 0, titleGreen2Image, Keyed::Yes);
         break;
     default: break;
     }
@@ -40,12 +40,12 @@ void drawSelectionHighlight() {
 
 void drawMenuImages() {
     setBlend(BlendAlpha, title.menuAlpha);
-    drawImage(530, 440, titleRankingImage, 1);
-    drawImage(380, 530, titleMugenImage, 1);
-    drawImage(750, 530, titleTimeImage, 1);
-    drawImage(630, 620, titleQuestionImage, 1);
-    drawImage(590, 500, titleCommandImage, 1);
-    drawImage(370, 60, titleLogoImage, 1);
+    drawImage(530, 440, titleRankingImage, Keyed::Yes);
+    drawImage(380, 530, titleMugenImage, Keyed::Yes);
+    drawImage(750, 530, titleTimeImage, Keyed::Yes);
+    drawImage(630, 620, titleQuestionImage, Keyed::Yes);
+    drawImage(590, 500, titleCommandImage, Keyed::Yes);
+    drawImage(370, 60, titleLogoImage, Keyed::Yes);
     setBlend(BlendNone, 0);
 }
 
@@ -60,7 +60,7 @@ bool menuAcceptsInput() { return title.menuAlpha == MenuOpaqueAlpha && !title.me
 
 void selectEntryIfHeld(const FrameInput& input, int padBit, int entry) {
     if (!input.held(padBit) || title.menuSelection == entry) return;
-    playSound(select2Sound, PlayBackground, 1);
+    playSound(select2Sound, Play::Background);
     title.highlightAlpha = 0;
     title.menuSelection = entry;
 }
@@ -91,7 +91,7 @@ void actOnSelection() {
 
 void confirmIfHeld(const FrameInput& input) {
     if (!input.held(PadConfirm) || title.menuSelection == MenuNone) return;
-    playSound(select1Sound, PlayBackground, 1);
+    playSound(select1Sound, Play::Background);
     // The panel that opens must not take the same held confirm as its own.
     title.menuRepeatDelay = PanelInputDelay;
     title.menuLocked = true;

@@ -11,8 +11,8 @@ void drawBlock(int index) {
 
     const int dx = block.x + block.drawOffsetX;
     const int dy = block.y + block.drawOffsetY;
-    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapDarkImage, 1, 0);
+    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapDarkImage, Keyed::Yes, Flip::No);
     setBlend(BlendAlpha, block.glow);
-    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapImage, 1, 0);
+    drawImagePart(dx, dy, block.srcX, block.srcY, block.width, block.height, mapImage, Keyed::Yes, Flip::No);
     setBlend(BlendNone, 0);
 }

@@ -71,9 +71,8 @@ int loadImage(const char* path);                   // PNG; its alpha channel is 
 int loadSound(const char* path);                   // WAV or MP3, three voices per handle
 
 // --- sound -------------------------------------------------------------------
-constexpr int PlayBackground = 1;                  // play once, do not wait
-constexpr int PlayLoop = 3;
-int playSound(int handle, int mode, int fromStart);
+enum class Play { Background = 1, Loop = 3 };      // once without waiting, or round and round
+int playSound(int handle, Play mode);              // always from the start
 int isSoundPlaying(int handle);                    // 1 while any voice of the handle sounds
 int stopSound(int handle);                         // stops every voice of the handle
 int setSoundVolume(int volume, int handle);        // 0..255, linear amplitude volume / 255
@@ -83,10 +82,13 @@ constexpr int BlendNone = 0;
 constexpr int BlendAlpha = 1;
 int setBlend(int mode, int alpha);                 // alpha is clamped to 0..255
 std::uint32_t makeColor(int r, int g, int b);      // packed 0x00RRGGBB
-int drawImage(int x, int y, int image, int transparent);
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip);
+enum class Keyed : bool { No, Yes };               // Yes: the image's transparent pixels are left out
+enum class Flip : bool { No, Yes };                // Yes: mirrored left to right
+enum class Fill : bool { Outline, Solid };
+int drawImage(int x, int y, int image, Keyed keyed);
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip);
 // drawBox covers x1..x2-1, y1..y2-1 (the second corner is exclusive).
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled);
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill);
 int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
 
 // --- text --------------------------------------------------------------------

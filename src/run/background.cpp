@@ -24,9 +24,9 @@ void fadeLitTown(BackgroundPanel& panel, bool lightOn) {
 }
 
 void drawPanel(const BackgroundPanel& panel) {
-    drawImage(panel.x, 0, townDarkImage, 0);
+    drawImage(panel.x, 0, townDarkImage, Keyed::No);
     setBlend(BlendAlpha, panel.lightAlpha);
-    drawImage(panel.x, 0, townImage, 1);
+    drawImage(panel.x, 0, townImage, Keyed::Yes);
     setBlend(BlendNone, 0);
 }
 

@@ -17,6 +17,6 @@ constexpr int LowerBarBottom = 370;
 int grownBannerWidth(int width) { return width + BannerGrowth > ScreenWidth ? width + BannerCreep : width + BannerGrowth; }
 
 void drawBannerBars(int width, std::uint32_t colour) {
-    drawBox(0, UpperBarTop, width, UpperBarBottom, colour, 1);
-    drawBox(ScreenWidth - width, LowerBarTop, ScreenWidth, LowerBarBottom, colour, 1);
+    drawBox(0, UpperBarTop, width, UpperBarBottom, colour, Fill::Solid);
+    drawBox(ScreenWidth - width, LowerBarTop, ScreenWidth, LowerBarBottom, colour, Fill::Solid);
 }

@@ -48,13 +48,13 @@ void drawReadout() {
 
 void drawGauge(const Gauge& gauge, float value) {
     const std::uint32_t colour = makeColor(gauge.r, gauge.g, gauge.b);
-    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, makeColor(0, 0, 0), 1);
-    drawBox(10, gauge.barY1, 10 + static_cast<int>(value), gauge.barY2, colour, 1);
-    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, colour, 0);
+    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, makeColor(0, 0, 0), Fill::Solid);
+    drawBox(10, gauge.barY1, 10 + static_cast<int>(value), gauge.barY2, colour, Fill::Solid);
+    drawBox(gauge.frameX1, gauge.frameY1, gauge.frameX2, gauge.frameY2, colour, Fill::Outline);
     // The same shape as on the walls this gauge breaks, for players who cannot tell the colours.
     const int markY = (gauge.frameY1 + gauge.frameY2) / 2 - GaugeMarkSize / 2;
     drawImagePart(gauge.frameX2 + GaugeMarkGap, markY, gauge.markCell * GaugeMarkSize, 0, GaugeMarkSize, GaugeMarkSize,
-                  gaugeMarksImage, 1, 0);
+                  gaugeMarksImage, Keyed::Yes, Flip::No);
 }
 
 void drawGauges() {
@@ -93,16 +93,16 @@ int lowerFrameSourceX() {
 // from a sheet whose single row repeats the keyboard's lower row.
 void drawLowerFrame(int x, bool padPrompts) {
     if (padPrompts && padHintImage >= 0) {
-        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, 1, 0);
+        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, Keyed::Yes, Flip::No);
     } else {
-        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes, Flip::No);
     }
 }
 
 void drawHintPanel(bool padPrompts) {
     if (hint.lowerFrame == 0) return;
     const int x = HintHomeX + hint.slide;
-    drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, 1, 0);
+    drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes, Flip::No);
     drawLowerFrame(x, padPrompts);
 }
 

@@ -43,7 +43,7 @@ void drawOverlay() {
     if (run.bannerAlpha > FullAlpha) run.bannerAlpha = FullAlpha;
     setBlend(BlendAlpha, run.bannerAlpha);
     setFontSize(ResultFontSize);
-    drawBox(0, 280, ScreenWidth, 350, makeColor(20, 20, 50), 1);
+    drawBox(0, 280, ScreenWidth, 350, makeColor(20, 20, 50), Fill::Solid);
     drawResultText();
     setFontSize(DefaultFontSize);
     const std::uint32_t white = makeColor(255, 255, 255);

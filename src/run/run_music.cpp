@@ -48,11 +48,11 @@ void stepLightTrackVolume(bool driving) {
 void updateRunMusic() {
     RunTracks tracks{};
     if (!chooseTracks(tracks)) return;
-    if (!isSoundPlaying(tracks.base)) playSound(tracks.base, PlayLoop, 1);
-    if (!isSoundPlaying(windSound) && tracks.driving) playSound(windSound, PlayLoop, 1);
+    if (!isSoundPlaying(tracks.base)) playSound(tracks.base, Play::Loop);
+    if (!isSoundPlaying(windSound) && tracks.driving) playSound(windSound, Play::Loop);
     if (!tracks.driving) stopSound(windSound);
     stepLightTrackVolume(tracks.driving);
     // The volume is set before the first start, so the light track starts silent.
     setSoundVolume(run.lightTrackVolume, tracks.light);
-    if (!isSoundPlaying(tracks.light)) playSound(tracks.light, PlayLoop, 1);
+    if (!isSoundPlaying(tracks.light)) playSound(tracks.light, Play::Loop);
 }

@@ -71,7 +71,7 @@ void drawSparks() {
         if (!spark.active) continue;
         setBlend(BlendAlpha, spark.alpha);
         drawImagePart(spark.x / 100, spark.y / 100, spark.srcX, spark.srcY, SparkCellSize, SparkCellSize,
-                      particleImage, 1, 0);
+                      particleImage, Keyed::Yes, Flip::No);
         setBlend(BlendNone, 0);
     }
 }

@@ -33,7 +33,7 @@ float* gaugeFor(Runner& r, int kind) {
 }
 
 void bounce(Runner& r, const Block& block, ContactProbe probe) {
-    playSound(ouchSound, PlayBackground, 1);
+    playSound(ouchSound, Play::Background);
     if (probe == ContactProbe::Landing) {
         knockBackFromAbove(r, block);
     } else {
@@ -65,7 +65,7 @@ void knockBackFromAbove(Runner& r, const Block& block) {
 void breakBlock(Runner& r, Block& block) {
     r.scrollSpeed = KickScroll;
     block.active = 0;
-    playSound(blockClashSound, PlayBackground, 1);
+    playSound(blockClashSound, Play::Background);
 }
 
 void litContact(Runner& r, Block& block, ContactProbe probe) {

@@ -64,10 +64,10 @@ void jump(Runner& r, int pad) {
     r.sliding = 0;
     if (r.jumpCount == 0) {
         r.firstJumpPose = 1;
-        playSound(jump1Sound, PlayBackground, 1);
+        playSound(jump1Sound, Play::Background);
     } else {
         r.secondJumpPose = 1;
-        playSound(jump2Sound, PlayBackground, 1);
+        playSound(jump2Sound, Play::Background);
     }
     r.jumpCount += 1;
     r.animTime = 0.0f;

@@ -107,7 +107,7 @@ void detectFall(Runner& r) {
     r.y = FallLine;
     r.vy = 0.0f;
     r.fallen = 1;
-    playSound(missSound, PlayBackground, 1);
+    playSound(missSound, Play::Background);
 }
 
 // Carrying the runner back costs 100 light; without it the run is lost.
@@ -170,7 +170,7 @@ void playFootsteps(Runner& r, bool runEnded) {
     const int interval = r.lightOn ? LitStepMillis : StepMillis;
     if (nowMillis() - r.lastStepTime <= interval) return;
     if (r.airborne || r.sliding || runEnded) return;
-    playSound(footSound, PlayBackground, 1);
+    playSound(footSound, Play::Background);
     r.lastStepTime = nowMillis();
 }
 

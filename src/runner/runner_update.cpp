@@ -9,7 +9,7 @@ constexpr int SheetColumns = 30;
 
 void drawRunnerSprite(const Runner& r) {
     drawImagePart(static_cast<int>(r.x), static_cast<int>(r.y), (r.animFrame % SheetColumns) * FrameSize,
-                  r.pose * FrameSize, FrameSize, FrameSize, playerImage, 1, 0);
+                  r.pose * FrameSize, FrameSize, FrameSize, playerImage, Keyed::Yes, Flip::No);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool titleBackgroundDrawn(const std::vector<headless::LogEntry>& frameLog) {
 
 bool titleMusicStarted(const std::vector<headless::LogEntry>& frameLog) {
     for (const headless::LogEntry& entry : frameLog) {
-        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == PlayLoop) return true;
+        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == static_cast<int>(Play::Loop)) return true;
     }
     return false;
 }

@@ -235,7 +235,7 @@ TEST_F(TitleMenuTest, KeepsTheTitleMusicLoopingAndRestartsItAfterAStop) {
     finishCredits();
     runTitleFrames(20);
     EXPECT_EQ(soundsPlayed(titleMusic), 1);
-    EXPECT_EQ(callsOf(Call::PlaySound).front().a, PlayLoop);
+    EXPECT_EQ(callsOf(Call::PlaySound).front().a, static_cast<int>(Play::Loop));
     stopSound(titleMusic);
     runTitleFrames(1);
     EXPECT_EQ(soundsPlayed(titleMusic), 2);

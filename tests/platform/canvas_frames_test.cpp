@@ -47,10 +47,10 @@ protected:
         clearScreen();
         for (int panel = 0; panel < 3; ++panel) {
             const int x = panel * 640 - scroll;
-            drawImage(x, 0, dark, 0);
+            drawImage(x, 0, dark, Keyed::No);
             if (apart) drawLine(5, 5, 5, 5, 0xFFFFFF, 1);
             setBlend(BlendAlpha, alpha);
-            drawImage(x, 0, lit, 1);
+            drawImage(x, 0, lit, Keyed::Yes);
             setBlend(BlendNone, 0);
         }
         presentFrame();
@@ -76,15 +76,15 @@ TEST_F(CanvasFrames, KeptBlendOfLitPanelsShowsWhatDrawingThemDoes) {
 
 TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
     clearScreen();
-    drawImage(300, 0, dark, 0);
+    drawImage(300, 0, dark, Keyed::No);
     EXPECT_EQ(headless::pixel(299, 100), Black);
     EXPECT_NE(headless::pixel(300, 100), Black);
     EXPECT_EQ(headless::pixel(940, 719), Black);
     // The next frame covers less: the columns it leaves are black again, not last frame's.
     clearScreen();
-    drawImage(-200, 0, dark, 0);
+    drawImage(-200, 0, dark, Keyed::No);
     setBlend(BlendAlpha, 128);
-    drawBox(600, 10, 700, 20, 0xFFFFFF, 1);
+    drawBox(600, 10, 700, 20, 0xFFFFFF, Fill::Solid);
     setBlend(BlendNone, 0);
     EXPECT_NE(headless::pixel(439, 300), Black);
     EXPECT_EQ(headless::pixel(440, 300), Black);
@@ -92,7 +92,7 @@ TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
     EXPECT_EQ(headless::pixel(650, 15), 0xFF808080u);  // white at half over black
     // A picture shorter than the screen does not pay the clear off.
     clearScreen();
-    drawImagePart(0, 0, 0, 0, 640, 700, dark, 0, 0);
+    drawImagePart(0, 0, 0, 0, 640, 700, dark, Keyed::No, Flip::No);
     EXPECT_NE(headless::pixel(10, 699), Black);
     EXPECT_EQ(headless::pixel(10, 700), Black);
 }
@@ -111,13 +111,13 @@ TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
     };
     for (const std::vector<int>& cuts : cutOrders) {
         clearScreen();
-        drawImage(0, 0, dark, 0);
-        drawImage(640, 0, dark, 0);
+        drawImage(0, 0, dark, Keyed::No);
+        drawImage(640, 0, dark, Keyed::No);
         presentFrame();
         clearScreen();
         std::vector<bool> covered(CanvasWidth, false);
         for (const int x : cuts) {
-            drawImage(x, 0, strip, 0);
+            drawImage(x, 0, strip, Keyed::No);
             for (int column = x; column < x + 10; ++column) covered[static_cast<std::size_t>(column)] = true;
         }
         presentFrame();
@@ -131,12 +131,12 @@ TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
 
 TEST_F(CanvasFrames, PictureMovesWithTheCanvasToOtherMemory) {
     clearScreen();
-    drawImage(0, 0, dark, 0);
+    drawImage(0, 0, dark, Keyed::No);
     const Frame before = snapshot();
     std::vector<std::uint32_t> elsewhere(static_cast<std::size_t>(CanvasWidth) * CanvasHeight, 0);
     canvasDrawInto(elsewhere.data());
     EXPECT_TRUE(Frame(elsewhere) == before);
-    drawBox(0, 0, 10, 10, 0xFF0000, 1);
+    drawBox(0, 0, 10, 10, 0xFF0000, Fill::Solid);
     EXPECT_EQ(elsewhere[0], 0xFFFF0000u);
     canvasDrawInto(nullptr);
     EXPECT_EQ(headless::pixel(0, 0), 0xFFFF0000u);

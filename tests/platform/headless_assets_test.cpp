@@ -61,9 +61,9 @@ TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
 
 TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
     for (int handle : {-1, 0, 7, 1001, 123456}) {
-        EXPECT_NE(drawImage(0, 0, handle, 1), 0);
-        EXPECT_NE(drawImagePart(0, 0, 0, 0, 10, 10, handle, 1, 0), 0);
-        EXPECT_NE(playSound(handle, PlayLoop, 1), 0);
+        EXPECT_NE(drawImage(0, 0, handle, Keyed::Yes), 0);
+        EXPECT_NE(drawImagePart(0, 0, 0, 0, 10, 10, handle, Keyed::Yes, Flip::No), 0);
+        EXPECT_NE(playSound(handle, Play::Loop), 0);
         EXPECT_EQ(isSoundPlaying(handle), 0);
         EXPECT_NE(stopSound(handle), 0);
         EXPECT_NE(setSoundVolume(100, handle), 0);
@@ -90,7 +90,7 @@ TEST_F(HeadlessAssets, OneShotSoundLastsItsLengthOnTheCallersClock) {
     ASSERT_GT(sound, 0);
     headless::setMillis(1000);
     EXPECT_EQ(isSoundPlaying(sound), 0);
-    EXPECT_EQ(playSound(sound, PlayBackground, 1), 0);
+    EXPECT_EQ(playSound(sound, Play::Background), 0);
     EXPECT_EQ(isSoundPlaying(sound), 1);
     headless::setMillis(1499);
     EXPECT_EQ(isSoundPlaying(sound), 1);
@@ -101,7 +101,7 @@ TEST_F(HeadlessAssets, OneShotSoundLastsItsLengthOnTheCallersClock) {
 TEST_F(HeadlessAssets, LoopedSoundPlaysUntilStopped) {
     const int sound = loadSound(testfiles::writeWav("loop.wav", 8000, 50).c_str());
     ASSERT_GT(sound, 0);
-    playSound(sound, PlayLoop, 1);
+    playSound(sound, Play::Loop);
     headless::setMillis(1000000);
     EXPECT_EQ(isSoundPlaying(sound), 1);
     headless::clearLog();

@@ -18,7 +18,7 @@ constexpr std::uint32_t White = 0xFFFFFFFFu;
 int countPixelsNot(std::uint32_t colour) {
     int count = 0;
     const std::uint32_t* pixels = headless::framebuffer();
-    for (int i = 0; i < headless::ScreenWidth * headless::ScreenHeight; ++i) count += pixels[i] != colour;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) count += pixels[i] != colour;
     return count;
 }
 
@@ -28,8 +28,8 @@ struct Bounds {
 };
 Bounds boundsOfDrawing() {
     Bounds b;
-    for (int y = 0; y < headless::ScreenHeight; ++y) {
-        for (int x = 0; x < headless::ScreenWidth; ++x) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
             if (headless::pixel(x, y) == Black) continue;
             b.left = std::min(b.left, x);
             b.top = std::min(b.top, y);
@@ -67,7 +67,7 @@ protected:
 TEST_F(HeadlessDrawing, OpaqueImageLandsPixelForPixel) {
     const int image = loadQuadrants(20);
     ASSERT_GT(image, 0);
-    drawImage(100, 50, image, 1);
+    drawImage(100, 50, image, Keyed::Yes);
     EXPECT_EQ(headless::pixel(100, 50), Red);
     EXPECT_EQ(headless::pixel(119, 50), Green);
     EXPECT_EQ(headless::pixel(100, 69), Blue);
@@ -80,9 +80,9 @@ TEST_F(HeadlessDrawing, OpaqueImageLandsPixelForPixel) {
 
 TEST_F(HeadlessDrawing, BlendAlphaMixesWithTheBackground) {
     const int image = loadSolid(4, 4, Red);
-    drawBox(0, 0, 100, 100, makeColor(0, 0, 255), 1);
+    drawBox(0, 0, 100, 100, makeColor(0, 0, 255), Fill::Solid);
     setBlend(BlendAlpha, 128);
-    drawImage(10, 10, image, 1);
+    drawImage(10, 10, image, Keyed::Yes);
     setBlend(BlendNone, 0);
     const std::uint32_t mixed = headless::pixel(10, 10);
     EXPECT_EQ(channel(mixed, 16), 128);
@@ -95,11 +95,11 @@ TEST_F(HeadlessDrawing, PerPixelAlphaIsModulatedByTheBlendAlpha) {
     // Half-transparent white, fully transparent at x = 1.
     const std::string path = testfiles::writePng("half.png", 2, 1, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0x00FFFFFFu; });
     const int image = loadImage(path.c_str());
-    drawImage(0, 0, image, 1);
+    drawImage(0, 0, image, Keyed::Yes);
     EXPECT_EQ(channel(headless::pixel(0, 0), 16), 128);
     EXPECT_EQ(headless::pixel(1, 0), Black);
     setBlend(BlendAlpha, 128);
-    drawImage(0, 1, image, 1);
+    drawImage(0, 1, image, Keyed::Yes);
     setBlend(BlendNone, 0);
     EXPECT_EQ(channel(headless::pixel(0, 1), 16), 64);  // 255 * 128/255 * 128/255
     EXPECT_EQ(headless::pixel(1, 1), Black);
@@ -108,18 +108,18 @@ TEST_F(HeadlessDrawing, PerPixelAlphaIsModulatedByTheBlendAlpha) {
 TEST_F(HeadlessDrawing, TransparentFlagOffDrawsTheColoursOpaque) {
     const std::string path = testfiles::writePng("clear.png", 2, 2, [](int, int) { return 0x00FF0000u; });
     const int image = loadImage(path.c_str());
-    drawImage(0, 0, image, 0);
+    drawImage(0, 0, image, Keyed::No);
     EXPECT_EQ(headless::pixel(0, 0), Red);
 }
 
 TEST_F(HeadlessDrawing, BlendNoneIgnoresTheAlphaArgumentAndZeroAlphaDrawsNothing) {
     const int image = loadSolid(2, 2, Red);
     setBlend(BlendNone, 10);
-    drawImage(0, 0, image, 1);
+    drawImage(0, 0, image, Keyed::Yes);
     EXPECT_EQ(headless::pixel(0, 0), Red);
     setBlend(BlendAlpha, 0);
-    drawImage(10, 10, image, 1);
-    drawBox(20, 20, 30, 30, 0xFFFFFF, 1);
+    drawImage(10, 10, image, Keyed::Yes);
+    drawBox(20, 20, 30, 30, 0xFFFFFF, Fill::Solid);
     drawLine(40, 40, 50, 50, 0xFFFFFF, 1);
     setBlend(BlendNone, 0);
     EXPECT_EQ(countPixelsNot(Black), 4);
@@ -137,12 +137,12 @@ TEST_P(ClippingAtEdges, DrawsOnlyThePartOnScreen) {
     const EdgeCase& edge = GetParam();
     const int image = loadSolid(10, 10, Green);
     for (int alpha : {255, 128}) {
-        for (int flip : {0, 1}) {
+        for (Flip flip : {Flip::No, Flip::Yes}) {
             clearScreen();
             setBlend(BlendAlpha, alpha);
-            drawImagePart(edge.x, edge.y, 0, 0, 10, 10, image, 1, flip);
+            drawImagePart(edge.x, edge.y, 0, 0, 10, 10, image, Keyed::Yes, flip);
             setBlend(BlendNone, 0);
-            EXPECT_EQ(countPixelsNot(Black), edge.visible) << "alpha " << alpha << " flip " << flip;
+            EXPECT_EQ(countPixelsNot(Black), edge.visible) << "alpha " << alpha << " flip " << (flip == Flip::Yes);
         }
     }
 }
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(AllFourEdges, ClippingAtEdges,
 
 TEST_F(HeadlessDrawing, ImagePartDrawsOnlyItsSourceRectangle) {
     const int image = loadQuadrants(20);
-    drawImagePart(200, 200, 10, 0, 10, 10, image, 1, 0);   // the green quadrant
-    drawImagePart(300, 300, 5, 5, 10, 10, image, 1, 0);    // the middle, all four colours
+    drawImagePart(200, 200, 10, 0, 10, 10, image, Keyed::Yes, Flip::No);   // the green quadrant
+    drawImagePart(300, 300, 5, 5, 10, 10, image, Keyed::Yes, Flip::No);    // the middle, all four colours
     EXPECT_EQ(headless::pixel(200, 200), Green);
     EXPECT_EQ(headless::pixel(209, 209), Green);
     EXPECT_EQ(headless::pixel(210, 200), Black);
@@ -170,26 +170,26 @@ TEST_F(HeadlessDrawing, ImagePartDrawsOnlyItsSourceRectangle) {
 
 TEST_F(HeadlessDrawing, ImagePartSourceOutsideTheImageIsCut) {
     const int image = loadQuadrants(20);
-    drawImagePart(100, 100, 15, 15, 10, 10, image, 1, 0);  // only 5 x 5 of it exists
+    drawImagePart(100, 100, 15, 15, 10, 10, image, Keyed::Yes, Flip::No);  // only 5 x 5 of it exists
     EXPECT_EQ(headless::pixel(100, 100), White);
     EXPECT_EQ(headless::pixel(104, 104), White);
     EXPECT_EQ(countPixelsNot(Black), 25);
     clearScreen();
-    drawImagePart(100, 100, -5, -5, 10, 10, image, 1, 0);
+    drawImagePart(100, 100, -5, -5, 10, 10, image, Keyed::Yes, Flip::No);
     EXPECT_EQ(headless::pixel(105, 105), Red);  // source (0, 0) stays at its own place in the rectangle
     EXPECT_EQ(countPixelsNot(Black), 25);
 }
 
 TEST_F(HeadlessDrawing, FlipMirrorsThePartInPlace) {
     const int image = loadQuadrants(20);
-    drawImagePart(100, 100, 0, 0, 20, 10, image, 1, 1);
+    drawImagePart(100, 100, 0, 0, 20, 10, image, Keyed::Yes, Flip::Yes);
     EXPECT_EQ(headless::pixel(100, 100), Green);
     EXPECT_EQ(headless::pixel(119, 100), Red);
     EXPECT_EQ(countPixelsNot(Black), 200);
 }
 
 TEST_F(HeadlessDrawing, BoxesExcludeTheirSecondCorner) {
-    drawBox(10, 20, 15, 23, 0xFF0000, 1);
+    drawBox(10, 20, 15, 23, 0xFF0000, Fill::Solid);
     EXPECT_EQ(countPixelsNot(Black), 15);
     const Bounds filled = boundsOfDrawing();
     EXPECT_EQ(filled.left, 10);
@@ -197,19 +197,19 @@ TEST_F(HeadlessDrawing, BoxesExcludeTheirSecondCorner) {
     EXPECT_EQ(filled.right, 14);
     EXPECT_EQ(filled.bottom, 22);
     clearScreen();
-    drawBox(100, 100, 110, 105, 0x00FF00, 0);
+    drawBox(100, 100, 110, 105, 0x00FF00, Fill::Outline);
     EXPECT_EQ(countPixelsNot(Black), 2 * 10 + 2 * 3);
     EXPECT_EQ(headless::pixel(105, 102), Black);
     EXPECT_EQ(headless::pixel(109, 104), Green);
     clearScreen();
-    drawBox(-50, -50, 5000, 5000, 0xFFFFFF, 1);
+    drawBox(-50, -50, 5000, 5000, 0xFFFFFF, Fill::Solid);
     EXPECT_EQ(countPixelsNot(White), 0);
 }
 
 TEST_F(HeadlessDrawing, TranslucentBoxBlendsOnce) {
-    drawBox(0, 0, 10, 10, 0xFFFFFF, 1);
+    drawBox(0, 0, 10, 10, 0xFFFFFF, Fill::Solid);
     setBlend(BlendAlpha, 51);
-    drawBox(0, 0, 10, 10, 0x000000, 0);
+    drawBox(0, 0, 10, 10, 0x000000, Fill::Outline);
     setBlend(BlendNone, 0);
     EXPECT_EQ(channel(headless::pixel(0, 0), 8), 204);  // corners are not blended twice
     EXPECT_EQ(channel(headless::pixel(9, 9), 8), 204);
@@ -235,7 +235,7 @@ TEST_F(HeadlessDrawing, LinesRunFromTheFirstPointUpToTheSecond) {
 
 TEST_F(HeadlessDrawing, LinesFarOffScreenAreCutQuickly) {
     drawLine(-2000000000, 360, 2000000000, 360, 0xFFFFFF, 1);
-    EXPECT_EQ(countPixelsNot(Black), headless::ScreenWidth);
+    EXPECT_EQ(countPixelsNot(Black), ScreenWidth);
     clearScreen();
     drawLine(-2000000000, -5, 2000000000, -5, 0xFFFFFF, 4);
     drawLine(5, 5, 5, 5, 0xFFFFFF, 1);
@@ -323,8 +323,8 @@ TEST_F(HeadlessDrawing, DisabledDrawingKeepsTheLogButNotThePixels) {
     const int image = loadSolid(4, 4, Red);
     headless::setDrawingEnabled(false);
     headless::clearLog();
-    drawImage(0, 0, image, 1);
-    drawBox(0, 0, 10, 10, 0xFFFFFF, 1);
+    drawImage(0, 0, image, Keyed::Yes);
+    drawBox(0, 0, 10, 10, 0xFFFFFF, Fill::Solid);
     drawText(0, 0, "x", 0xFFFFFF, 0);
     EXPECT_EQ(countPixelsNot(Black), 0);
     ASSERT_EQ(headless::log().size(), 3u);
@@ -335,23 +335,23 @@ TEST_F(HeadlessDrawing, DisabledDrawingKeepsTheLogButNotThePixels) {
 }
 
 TEST_F(HeadlessDrawing, ClearScreenBlanksTheFrame) {
-    drawBox(0, 0, 1280, 720, 0xFFFFFF, 1);
+    drawBox(0, 0, 1280, 720, 0xFFFFFF, Fill::Solid);
     clearScreen();
     EXPECT_EQ(countPixelsNot(Black), 0);
 }
 
 TEST_F(HeadlessDrawing, WrittenPngLoadsBackAsTheSameFrame) {
     const int image = loadQuadrants(40);
-    drawImage(1240, 680, image, 1);
+    drawImage(1240, 680, image, Keyed::Yes);
     drawText(20, 20, "prismdash", 0xFFFF00, 0);
     const std::string path = testfiles::tempPath("frame.png");
     ASSERT_TRUE(headless::writePng(path.c_str()));
     const std::vector<std::uint32_t> before(headless::framebuffer(),
-                                            headless::framebuffer() + headless::ScreenWidth * headless::ScreenHeight);
+                                            headless::framebuffer() + ScreenWidth * ScreenHeight);
     const int frame = loadImage(path.c_str());
     ASSERT_GT(frame, 0);
     clearScreen();
-    drawImage(0, 0, frame, 1);
+    drawImage(0, 0, frame, Keyed::Yes);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), headless::framebuffer()));
     EXPECT_FALSE(headless::writePng("/nonexistent-directory/frame.png"));
 }

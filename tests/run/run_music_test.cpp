@@ -50,7 +50,7 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
         ASSERT_EQ(log.size(), 4u);
         EXPECT_EQ(log[0].call, Call::PlaySound);
         EXPECT_EQ(log[0].handle, *c.base);
-        EXPECT_EQ(log[0].a, PlayLoop);
+        EXPECT_EQ(log[0].a, static_cast<int>(Play::Loop));
         EXPECT_EQ(log[1].call, Call::StopSound);
         EXPECT_EQ(log[1].handle, windSound);
         EXPECT_EQ(log[2].call, Call::SetSoundVolume);
@@ -58,7 +58,7 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
         EXPECT_EQ(log[2].a, 0);
         EXPECT_EQ(log[3].call, Call::PlaySound);
         EXPECT_EQ(log[3].handle, *c.light);
-        EXPECT_EQ(log[3].a, PlayLoop);
+        EXPECT_EQ(log[3].a, static_cast<int>(Play::Loop));
     }
 }
 

@@ -27,19 +27,19 @@ void drawReferenceScene(const std::string& directory) {
     const int opaque = loadImage(writePicture(directory + "/scene-opaque.png", 200, 120, false).c_str());
     const int translucent = loadImage(writePicture(directory + "/scene-alpha.png", 64, 64, true).c_str());
     clearScreen();
-    drawImage(-30, -20, opaque, 1);
-    drawImage(1200, 650, opaque, 1);
+    drawImage(-30, -20, opaque, Keyed::Yes);
+    drawImage(1200, 650, opaque, Keyed::Yes);
     setBlend(BlendAlpha, 140);
-    drawImage(300, 100, opaque, 1);
+    drawImage(300, 100, opaque, Keyed::Yes);
     setBlend(BlendNone, 0);
     for (int i = 0; i < 12; ++i) {
         setBlend(BlendAlpha, 20 * i);
-        drawImagePart(100 + i * 70, 400, 8, 8, 48, 48, translucent, 1, i % 2);
+        drawImagePart(100 + i * 70, 400, 8, 8, 48, 48, translucent, Keyed::Yes, i % 2 == 1 ? Flip::Yes : Flip::No);
     }
     setBlend(BlendAlpha, 100);
-    drawBox(600, 50, 900, 300, makeColor(255, 200, 0), 1);
+    drawBox(600, 50, 900, 300, makeColor(255, 200, 0), Fill::Solid);
     setBlend(BlendNone, 0);
-    drawBox(620, 70, 880, 280, makeColor(0, 200, 255), 0);
+    drawBox(620, 70, 880, 280, makeColor(0, 200, 255), Fill::Outline);
     for (int i = 0; i < 40; ++i) {
         setBlend(BlendAlpha, 60 + i * 4);
         drawLine(1000, 500, 1000 + i * 7, 700 - i * 9, makeColor(255, 255 - i * 5, i * 6), 1 + i % 3);

@@ -54,14 +54,14 @@ TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
     ASSERT_GT(image, 0);
     ASSERT_GT(effect, 0);
     ASSERT_GT(music, 0);
-    EXPECT_EQ(playSound(effect, PlayBackground, 1), 0);
-    EXPECT_EQ(playSound(music, PlayLoop, 1), 0);
+    EXPECT_EQ(playSound(effect, Play::Background), 0);
+    EXPECT_EQ(playSound(music, Play::Loop), 0);
     EXPECT_EQ(setSoundVolume(128, music), 0);
     EXPECT_EQ(isSoundPlaying(effect), 1);
     EXPECT_EQ(isSoundPlaying(music), 1);
 
     clearScreen();
-    drawImage(100, 100, image, 1);
+    drawImage(100, 100, image, Keyed::Yes);
     setFontSize(25);
     drawText(400, 300, "[ Stage 1 ]", makeColor(250, 250, 250), 0);
     setFontSize(DefaultFontSize);
@@ -135,8 +135,8 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
         EXPECT_NE(said.find(load.why), std::string::npos) << said;
     }
     clearScreen();
-    EXPECT_NE(drawImage(0, 0, -1, 1), 0);
-    EXPECT_NE(playSound(-1, PlayLoop, 1), 0);
+    EXPECT_NE(drawImage(0, 0, -1, Keyed::Yes), 0);
+    EXPECT_NE(playSound(-1, Play::Loop), 0);
     EXPECT_EQ(isSoundPlaying(-1), 0);
     presentFrame();
     for (std::uint32_t pixel : windowPixels()) ASSERT_EQ(pixel, 0xFF000000u);
@@ -160,8 +160,8 @@ TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
     const int broken = loadImage(damaged.c_str());
     const int after = loadImage(red.c_str());
     clearScreen();
-    drawImage(0, 0, broken, 1);
-    drawImage(100, 100, after, 1);
+    drawImage(0, 0, broken, Keyed::Yes);
+    drawImage(100, 100, after, Keyed::Yes);
     presentFrame();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -181,7 +181,7 @@ TEST_F(SdlPlatform, MusicWhoseFileIsGoneAfterLoadingPlaysNothing) {
     const int music = loadSound(path.c_str());
     ASSERT_GT(music, 0);
     ASSERT_EQ(std::remove(path.c_str()), 0);
-    EXPECT_EQ(playSound(music, PlayLoop, 1), 0);
+    EXPECT_EQ(playSound(music, Play::Loop), 0);
     for (int frame = 0; frame < 5; ++frame) presentFrame();
     EXPECT_EQ(isSoundPlaying(music), 0);
     EXPECT_EQ(setSoundVolume(100, music), 0);
@@ -253,8 +253,8 @@ TEST_F(SdlWithoutAudio, GameRunsSilentlyAndSoundsStillLastTheirLength) {
     const int music = loadSound(testfiles::writeMp3("loop.mp3", 200, 6000).c_str());
     ASSERT_GT(effect, 0);
     ASSERT_GT(music, 0);
-    playSound(effect, PlayBackground, 1);
-    playSound(music, PlayLoop, 1);
+    playSound(effect, Play::Background);
+    playSound(music, Play::Loop);
     EXPECT_EQ(isSoundPlaying(effect), 1);
     const int started = nowMillis();
     while (isSoundPlaying(effect) == 1 && nowMillis() - started < 10000) presentFrame();
@@ -286,8 +286,8 @@ TEST_F(SdlRecordingAudio, TwoTracksStartedTogetherStaySampleLockedOverLoops) {
     ASSERT_GT(base, 0);
     ASSERT_GT(light, 0);
     for (int frame = 0; frame < 3; ++frame) presentFrame();
-    playSound(base, PlayLoop, 1);
-    playSound(light, PlayLoop, 1);
+    playSound(base, Play::Loop);
+    playSound(light, Play::Loop);
     for (int frame = 0; frame < 75; ++frame) presentFrame();   // over four loops of the track
     stopPlatform();
 

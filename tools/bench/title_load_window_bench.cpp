@@ -33,7 +33,7 @@ bool startTitleAfresh() {
 // each waits until it is ready, so the time counts all of it.
 void waitForEveryPicture() {
     for (const AssetEntry& entry : assetCatalogue) {
-        if (!entry.isSound) drawImagePart(0, 0, 0, 0, 0, 0, *entry.handle, 1, 0);
+        if (!entry.isSound) drawImagePart(0, 0, 0, 0, 0, 0, *entry.handle, Keyed::Yes, Flip::No);
     }
 }
 

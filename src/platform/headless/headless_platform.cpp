@@ -208,13 +208,13 @@ int loadSound(const char* path) {
     return handle;
 }
 
-int playSound(int handle, int mode, int fromStart) {
+int playSound(int handle, Play mode) {
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr) return -1;
     sound->playing = true;
-    sound->looping = (mode == PlayLoop);
+    sound->looping = (mode == Play::Loop);
     sound->startedAt = nowMillis();
-    logCall(headless::Call::PlaySound, handle, mode, fromStart);
+    logCall(headless::Call::PlaySound, handle, static_cast<int>(mode));
     return 0;
 }
 int isSoundPlaying(int handle) {
@@ -249,23 +249,23 @@ std::uint32_t makeColor(int r, int g, int b) {
     return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
            static_cast<std::uint32_t>(b & 0xFF);
 }
-int drawImage(int x, int y, int image, int transparent) {
+int drawImage(int x, int y, int image, Keyed keyed) {
     logCall(headless::Call::DrawImage, image, x, y);
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
-    if (state.drawing) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, transparent != 0, false);
+    if (state.drawing) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
     return 0;
 }
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip) {
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
     logCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy);
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
-    if (state.drawing) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, transparent != 0, flip != 0);
+    if (state.drawing) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
     return 0;
 }
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled) {
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
     logCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour);
-    if (state.drawing) canvasDrawBox(x1, y1, x2, y2, colour, filled != 0);
+    if (state.drawing) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
     return 0;
 }
 int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {

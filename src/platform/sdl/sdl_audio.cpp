@@ -137,7 +137,7 @@ bool reserveMusicVoices(Sound& sound) {
     return true;
 }
 
-void playEffect(Sound& sound, int mode) {
+void playEffect(Sound& sound, Play mode) {
     int channel = -1;
     for (int v = 0; v < VoicesPerSound && channel < 0; ++v) {
         if (Mix_Playing(sound.firstChannel + v) == 0) channel = sound.firstChannel + v;
@@ -147,10 +147,10 @@ void playEffect(Sound& sound, int mode) {
         sound.nextVoice = (sound.nextVoice + 1) % VoicesPerSound;
     }
     Mix_Volume(channel, (sound.volume * MIX_MAX_VOLUME + 127) / 255);
-    Mix_PlayChannel(channel, sound.chunk, mode == PlayLoop ? -1 : 0);
+    Mix_PlayChannel(channel, sound.chunk, mode == Play::Loop ? -1 : 0);
 }
 
-void playMusic(Sound& sound, int mode) {
+void playMusic(Sound& sound, Play mode) {
     SDL_LockMutex(musicLock);
     MusicVoice* chosen = nullptr;
     for (int v = 0; v < VoicesPerSound && chosen == nullptr; ++v) {
@@ -168,7 +168,7 @@ void playMusic(Sound& sound, int mode) {
         SDL_UnlockMutex(musicLock);
         return;
     }
-    chosen->looping = mode == PlayLoop;
+    chosen->looping = mode == Play::Loop;
     chosen->volume = sound.volume;
     chosen->requested = true;
     SDL_UnlockMutex(musicLock);
@@ -183,7 +183,7 @@ bool silentPlaying(Sound& sound) {
     return any;
 }
 
-void playSilently(Sound& sound, int mode) {
+void playSilently(Sound& sound, Play mode) {
     silentPlaying(sound);
     SilentVoice* chosen = &sound.silent[static_cast<std::size_t>(sound.nextVoice)];
     for (SilentVoice& voice : sound.silent) {
@@ -193,7 +193,7 @@ void playSilently(Sound& sound, int mode) {
         }
     }
     if (chosen == &sound.silent[static_cast<std::size_t>(sound.nextVoice)]) sound.nextVoice = (sound.nextVoice + 1) % VoicesPerSound;
-    *chosen = SilentVoice{true, mode == PlayLoop, nowMillis()};
+    *chosen = SilentVoice{true, mode == Play::Loop, nowMillis()};
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ int loadSound(const char* path) {
     return FirstSoundHandle + static_cast<int>(sounds.size()) - 1;
 }
 
-int playSound(int handle, int mode, int) {
+int playSound(int handle, Play mode) {
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     if (!deviceOpen) {

@@ -45,22 +45,22 @@ std::uint32_t makeColor(int r, int g, int b) {
            static_cast<std::uint32_t>(b & 0xFF);
 }
 
-int drawImage(int x, int y, int image, int transparent) {
+int drawImage(int x, int y, int image, Keyed keyed) {
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
-    canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, transparent != 0, false);
+    canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
     return 0;
 }
 
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, int transparent, int flip) {
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
-    canvasDrawImage(*picture, dx, dy, sx, sy, w, h, transparent != 0, flip != 0);
+    canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
     return 0;
 }
 
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, int filled) {
-    canvasDrawBox(x1, y1, x2, y2, colour, filled != 0);
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
+    canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
     return 0;
 }
 
