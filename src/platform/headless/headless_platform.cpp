@@ -2,7 +2,6 @@
 // random seed come from the caller; draw and sound calls are logged and drawn
 // into the same canvas the window shows. Sounds do not sound, but they last
 // as long as they would, measured on the caller's clock.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "platform/common/canvas.h"
 #include "platform/common/data_files.h"
+#include "platform/common/draw_hooks.h"
 #include "platform/common/fed_input.h"
 #include "platform/common/image.h"
 #include "platform/common/keymap.h"
@@ -17,7 +17,6 @@
 #include "platform/common/random.h"
 #include "platform/common/sound_file.h"
 #include "platform/common/stoppable_clock.h"
-#include "platform/common/text_cache.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -47,9 +46,6 @@ struct State {
     bool quitRequested = false;
     bool drawing = true;
     bool logging = true;
-    int fontSize = DefaultFontSize;
-    int blendMode = BlendNone;
-    int blendAlpha = 0;
     long presented = 0;
     std::vector<SoundState> sounds;    // handle - 1001 -> state
     std::vector<headless::LogEntry> log;
@@ -57,10 +53,8 @@ struct State {
 
 State state;
 
-void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0,
-             std::uint32_t colour = 0, std::string text = {}) {
-    if (!state.logging) return;
-    state.log.push_back({call, handle, a, b, c, d, colour, std::move(text)});
+void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0) {
+    noteCall(call, handle, a, b, c, d, 0, nullptr);
 }
 
 SoundState* soundFor(int handle) {
@@ -78,7 +72,7 @@ void reset() {
     resetMovedKeys();
     seedRandomGenerator(1);
     clearImages();
-    canvasSetBlend(BlendNone, 0);
+    resetDrawing();
     canvasClear();
 }
 void setKeyboard(const std::uint8_t keys[256]) {
@@ -190,13 +184,6 @@ void setRandomState(std::uint64_t saved) { seedRandomGenerator(saved); }
 
 const char* programFolder() { return ""; }
 
-int loadImage(const char* path) {
-    Image image;
-    if (path == nullptr || !decodePngFile(dataFilePath(path).c_str(), image)) return -1;
-    const int handle = addImage(std::move(image));
-    logCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
-    return handle;
-}
 int loadSound(const char* path) {
     if (path == nullptr) return -1;
     const std::string file = dataFilePath(path);
@@ -204,7 +191,7 @@ int loadSound(const char* path) {
     if (info.kind == SoundKind::Invalid) return -1;
     state.sounds.push_back(SoundState{path, info.durationMs});
     const int handle = 1000 + static_cast<int>(state.sounds.size());
-    logCall(headless::Call::LoadSound, handle, 0, 0, 0, 0, 0, path);
+    noteCall(headless::Call::LoadSound, handle, 0, 0, 0, 0, 0, path);
     return handle;
 }
 
@@ -238,54 +225,17 @@ int setSoundVolume(int volume, int handle) {
     return 0;
 }
 
-int setBlend(int mode, int alpha) {
-    state.blendMode = mode;
-    state.blendAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-    canvasSetBlend(mode, state.blendAlpha);
-    logCall(headless::Call::SetBlend, -1, mode, state.blendAlpha);
-    return 0;
+bool drawsPixels() { return state.drawing; }
+
+void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::uint32_t colour, const char* text) {
+    if (!state.logging) return;
+    state.log.push_back({call, handle, a, b, c, d, colour, text != nullptr ? std::string(text) : std::string()});
 }
-std::uint32_t makeColor(int r, int g, int b) {
-    return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
-           static_cast<std::uint32_t>(b & 0xFF);
-}
-int drawImage(int x, int y, int image, Keyed keyed) {
-    logCall(headless::Call::DrawImage, image, x, y);
-    const Image* picture = imageFor(image);
-    if (picture == nullptr) return -1;
-    if (state.drawing) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
-    return 0;
-}
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
-    logCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy);
-    const Image* picture = imageFor(image);
-    if (picture == nullptr) return -1;
-    if (state.drawing) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
-    return 0;
-}
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
-    logCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour);
-    if (state.drawing) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
-    return 0;
-}
-int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
-    logCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour);
-    if (state.drawing) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
-    return 0;
-}
-int setFontSize(int size) {
-    state.fontSize = size;
-    logCall(headless::Call::SetFontSize, -1, size);
-    return 0;
-}
-int textWidth(const char* text) {
-    const Image* rendered = text != nullptr ? renderedText(text, state.fontSize, 0xFFFFFF, 0) : nullptr;
-    return rendered != nullptr ? rendered->width : 0;
-}
-int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
-    if (text == nullptr) return -1;
-    logCall(headless::Call::DrawText, -1, x, y, state.fontSize, 0, colour, text);
-    if (!state.drawing) return 0;
-    drawCachedText(x, y, text, state.fontSize, colour, edgeColour);
-    return 0;
+
+void cannotOpenImage(const char*, const char*) {}
+
+int keepImage(const char* file) {
+    Image image;
+    if (!decodePngFile(file, image)) return -1;
+    return addImage(std::move(image));
 }

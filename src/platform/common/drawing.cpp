@@ -1,0 +1,95 @@
+// The drawing calls both platforms share: each checks its arguments, notes
+// the call with the platform and draws into the canvas.
+#include <string>
+
+#include "platform/common/canvas.h"
+#include "platform/common/data_files.h"
+#include "platform/common/draw_hooks.h"
+#include "platform/common/image.h"
+#include "platform/common/text_cache.h"
+#include "platform/platform.h"
+
+namespace {
+
+int fontSize = DefaultFontSize;
+
+}  // namespace
+
+void resetDrawing() {
+    fontSize = DefaultFontSize;
+    canvasSetBlend(BlendNone, 0);
+}
+
+// The game goes on without a picture it cannot load (the decoder itself says
+// why for a file that is there).
+int loadImage(const char* path) {
+    if (path == nullptr) return -1;
+    const std::string file = dataFilePath(path);
+    const std::string unopenable = whyUnopenable(file.c_str());
+    if (!unopenable.empty()) {
+        cannotOpenImage(file.c_str(), unopenable.c_str());
+        return -1;
+    }
+    const int handle = keepImage(file.c_str());
+    if (handle < 0) return -1;
+    noteCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
+    return handle;
+}
+
+int setBlend(int mode, int alpha) {
+    const int clamped = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    canvasSetBlend(mode, clamped);
+    noteCall(headless::Call::SetBlend, -1, mode, clamped, 0, 0, 0, nullptr);
+    return 0;
+}
+
+std::uint32_t makeColor(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
+           static_cast<std::uint32_t>(b & 0xFF);
+}
+
+int drawImage(int x, int y, int image, Keyed keyed) {
+    noteCall(headless::Call::DrawImage, image, x, y, 0, 0, 0, nullptr);
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    if (drawsPixels()) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
+    return 0;
+}
+
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
+    noteCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy, 0, nullptr);
+    const Image* picture = imageFor(image);
+    if (picture == nullptr) return -1;
+    if (drawsPixels()) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
+    return 0;
+}
+
+int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
+    noteCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour, nullptr);
+    if (drawsPixels()) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
+    return 0;
+}
+
+int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
+    noteCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour, nullptr);
+    if (drawsPixels()) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
+    return 0;
+}
+
+int setFontSize(int size) {
+    fontSize = size;
+    noteCall(headless::Call::SetFontSize, -1, size, 0, 0, 0, 0, nullptr);
+    return 0;
+}
+
+int textWidth(const char* text) {
+    const Image* rendered = text != nullptr ? renderedText(text, fontSize, 0xFFFFFF, 0) : nullptr;
+    return rendered != nullptr ? rendered->width : 0;
+}
+
+int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return -1;
+    noteCall(headless::Call::DrawText, -1, x, y, fontSize, 0, colour, text);
+    if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
+    return 0;
+}
