@@ -1,5 +1,6 @@
 #include "app/scene.h"
 #include "platform/platform.h"
+#include "platform/screen.h"
 
 
 namespace {
@@ -21,7 +22,7 @@ constexpr Bar UpperBars[] = {
     {728, 910, 250, 50, 190},  {910, 1092, 250, 30, 30}, {1092, 2372, 30, 30, 255},
 };
 constexpr Bar LowerBars[] = {
-    {0, 256, 10, 30, 105}, {256, 512, 200, 200, 200}, {512, 768, 140, 0, 150}, {768, 1024, 20, 20, 20}, {1024, 1280, 40, 40, 40},
+    {0, 256, 10, 30, 105}, {256, 512, 200, 200, 200}, {512, 768, 140, 0, 150}, {768, 1024, 20, 20, 20}, {1024, ScreenWidth, 40, 40, 40},
 };
 
 // The two phases differ only in the rows of their bars.

@@ -7,7 +7,7 @@
 #include "app/scene.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/scene.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "shared/clock_face.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 namespace {
 

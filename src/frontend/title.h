@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shared/frame_input.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 struct TitleState {
     int creditsAlpha = 0;

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace headless {
+#include "platform/screen.h"
 
-constexpr int ScreenWidth = 1280;
-constexpr int ScreenHeight = 720;
+namespace headless {
 
 // Puts the platform back into its state at program start (no assets, keys up,
 // clock 0, seed 1, empty log). Call between tests.

@@ -1,7 +1,7 @@
 #include "run/banner_bars.h"
 
 #include "platform/platform.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 namespace {
 

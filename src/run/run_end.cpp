@@ -7,7 +7,7 @@
 #include "runner/runner.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
-#include "shared/screen.h"
+#include "platform/screen.h"
 
 namespace {
 

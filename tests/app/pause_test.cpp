@@ -87,7 +87,7 @@ protected:
             EXPECT_TRUE(loopOnce(input.inputFor(frame), false, clockForFrame(options_, frame) + away));
             writeStateLine(line, frame);
             played.lines.push_back(line.text());
-            if (picture) played.pictures.push_back(hashPicture(headless::framebuffer(), headless::ScreenWidth * headless::ScreenHeight));
+            if (picture) played.pictures.push_back(hashPicture(headless::framebuffer(), ScreenWidth * ScreenHeight));
         }
         shutDown();
         return played;

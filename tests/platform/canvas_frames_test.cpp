@@ -20,7 +20,7 @@ constexpr std::uint32_t Black = 0xFF000000u;
 
 Frame snapshot() {
     const std::uint32_t* pixels = headless::framebuffer();
-    return Frame(pixels, pixels + static_cast<std::size_t>(headless::ScreenWidth) * headless::ScreenHeight);
+    return Frame(pixels, pixels + static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
 }
 
 class CanvasFrames : public testing::Test {
@@ -115,13 +115,13 @@ TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
         drawImage(640, 0, dark, Keyed::No);
         presentFrame();
         clearScreen();
-        std::vector<bool> covered(CanvasWidth, false);
+        std::vector<bool> covered(ScreenWidth, false);
         for (const int x : cuts) {
             drawImage(x, 0, strip, Keyed::No);
             for (int column = x; column < x + 10; ++column) covered[static_cast<std::size_t>(column)] = true;
         }
         presentFrame();
-        for (int x = 0; x < CanvasWidth; ++x) {
+        for (int x = 0; x < ScreenWidth; ++x) {
             const std::uint32_t expected = covered[static_cast<std::size_t>(x)] ? 0xFF30C060u : Black;
             ASSERT_EQ(headless::pixel(x, 360), expected) << "column " << x << " after " << cuts.size() << " cuts";
             ASSERT_EQ(headless::pixel(x, 719), expected) << "column " << x << " after " << cuts.size() << " cuts";
@@ -133,7 +133,7 @@ TEST_F(CanvasFrames, PictureMovesWithTheCanvasToOtherMemory) {
     clearScreen();
     drawImage(0, 0, dark, Keyed::No);
     const Frame before = snapshot();
-    std::vector<std::uint32_t> elsewhere(static_cast<std::size_t>(CanvasWidth) * CanvasHeight, 0);
+    std::vector<std::uint32_t> elsewhere(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
     canvasDrawInto(elsewhere.data());
     EXPECT_TRUE(Frame(elsewhere) == before);
     drawBox(0, 0, 10, 10, 0xFF0000, Fill::Solid);

@@ -16,7 +16,7 @@ using Frame = std::vector<std::uint32_t>;
 
 constexpr std::uint32_t Background = 0xFF204060u;
 
-Frame blankFrame() { return Frame(static_cast<std::size_t>(CanvasWidth) * CanvasHeight, Background); }
+Frame blankFrame() { return Frame(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, Background); }
 
 std::uint32_t blendByFormula(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
     std::uint32_t out = 0xFF000000u;
@@ -38,8 +38,8 @@ void referenceLine(Frame& frame, int x1, int y1, int x2, int y2, std::uint32_t c
     for (long long i = 0; i < span; ++i) {
         const int x = static_cast<int>(std::floor(x1 + stepX * static_cast<double>(i) + 0.5));
         const int y = static_cast<int>(std::floor(y1 + stepY * static_cast<double>(i) + 0.5));
-        if (x < 0 || y < 0 || x >= CanvasWidth || y >= CanvasHeight) continue;
-        std::uint32_t& out = frame[static_cast<std::size_t>(y) * CanvasWidth + x];
+        if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) continue;
+        std::uint32_t& out = frame[static_cast<std::size_t>(y) * ScreenWidth + x];
         out = alpha == 255 ? (0xFF000000u | colour) : blendByFormula(out, 0xFF000000u | colour, alpha);
     }
 }
@@ -66,7 +66,7 @@ void expectSamePixels(const std::vector<Segment>& segments, std::uint32_t alpha)
         referenceLine(expected, s.x1, s.y1, s.x2, s.y2, 0xFFC080u, alpha);
     }
     constexpr int BandRows = 7;
-    for (int band = -BandRows; band < CanvasHeight + BandRows; band += BandRows) {
+    for (int band = -BandRows; band < ScreenHeight + BandRows; band += BandRows) {
         for (const Segment& s : segments) {
             canvasThinLineInRows(inBands.data(), s.x1, s.y1, s.x2, s.y2, 0xFFC080u, alpha, band, band + BandRows);
         }
@@ -74,7 +74,7 @@ void expectSamePixels(const std::vector<Segment>& segments, std::uint32_t alpha)
     for (const Frame* frame : {&drawn, &inBands}) {
         const long at = firstDifference(*frame, expected);
         EXPECT_EQ(at, -1) << (frame == &drawn ? "whole" : "in bands") << ", alpha " << alpha
-                          << ": first difference at x " << at % CanvasWidth << " y " << at / CanvasWidth;
+                          << ": first difference at x " << at % ScreenWidth << " y " << at / ScreenWidth;
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
         EXPECT_NE(stopSound(handle), 0);
         EXPECT_NE(setSoundVolume(100, handle), 0);
     }
-    for (int i = 0; i < headless::ScreenWidth * headless::ScreenHeight; ++i) {
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
         ASSERT_EQ(headless::framebuffer()[i], 0xFF000000u);
     }
 }

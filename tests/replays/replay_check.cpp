@@ -124,7 +124,7 @@ std::vector<PlayedFrame> playReplay(SimOptions options, InputScript& input, Fiel
         PlayedFrame out{line.text(), {}};
         const FieldValues fields = splitStateLine(line.text());
         out.digest = digestFrame(line.text(), fields, previous, names);
-        if (picture) out.digest.picture = hashPicture(headless::framebuffer(), headless::ScreenWidth * headless::ScreenHeight);
+        if (picture) out.digest.picture = hashPicture(headless::framebuffer(), ScreenWidth * ScreenHeight);
         previous = fields;
         played.push_back(std::move(out));
         if (!running) break;

@@ -39,7 +39,7 @@ protected:
     }
 
     std::vector<std::uint32_t> windowPixels() {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(CanvasWidth) * CanvasHeight);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
         EXPECT_TRUE(sdlplatform::readBackBuffer(pixels.data()));
         return pixels;
     }
@@ -69,12 +69,12 @@ TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
     EXPECT_EQ(processMessages(), 0);
 
     const std::vector<std::uint32_t> shown = windowPixels();
-    EXPECT_EQ(shown[100 * CanvasWidth + 100], 0xFFFF0000u);
-    EXPECT_EQ(shown[107 * CanvasWidth + 107], 0xFFFF0000u);
-    EXPECT_EQ(shown[108 * CanvasWidth + 108], 0xFF000000u);
+    EXPECT_EQ(shown[100 * ScreenWidth + 100], 0xFFFF0000u);
+    EXPECT_EQ(shown[107 * ScreenWidth + 107], 0xFFFF0000u);
+    EXPECT_EQ(shown[108 * ScreenWidth + 108], 0xFF000000u);
     int textPixels = 0;
     for (int y = 300; y < 340; ++y) {
-        for (int x = 400; x < 600; ++x) textPixels += shown[static_cast<std::size_t>(y) * CanvasWidth + x] != 0xFF000000u;
+        for (int x = 400; x < 600; ++x) textPixels += shown[static_cast<std::size_t>(y) * ScreenWidth + x] != 0xFF000000u;
     }
     EXPECT_GT(textPixels, 100);
 
@@ -168,9 +168,9 @@ TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
     EXPECT_NE(said.find(damaged), std::string::npos) << said;
     const std::vector<std::uint32_t> shown = windowPixels();
     for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(shown[y * CanvasWidth + x], 0xFF000000u) << x << "," << y;
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(shown[y * ScreenWidth + x], 0xFF000000u) << x << "," << y;
     }
-    EXPECT_EQ(shown[100 * CanvasWidth + 100], 0xFFFF0000u);
+    EXPECT_EQ(shown[100 * ScreenWidth + 100], 0xFFFF0000u);
 }
 
 // Music is read from its file as it plays, so a file gone after loading must

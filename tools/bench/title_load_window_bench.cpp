@@ -11,6 +11,7 @@
 #include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int FramesBeforePeak = 50;
 
 bool startTitleAfresh() {
     setWindowed(1);
-    setGraphicsMode(1280, 720, 16, 60);
+    setGraphicsMode(ScreenWidth, ScreenHeight, 16, 60);
     if (startPlatform() != 0) return false;
     setDrawTarget(BackBuffer);
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;

@@ -13,11 +13,11 @@ namespace {
 using canvasblend::blend;
 using canvasblend::OpaqueBlack;
 
-std::uint32_t ownPixels[CanvasWidth * CanvasHeight];
+std::uint32_t ownPixels[ScreenWidth * ScreenHeight];
 std::uint32_t* pixels = ownPixels;
 int blendAlpha = 255;
 
-inline std::uint32_t* row(int y) { return pixels + static_cast<std::ptrdiff_t>(y) * CanvasWidth; }
+inline std::uint32_t* row(int y) { return pixels + static_cast<std::ptrdiff_t>(y) * ScreenWidth; }
 
 // A clear is owed, not done: the columns still to be blanked, each interval
 // over the full height. A run's backdrop covers the whole screen with opaque
@@ -27,7 +27,7 @@ class OwedClear {
 public:
     void owe() {
         count_ = 1;
-        spans_[0] = {0, CanvasWidth};
+        spans_[0] = {0, ScreenWidth};
     }
     bool any() const { return count_ > 0; }
 
@@ -35,7 +35,7 @@ public:
     void settle(int x0, int x1) { take(x0, x1, true); }
     // Columns [x0, x1) are about to be painted opaque top to bottom: nothing to blank there.
     void cover(int x0, int x1) { take(x0, x1, false); }
-    void settleAll() { settle(0, CanvasWidth); }
+    void settleAll() { settle(0, ScreenWidth); }
 
 private:
     struct Span {
@@ -44,7 +44,7 @@ private:
     static constexpr int MaxSpans = 8;
 
     static void blank(int from, int to) {
-        for (int y = 0; y < CanvasHeight; ++y) std::fill(row(y) + from, row(y) + to, OpaqueBlack);
+        for (int y = 0; y < ScreenHeight; ++y) std::fill(row(y) + from, row(y) + to, OpaqueBlack);
     }
 
     // Split spans can outnumber the slots; a span with no slot left pays its clear now, which is
@@ -59,7 +59,7 @@ private:
 
     void take(int x0, int x1, bool blanking) {
         x0 = std::max(x0, 0);
-        x1 = std::min(x1, CanvasWidth);
+        x1 = std::min(x1, ScreenWidth);
         if (count_ == 0 || x0 >= x1) return;
         std::array<Span, MaxSpans> kept{};
         int keptCount = 0;
@@ -148,8 +148,8 @@ void copyRowTranslucent(const Image& image, std::uint32_t* out, int srcY, int sx
 // Columns [x0, x1) of the canvas that a drawing may touch get their owed clear first.
 void prepareColumns(long long x0, long long x1) {
     if (!owedClear.any()) return;
-    owedClear.settle(static_cast<int>(std::clamp<long long>(x0, 0, CanvasWidth)),
-                     static_cast<int>(std::clamp<long long>(x1, 0, CanvasWidth)));
+    owedClear.settle(static_cast<int>(std::clamp<long long>(x0, 0, ScreenWidth)),
+                     static_cast<int>(std::clamp<long long>(x1, 0, ScreenWidth)));
 }
 
 // One picture drawn: source rows [top, bottom) and columns [sx0, sx1), already
@@ -162,7 +162,7 @@ struct Blit {
 
     int columnsFrom() const { return flip ? dx0 - (sx1 - sx0 - 1) : dx0; }
     int columnsTo() const { return columnsFrom() + (sx1 - sx0); }
-    bool paintsEveryRow() const { return baseY + top == 0 && baseY + bottom == CanvasHeight; }
+    bool paintsEveryRow() const { return baseY + top == 0 && baseY + bottom == ScreenHeight; }
     bool samePlace(const Blit& other) const {
         return sx0 == other.sx0 && sx1 == other.sx1 && top == other.top && bottom == other.bottom &&
                dx0 == other.dx0 && baseY == other.baseY && flip == other.flip;
@@ -182,14 +182,14 @@ bool placeBlit(const Image& image, int dx, int dy, int sx, int sy, int w, int h,
     const long long baseY = static_cast<long long>(dy) - sy;
     // Cut to the screen.
     if (flip) {
-        left = std::max(left, baseX - (CanvasWidth - 1));
+        left = std::max(left, baseX - (ScreenWidth - 1));
         right = std::min(right, baseX + 1);
     } else {
         left = std::max(left, -baseX);
-        right = std::min(right, CanvasWidth - baseX);
+        right = std::min(right, ScreenWidth - baseX);
     }
     top = std::max(top, -baseY);
-    bottom = std::min(bottom, CanvasHeight - baseY);
+    bottom = std::min(bottom, ScreenHeight - baseY);
     if (left >= right || top >= bottom) return false;
     blit.image = &image;
     blit.sx0 = static_cast<int>(left);
@@ -329,7 +329,7 @@ public:
 private:
     static constexpr std::size_t MaxLines = 65536;
     static constexpr int BandRows = 48;   // 240 KB of pixels
-    static constexpr int BandCount = (CanvasHeight + BandRows - 1) / BandRows;
+    static constexpr int BandCount = (ScreenHeight + BandRows - 1) / BandRows;
 
     // Each band's lines in the order they came, listed once per band they touch.
     void sortIntoBands() {
@@ -417,14 +417,14 @@ void canvasDrawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, bool fi
     if (x1 == x2 || y1 == y2 || blendAlpha == 0) return;
     settleBefore(x1, x2);
     const std::uint32_t alpha = static_cast<std::uint32_t>(blendAlpha);
-    const int top = std::max(y1, 0), bottom = std::min(y2, CanvasHeight);
+    const int top = std::max(y1, 0), bottom = std::min(y2, ScreenHeight);
     if (filled) {
         for (int y = top; y < bottom; ++y) canvasFillSpan(pixels, y, x1, x2, colour, alpha);
         return;
     }
     canvasFillSpan(pixels, y1, x1, x2, colour, alpha);
     if (y2 - 1 > y1) canvasFillSpan(pixels, y2 - 1, x1, x2, colour, alpha);
-    for (int y = std::max(y1 + 1, 0); y < std::min(y2 - 1, CanvasHeight); ++y) {
+    for (int y = std::max(y1 + 1, 0); y < std::min(y2 - 1, ScreenHeight); ++y) {
         canvasFillSpan(pixels, y, x1, x1 + 1, colour, alpha);
         if (x2 - 1 > x1) canvasFillSpan(pixels, y, x2 - 1, x2, colour, alpha);
     }

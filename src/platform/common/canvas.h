@@ -1,4 +1,4 @@
-// The 1280 x 720 back buffer and every drawing operation on it. Both
+// The ScreenWidth x ScreenHeight back buffer and every drawing operation on it. Both
 // platforms draw through this one rasteriser; the window only scales its
 // result to the screen, so the headless framebuffer and the window show the
 // same pixels.
@@ -7,14 +7,12 @@
 #include <cstdint>
 
 #include "platform/common/image.h"
-
-constexpr int CanvasWidth = 1280;
-constexpr int CanvasHeight = 720;
+#include "platform/screen.h"
 
 // 0xAARRGGBB, row by row; alpha is always 0xFF.
 std::uint32_t* canvasPixels();
 
-// Where the canvas draws: a caller's CanvasWidth x CanvasHeight block laid out
+// Where the canvas draws: a caller's ScreenWidth x ScreenHeight block laid out
 // like canvasPixels() (the window's own pixels), or its own memory again with
 // nullptr. The picture drawn so far moves along.
 void canvasDrawInto(std::uint32_t* memory);

@@ -12,7 +12,7 @@ namespace {
 using canvasblend::OpaqueBlack;
 using canvasblend::SolidBlend;
 
-inline std::uint32_t* rowOf(std::uint32_t* pixels, int y) { return pixels + static_cast<std::ptrdiff_t>(y) * CanvasWidth; }
+inline std::uint32_t* rowOf(std::uint32_t* pixels, int y) { return pixels + static_cast<std::ptrdiff_t>(y) * ScreenWidth; }
 
 // Narrows the steps [first, last] of a line to those whose coordinate
 // p + d * i / span stays within -1..size on one axis.
@@ -77,7 +77,7 @@ struct AxisWalk {
 };
 
 // The rows a line may paint: all of them, or one band while a batch is drawn band by band.
-int firstRow = 0, endRow = CanvasHeight;
+int firstRow = 0, endRow = ScreenHeight;
 
 void paintRun(std::uint32_t* pixels, int y, int xa, int xb, std::uint32_t colour, std::uint32_t alpha) {
     if (y < firstRow || y >= endRow) return;
@@ -193,7 +193,7 @@ struct RunPainter {
 // which the doubles may put one row further up; one step more at each end
 // covers those, and paintRun drops what falls outside.
 void keepStepsOnRows(long long y1, long long dy, long long span, long long& first, long long& last) {
-    if (dy == 0 || (firstRow == 0 && endRow == CanvasHeight)) return;
+    if (dy == 0 || (firstRow == 0 && endRow == ScreenHeight)) return;
     const long long twoSpan = 2 * span;
     if (dy > 0) {
         first = std::max(first, -floorDivide(span - twoSpan * (firstRow - y1), 2 * dy) - 1);
@@ -211,8 +211,8 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
               long long first, long long last, std::uint32_t colour, std::uint32_t alpha) {
     const long long sx = dx > 0 ? 1 : -1;
     // Cut the steps to the columns on screen, exactly.
-    const long long lo = sx > 0 ? -x1 : x1 - (CanvasWidth - 1);
-    const long long hi = sx > 0 ? CanvasWidth - 1 - x1 : x1;
+    const long long lo = sx > 0 ? -x1 : x1 - (ScreenWidth - 1);
+    const long long hi = sx > 0 ? ScreenWidth - 1 - x1 : x1;
     first = std::max(first, lo);
     last = std::min(last, hi);
     keepStepsOnRows(y1, dy, span, first, last);
@@ -243,7 +243,7 @@ void tallLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
     const std::uint32_t opaque = OpaqueBlack | colour;
     for (long long i = first; i <= last; ++i, x.next()) {
         const int xi = x.at(i);
-        if (xi < 0 || xi >= CanvasWidth) continue;
+        if (xi < 0 || xi >= ScreenWidth) continue;
         std::uint32_t& out = rowOf(pixels, static_cast<int>(y1 + sy * i))[xi];
         out = alpha == 255 ? opaque : solid.over(out);
     }
@@ -259,7 +259,7 @@ void distantLine(std::uint32_t* pixels, long long x1, long long y1, long long dx
     for (long long i = first; i <= last; ++i) {
         const int x = coordinateAt(x1, stepX, i);
         const int y = coordinateAt(y1, stepY, i);
-        if (x < 0 || y < firstRow || x >= CanvasWidth || y >= endRow) continue;
+        if (x < 0 || y < firstRow || x >= ScreenWidth || y >= endRow) continue;
         std::uint32_t& out = rowOf(pixels, y)[x];
         out = alpha == 255 ? (OpaqueBlack | colour) : solid.over(out);
     }
@@ -279,7 +279,7 @@ void fillConvexPolygon(std::uint32_t* pixels, const double* xs, const double* ys
         bottom = std::max(bottom, ys[i]);
     }
     const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-    const int y1 = std::min(CanvasHeight - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    const int y1 = std::min(ScreenHeight - 1, static_cast<int>(std::floor(bottom - 0.5)));
     for (int y = y0; y <= y1; ++y) {
         const double cy = y + 0.5;
         double left = 1e18, right = -1e18;
@@ -294,9 +294,9 @@ void fillConvexPolygon(std::uint32_t* pixels, const double* xs, const double* ys
         if (left > right) continue;
         const double firstX = std::ceil(left - 0.5);
         const double lastX = std::floor(right - 0.5);
-        if (firstX > lastX || lastX < 0 || firstX >= CanvasWidth) continue;
+        if (firstX > lastX || lastX < 0 || firstX >= ScreenWidth) continue;
         canvasFillSpan(pixels, y, static_cast<int>(std::max(firstX, 0.0)),
-                       static_cast<int>(std::min(lastX, double(CanvasWidth))) + 1, colour, alpha);
+                       static_cast<int>(std::min(lastX, double(ScreenWidth))) + 1, colour, alpha);
     }
 }
 
@@ -305,7 +305,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double margin) 
     const double p0[2] = {x1, y1};
     const double d[2] = {x2 - x1, y2 - y1};
     const double lo[2] = {-margin, -margin};
-    const double hi[2] = {CanvasWidth + margin, CanvasHeight + margin};
+    const double hi[2] = {ScreenWidth + margin, ScreenHeight + margin};
     double t0 = 0.0, t1 = 1.0;
     for (int axis = 0; axis < 2; ++axis) {
         if (d[axis] == 0.0) {
@@ -330,8 +330,8 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double margin) 
 
 void canvasFillSpan(std::uint32_t* pixels, int y, int x0, int x1, std::uint32_t colour, std::uint32_t alpha) {
     x0 = std::max(x0, 0);
-    x1 = std::min(x1, CanvasWidth);
-    if (y < 0 || y >= CanvasHeight || x0 >= x1) return;
+    x1 = std::min(x1, ScreenWidth);
+    if (y < 0 || y >= ScreenHeight || x0 >= x1) return;
     std::uint32_t* out = rowOf(pixels, y);
     const std::uint32_t c = OpaqueBlack | colour;
     if (alpha == 255) {
@@ -347,21 +347,21 @@ bool canvasPrepareThinLine(int x1, int y1, int x2, int y2, std::uint32_t colour,
     const long long span = std::max(std::llabs(dx), std::llabs(dy));
     if (span == 0 || alpha == 0) return false;
     long long first = 0, last = span - 1;
-    const bool wholeOnScreen = std::min(x1, x2) >= 0 && std::max(x1, x2) < CanvasWidth && std::min(y1, y2) >= 0 &&
-                               std::max(y1, y2) < CanvasHeight;
+    const bool wholeOnScreen = std::min(x1, x2) >= 0 && std::max(x1, x2) < ScreenWidth && std::min(y1, y2) >= 0 &&
+                               std::max(y1, y2) < ScreenHeight;
     if (!wholeOnScreen) {
-        keepStepsOnScreen(x1, dx, span, CanvasWidth, first, last);
-        keepStepsOnScreen(y1, dy, span, CanvasHeight, first, last);
+        keepStepsOnScreen(x1, dx, span, ScreenWidth, first, last);
+        keepStepsOnScreen(y1, dy, span, ScreenHeight, first, last);
         if (first > last) return false;
     }
     line = ThinLine{x1, y1, x2, y2, colour, alpha, first, last, std::max(std::min(y1, y2), 0),
-                    std::min(std::max(y1, y2), CanvasHeight - 1)};
+                    std::min(std::max(y1, y2), ScreenHeight - 1)};
     return line.top <= line.bottom;
 }
 
 void canvasDrawThinLineRows(std::uint32_t* pixels, const ThinLine& line, int rowFrom, int rowTo) {
     firstRow = std::max(rowFrom, 0);
-    endRow = std::min(rowTo, CanvasHeight);
+    endRow = std::min(rowTo, ScreenHeight);
     const long long dx = static_cast<long long>(line.x2) - line.x1;
     const long long dy = static_cast<long long>(line.y2) - line.y1;
     const long long span = std::max(std::llabs(dx), std::llabs(dy));
@@ -375,12 +375,12 @@ void canvasDrawThinLineRows(std::uint32_t* pixels, const ThinLine& line, int row
         tallLine(pixels, line.x1, line.y1, dx, dy, span, line.first, line.last, line.colour, line.alpha);
     }
     firstRow = 0;
-    endRow = CanvasHeight;
+    endRow = ScreenHeight;
 }
 
 // Chained segments share their end points; leaving out the last keeps a shared point from being blended twice.
 void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
-    canvasThinLineInRows(pixels, x1, y1, x2, y2, colour, alpha, 0, CanvasHeight);
+    canvasThinLineInRows(pixels, x1, y1, x2, y2, colour, alpha, 0, ScreenHeight);
 }
 
 void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour,

@@ -1,4 +1,4 @@
-// Lines on the canvas's pixels (CanvasWidth x CanvasHeight), drawn in colour at
+// Lines on the canvas's pixels (ScreenWidth x ScreenHeight), drawn in colour at
 // coverage alpha (255: opaque). Part of the canvas; the canvas clips nothing for them.
 #pragma once
 

@@ -9,7 +9,7 @@ namespace sdlplatform {
 
 // Window and frame (sdl_window.cpp).
 SDL_Window* window();
-// Reads what the window shows of the back buffer, 1280 x 720 0xAARRGGBB; for tests.
+// Reads what the window shows of the back buffer, ScreenWidth x ScreenHeight 0xAARRGGBB; for tests.
 bool readBackBuffer(std::uint32_t* pixels);
 
 // Input (sdl_input.cpp).

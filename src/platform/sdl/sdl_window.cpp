@@ -118,9 +118,9 @@ bool openPresenter() {
     }
     state.renderer = createRenderer();
     if (state.renderer == nullptr) return false;
-    SDL_RenderSetLogicalSize(state.renderer, CanvasWidth, CanvasHeight);
+    SDL_RenderSetLogicalSize(state.renderer, ScreenWidth, ScreenHeight);
     state.backBuffer = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         CanvasWidth, CanvasHeight);
+                                         ScreenWidth, ScreenHeight);
     if (state.backBuffer == nullptr) return false;
     SDL_SetTextureBlendMode(state.backBuffer, SDL_BLENDMODE_NONE);
     return true;
@@ -134,11 +134,11 @@ bool openWindow() {
     if (!showsOnAScreen()) return false;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= state.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, CanvasWidth,
-                                    CanvasHeight, flags);
+    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
+                                    ScreenHeight, flags);
     if (state.window == nullptr) return false;
     sdlplatform::watchForDisplayLoss(state.window);
-    SDL_SetWindowMinimumSize(state.window, CanvasWidth / 4, CanvasHeight / 4);
+    SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
     if (!openPresenter()) return false;
     if (!state.windowed) SDL_ShowCursor(SDL_DISABLE);
     applyIcon();
@@ -176,10 +176,10 @@ bool sameLayoutAsCanvas(const SDL_Surface* surface) {
 // The largest rectangle of the canvas's shape centred in the surface.
 SDL_Rect letterbox(const SDL_Surface* surface) {
     SDL_Rect rect{0, 0, surface->w, surface->h};
-    if (static_cast<long long>(surface->w) * CanvasHeight > static_cast<long long>(surface->h) * CanvasWidth) {
-        rect.w = static_cast<int>(static_cast<long long>(surface->h) * CanvasWidth / CanvasHeight);
+    if (static_cast<long long>(surface->w) * ScreenHeight > static_cast<long long>(surface->h) * ScreenWidth) {
+        rect.w = static_cast<int>(static_cast<long long>(surface->h) * ScreenWidth / ScreenHeight);
     } else {
-        rect.h = static_cast<int>(static_cast<long long>(surface->w) * CanvasHeight / CanvasWidth);
+        rect.h = static_cast<int>(static_cast<long long>(surface->w) * ScreenHeight / ScreenWidth);
     }
     rect.x = (surface->w - rect.w) / 2;
     rect.y = (surface->h - rect.h) / 2;
@@ -199,8 +199,8 @@ void drawCanvasInSurface(SDL_Surface* surface) {
 
 void scaleCanvasInto(SDL_Surface* surface) {
     canvasLeavesSurface();
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels(), CanvasWidth, CanvasHeight, 32,
-                                                             CanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels(), ScreenWidth, ScreenHeight, 32,
+                                                             ScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (canvas == nullptr) return;
     SDL_Rect target = letterbox(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -211,8 +211,8 @@ void scaleCanvasInto(SDL_Surface* surface) {
 }
 
 bool shapedLikeCanvas(const SDL_Surface* surface) {
-    return surface->w == CanvasWidth && surface->h == CanvasHeight && sameLayoutAsCanvas(surface) &&
-           surface->pitch == CanvasWidth * 4 && !SDL_MUSTLOCK(surface);
+    return surface->w == ScreenWidth && surface->h == ScreenHeight && sameLayoutAsCanvas(surface) &&
+           surface->pitch == ScreenWidth * 4 && !SDL_MUSTLOCK(surface);
 }
 
 // Asked for again every frame: a resize replaces the surface, and asking is
@@ -220,7 +220,7 @@ bool shapedLikeCanvas(const SDL_Surface* surface) {
 void showCanvasOnSurface() {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(state.window, &width, &height);
-    if (width != CanvasWidth || height != CanvasHeight) canvasLeavesSurface();
+    if (width != ScreenWidth || height != ScreenHeight) canvasLeavesSurface();
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr) {
         canvasLeavesSurface();
@@ -234,7 +234,7 @@ void showCanvasOnSurface() {
 }
 
 void showCanvasThroughRenderer() {
-    SDL_UpdateTexture(state.backBuffer, nullptr, canvasPixels(), CanvasWidth * 4);
+    SDL_UpdateTexture(state.backBuffer, nullptr, canvasPixels(), ScreenWidth * 4);
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.backBuffer, nullptr, nullptr);
@@ -288,16 +288,16 @@ bool readBackBuffer(std::uint32_t* pixels) {
     if (state.window == nullptr) return false;
     if (state.renderer == nullptr) {
         SDL_Surface* surface = SDL_GetWindowSurface(state.window);
-        if (surface == nullptr || surface->w != CanvasWidth || surface->h != CanvasHeight) return false;
+        if (surface == nullptr || surface->w != ScreenWidth || surface->h != ScreenHeight) return false;
         showCanvas();
-        return SDL_ConvertPixels(CanvasWidth, CanvasHeight, surface->format->format, surface->pixels, surface->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, pixels, CanvasWidth * 4) == 0;
+        return SDL_ConvertPixels(ScreenWidth, ScreenHeight, surface->format->format, surface->pixels, surface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, pixels, ScreenWidth * 4) == 0;
     }
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0) return false;
-    if (width != CanvasWidth || height != CanvasHeight) return false;
+    if (width != ScreenWidth || height != ScreenHeight) return false;
     showCanvas();
-    return SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, CanvasWidth * 4) == 0;
+    return SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, ScreenWidth * 4) == 0;
 }
 
 }  // namespace sdlplatform
@@ -306,7 +306,7 @@ int setWindowed(int flag) {
     state.windowed = flag != 0;
     return 0;
 }
-int setGraphicsMode(int width, int height, int, int) { return (width == CanvasWidth && height == CanvasHeight) ? 0 : -1; }
+int setGraphicsMode(int width, int height, int, int) { return (width == ScreenWidth && height == ScreenHeight) ? 0 : -1; }
 int setWindowIcon(int) {
     state.wantIcon = true;
     return 0;
