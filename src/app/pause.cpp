@@ -49,12 +49,12 @@ void drawPauseCard() {
 void beginPause() {
     pause = PauseState{};
     pause.on = true;
-    setPaused(1);
+    setPaused(true);
 }
 
 void endPause() {
     pause = PauseState{};
-    setPaused(0);
+    setPaused(false);
 }
 
 bool escapeDown() {
@@ -87,6 +87,6 @@ bool pausedFrame() {
 }
 
 void resetPause() {
-    if (pause.on) setPaused(0);
+    if (pause.on) setPaused(false);
     pause = PauseState{};
 }

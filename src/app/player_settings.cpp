@@ -48,7 +48,7 @@ Settings loadPlayerSettings(const std::string& path) {
 
 void applyPlayerSettings(const Settings& settings) {
     setVolumes(settings.musicVolume, settings.effectsVolume);
-    setPacing(settings.pacing == Pacing::Vsync ? 1 : 0);
+    setPacing(settings.pacing == Pacing::Vsync);
     for (int action = 0; action < KeyActionCount; ++action) {
         const int chosen = keyCodeFromName(settings.keys[action]);
         if (chosen >= 0) mapKey(ActionKeys[action], chosen);

@@ -34,7 +34,7 @@ void failStart(bool fail);                          // startPlatform returns -1
 void failDrawTarget(bool fail);                     // setDrawTarget returns nonzero
 void requestQuit(bool quit);                        // processMessages returns nonzero
 void setWindowFocus(bool focused);                  // the window starts with focus
-bool paused();                                      // between setPaused(1) and setPaused(0)
+bool paused();                                      // between setPaused(true) and setPaused(false)
 
 // What the game asked of the player's settings.
 struct PlayerSettings {

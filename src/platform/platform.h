@@ -45,7 +45,7 @@ void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int 
 
 // --- the player's settings -------------------------------------------------------
 void setVolumes(int musicPercent, int effectsPercent);   // on top of each sound's own volume
-void setPacing(int vsync);                         // 1 paces by the display when it can, 0 by a 60 Hz timer
+void setPacing(bool vsync);                        // by the display when it can, else by a 60 Hz timer
 void mapKey(int action, int pressed);              // the game's key `action` (DirectInput) is read from `pressed`
 
 // --- pause -------------------------------------------------------------------
@@ -56,7 +56,7 @@ constexpr int PauseKeyPressed = 1;                 // P or a pad's Start went do
 constexpr int PauseWindowAway = 2;                 // the window is without focus
 int pauseRequested();                              // asked once a frame
 // While paused the clock stands still and music and effects hold where they are.
-void setPaused(int paused);
+void setPaused(bool paused);
 
 // --- clock and random numbers ------------------------------------------------------
 int nowMillis();                                   // milliseconds; the same all through one frame

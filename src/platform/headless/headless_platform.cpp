@@ -138,7 +138,7 @@ void setVolumes(int musicPercent, int effectsPercent) {
     state.settings.musicPercent = musicPercent;
     state.settings.effectsPercent = effectsPercent;
 }
-void setPacing(int vsync) { state.settings.vsync = vsync != 0; }
+void setPacing(bool vsync) { state.settings.vsync = vsync; }
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
 
 int readKeyboard(char table[256]) {
@@ -171,8 +171,8 @@ void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int 
     fedinput::feed(keys, padBits, mouse != 0, millis);
 }
 int pauseRequested() { return pauseAsk(state.pauseKey.pressed(state.keys[DikPause] != 0), state.focused); }
-void setPaused(int paused) {
-    if (paused != 0) {
+void setPaused(bool paused) {
+    if (paused) {
         state.clock.stop(state.millis);
     } else {
         state.clock.start(state.millis);

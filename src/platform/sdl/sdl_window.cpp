@@ -316,7 +316,7 @@ int setWindowTitle(const char* text) {
     if (state.window != nullptr) SDL_SetWindowTitle(state.window, state.title.c_str());
     return 0;
 }
-void setPacing(int vsync) { state.preferVsync = vsync != 0; }
+void setPacing(bool vsync) { state.preferVsync = vsync; }
 
 int startPlatform() {
     SDL_SetMainReady();
@@ -393,14 +393,14 @@ int nowMillis() { return fedinput::active() ? fedinput::millis() : state.gameClo
 
 int pauseRequested() { return pauseAsk(state.pauseKey.pressed(sdlplatform::pauseKeyDown()), state.focused); }
 
-void setPaused(int paused) {
+void setPaused(bool paused) {
     const int now = static_cast<int>(SDL_GetTicks64());
-    if (paused != 0) {
+    if (paused) {
         state.gameClock.stop(now);
     } else {
         state.gameClock.start(now);
     }
-    sdlplatform::holdAudio(paused != 0);
+    sdlplatform::holdAudio(paused);
 }
 int randomUpTo(int n) { return randomUpToImpl(n); }
 std::uint64_t randomState() { return randomGeneratorState(); }
