@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "shared/assets.h"
 #include "platform/common/canvas.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ std::string writeSheet(const char* name, int w, int h, bool withAlpha, double co
                 alpha = edge < 0.8 ? 255u : (edge < 1.0 ? static_cast<std::uint32_t>(255 * (1.0 - edge) * 5) : 0u);
                 if ((x % 32) < 2 && alpha == 0) alpha = 128;
             }
-            pixels[static_cast<std::size_t>(y) * w + x] =
-                (alpha << 24) | (static_cast<std::uint32_t>(x * 3 & 0xFF) << 16) | (static_cast<std::uint32_t>(y & 0xFF) << 8) | 0x80;
+            pixels[static_cast<std::size_t>(y) * w + x] = (alpha << 24) |
+                                                          (static_cast<std::uint32_t>(x * 3 & 0xFF) << 16) |
+                                                          (static_cast<std::uint32_t>(y & 0xFF) << 8) | 0x80;
         }
     }
     const std::string path = std::string("/tmp/prismdash-bench-") + name + ".png";
@@ -61,11 +62,12 @@ struct BusyFrame {
         particle = loadImage(writeSheet("particle", 256, 256, true, 0.4).c_str());
         player = loadImage(writeSheet("player", 3840, 1024, true, 0.3).c_str());
         for (int i = 0; i < 600; ++i) {
-            blocks.push_back({randomUpTo(1280 + 64) - 32, randomUpTo(720 + 32) - 32, randomUpTo(15) * 32, randomUpTo(15) * 32,
-                              randomUpTo(267)});
+            blocks.push_back({randomUpTo(1280 + 64) - 32, randomUpTo(720 + 32) - 32, randomUpTo(15) * 32,
+                              randomUpTo(15) * 32, randomUpTo(267)});
         }
         for (int i = 0; i < 300; ++i) {
-            sparks.push_back({randomUpTo(1280), randomUpTo(720), randomUpTo(3) * 64, randomUpTo(3) * 64, 40 + randomUpTo(215)});
+            sparks.push_back(
+                {randomUpTo(1280), randomUpTo(720), randomUpTo(3) * 64, randomUpTo(3) * 64, 40 + randomUpTo(215)});
         }
         for (int i = 0; i < 3000; ++i) {
             const int x = randomUpTo(1280), y = randomUpTo(720);

@@ -13,17 +13,17 @@
 
 #include "app/app.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 namespace {
 
-constexpr int DikZ = 0x2C;   // the light key of the default map
+constexpr int DikZ = 0x2C;  // the light key of the default map
 constexpr int WarmUpFrames = 3600;
 
 struct StandIn {

@@ -129,8 +129,16 @@ void BM_FullPoolsFrame(benchmark::State& state) {
         i = 0;
         for (Streak& streak : effects.streaks) {
             const int x = (i * 53) % 1400, y = (i * 29) % 720;
-            streak = Streak{1, x, y, x, y, -20.0f - static_cast<float>(i % 15), (i % 2 == 0) ? 15.0f : -15.0f, -0.1f,
-                            (i % 2 == 0) ? -0.5f : 0.5f, makeColor(i % 150, 255, 255)};
+            streak = Streak{1,
+                            x,
+                            y,
+                            x,
+                            y,
+                            -20.0f - static_cast<float>(i % 15),
+                            (i % 2 == 0) ? 15.0f : -15.0f,
+                            -0.1f,
+                            (i % 2 == 0) ? -0.5f : 0.5f,
+                            makeColor(i % 150, 255, 255)};
             ++i;
         }
         state.ResumeTiming();

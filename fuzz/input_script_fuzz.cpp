@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputScript script;
     std::string error;
     if (!script.parse(in, "fuzz.txt", error)) {
-        if (error.size() > 200) std::abort();   // an error never echoes much of the file
+        if (error.size() > 200) std::abort();  // an error never echoes much of the file
         return 0;
     }
     const int last = script.lastFrame() < 1000 ? script.lastFrame() : 1000;

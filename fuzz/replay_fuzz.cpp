@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay::ReplayFile replay;
     std::string error;
     if (!parse(std::string(reinterpret_cast<const char*>(data), size), replay, error)) {
-        if (error.size() > 200) std::abort();   // an error never echoes much of the file
+        if (error.size() > 200) std::abort();  // an error never echoes much of the file
         return 0;
     }
     const std::string written = replay::formatReplay(replay);

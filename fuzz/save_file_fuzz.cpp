@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     encodeSaveData(merged, written);
     const SaveData again = readSaveBytes(written, SaveFileSize);
     for (int i = 0; i < 6; ++i) {
-        if (again.bestTimes[i] > read.bestTimes[i]) std::abort();   // a merge never loses a record
+        if (again.bestTimes[i] > read.bestTimes[i]) std::abort();  // a merge never loses a record
     }
     for (int i = 0; i < 2; ++i) {
         if (again.bestRange[i] < read.bestRange[i]) std::abort();

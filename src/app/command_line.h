@@ -4,18 +4,18 @@
 #include <string>
 
 enum class CommandAction {
-    Play,      // start the game
-    Help,      // print the usage on stdout, exit 0
-    Version,   // print the name and version on stdout, exit 0
-    Refuse,    // print problem and the usage on stderr, exit 2
+    Play,     // start the game
+    Help,     // print the usage on stdout, exit 0
+    Version,  // print the name and version on stdout, exit 0
+    Refuse,   // print problem and the usage on stderr, exit 2
 };
 
 struct CommandLine {
     CommandAction action = CommandAction::Play;
-    int windowed = 0;       // the argument of setWindowed
-    bool screenChosen = false;   // --windowed or --fullscreen was given, and wins over settings.ini
-    std::string replayPath; // --replay FILE: watch that recorded run instead of playing
-    std::string problem;    // for Refuse: one line, without the program's name
+    int windowed = 0;           // the argument of setWindowed
+    bool screenChosen = false;  // --windowed or --fullscreen was given, and wins over settings.ini
+    std::string replayPath;     // --replay FILE: watch that recorded run instead of playing
+    std::string problem;        // for Refuse: one line, without the program's name
 };
 
 // defaultWindowed is what the program was built as; --windowed and --fullscreen
@@ -23,7 +23,7 @@ struct CommandLine {
 CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindowed);
 
 std::string usageText();
-std::string versionText();   // "prismdash 1.2.3"
+std::string versionText();  // "prismdash 1.2.3"
 
 // Prints what a Help, Version or Refuse line asks for and returns the exit status.
 int answerCommandLine(const CommandLine& line);

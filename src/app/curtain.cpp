@@ -2,7 +2,6 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 
-
 namespace {
 
 constexpr int CurtainClosed = 600;
@@ -18,19 +17,20 @@ struct Bar {
 
 // The upper bars hang from above, the lower bars rise from below the screen.
 constexpr Bar UpperBars[] = {
-    {0, 182, 150, 150, 150},   {182, 364, 250, 250, 50}, {364, 546, 150, 150, 250}, {546, 728, 50, 250, 50},
-    {728, 910, 250, 50, 190},  {910, 1092, 250, 30, 30}, {1092, 2372, 30, 30, 255},
+    {0, 182, 150, 150, 150},  {182, 364, 250, 250, 50}, {364, 546, 150, 150, 250}, {546, 728, 50, 250, 50},
+    {728, 910, 250, 50, 190}, {910, 1092, 250, 30, 30}, {1092, 2372, 30, 30, 255},
 };
 constexpr Bar LowerBars[] = {
-    {0, 256, 10, 30, 105}, {256, 512, 200, 200, 200}, {512, 768, 140, 0, 150}, {768, 1024, 20, 20, 20}, {1024, ScreenWidth, 40, 40, 40},
+    {0, 256, 10, 30, 105},   {256, 512, 200, 200, 200},       {512, 768, 140, 0, 150},
+    {768, 1024, 20, 20, 20}, {1024, ScreenWidth, 40, 40, 40},
 };
 
 // The two phases differ only in the rows of their bars.
 struct CurtainRows {
-    int upperBottom;       // P minus this
-    int lowerTop;          // this minus P
+    int upperBottom;  // P minus this
+    int lowerTop;     // this minus P
     int progressTop;
-    int progressExtra;     // the progress bar reaches 2P plus this
+    int progressExtra;  // the progress bar reaches 2P plus this
 };
 constexpr CurtainRows ClosingRows = {10, 1160, 560, 120};
 constexpr CurtainRows OpeningRows = {50, 1200, 550, 80};

@@ -6,8 +6,8 @@
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "platform/platform.h"
-#include "runner/runner.h"
 #include "platform/screen.h"
+#include "runner/runner.h"
 
 namespace {
 

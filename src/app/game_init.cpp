@@ -1,8 +1,8 @@
 #include "app/app.h"
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 void gameInit() {
     loadCreditImage();

@@ -23,7 +23,7 @@ struct GameState {
     CurtainState curtain;
     KeyCounters keys;
     SaveData save;
-    SaveSession saveSession;   // what the game knows of the save file on disk
+    SaveSession saveSession;  // what the game knows of the save file on disk
     ClockFace clockFace;
     TitleState title;
     LevelState level;
@@ -32,7 +32,7 @@ struct GameState {
     HintPanel hint;
     EffectPools effects;
     BackgroundState background;
-    std::uint64_t random;   // the platform's generator; filled in by snapshotGame
+    std::uint64_t random;  // the platform's generator; filled in by snapshotGame
 };
 
 // Each subsystem's record (scene, run, level ...) is its part of this one value.

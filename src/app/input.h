@@ -5,7 +5,7 @@
 #include "shared/pad_bits.h"
 
 struct KeyCounters {
-    int heldFrames[256] = {};   // frames each key (DirectInput code) has been held, 0 when up
+    int heldFrames[256] = {};  // frames each key (DirectInput code) has been held, 0 when up
 };
 
 extern KeyCounters& keys;
@@ -13,6 +13,6 @@ extern KeyCounters& keys;
 // The pad word and the any-input answer of this frame, from the platform.
 FrameInput readFrameInput();
 
-int updateKeyCounters();         // once per frame, before anything reads keyHeldFrames; returns 0
+int updateKeyCounters();  // once per frame, before anything reads keyHeldFrames; returns 0
 
 constexpr int DikEscape = 0x01;

@@ -1,7 +1,6 @@
 #include "app/input.h"
 #include "platform/platform.h"
 
-
 FrameInput readFrameInput() { return {readPad(PadKey1), anyInputDown() != 0, lastInputFromPad() != 0}; }
 
 int updateKeyCounters() {

@@ -57,9 +57,12 @@ void applyPlayerSettings(const Settings& settings) {
 
 int windowedFor(ScreenChoice choice, int programDefault) {
     switch (choice) {
-    case ScreenChoice::FullScreen: return 0;
-    case ScreenChoice::Window: return 1;
-    default: return programDefault;
+        case ScreenChoice::FullScreen:
+            return 0;
+        case ScreenChoice::Window:
+            return 1;
+        default:
+            return programDefault;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "level/level_state.h"
 #include "app/replay_header.h"
+#include "level/level_state.h"
 
 #include <cstring>
 
@@ -29,9 +29,14 @@ constexpr InheritedFlag InheritedFlags[] = {
 };
 
 const InheritedInt InheritedInts[] = {
-    {"streakTimer", &effects.streakTimer},       {"hintUpperFrame", &hint.upperFrame}, {"hintLowerFrame", &hint.lowerFrame},
-    {"hintSlide", &hint.slide},           {"hintTimer", &hint.timer},           {"hintShownUpper", &hint.shownUpper},
-    {"chunkVariant", &level.chunk.variant}, {"currentPattern", &level.currentPattern},
+    {"streakTimer", &effects.streakTimer},
+    {"hintUpperFrame", &hint.upperFrame},
+    {"hintLowerFrame", &hint.lowerFrame},
+    {"hintSlide", &hint.slide},
+    {"hintTimer", &hint.timer},
+    {"hintShownUpper", &hint.shownUpper},
+    {"chunkVariant", &level.chunk.variant},
+    {"currentPattern", &level.currentPattern},
 };
 
 void masksFromGame(std::array<std::int32_t, replay::KeyMaskCount>& masks) {

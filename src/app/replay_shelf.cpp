@@ -25,14 +25,15 @@ std::string modeName(const replay::Header& header) {
 std::string resultName(const replay::Result& result) {
     char text[32];
     switch (result.kind) {
-    case replay::Result::Kind::Range:
-        std::snprintf(text, sizeof text, "%.1fm", static_cast<double>(result.range) / 100.0);
-        return text;
-    case replay::Result::Kind::Time:
-        std::snprintf(text, sizeof text, "%d-%02d-%02d", result.centis / 6000, result.centis / 100 % 60, result.centis % 100);
-        return text;
-    default:
-        return replay::formatResult(result);
+        case replay::Result::Kind::Range:
+            std::snprintf(text, sizeof text, "%.1fm", static_cast<double>(result.range) / 100.0);
+            return text;
+        case replay::Result::Kind::Time:
+            std::snprintf(text, sizeof text, "%d-%02d-%02d", result.centis / 6000, result.centis / 100 % 60,
+                          result.centis % 100);
+            return text;
+        default:
+            return replay::formatResult(result);
     }
 }
 
@@ -69,13 +70,15 @@ std::string gameVersion() {
     return version.empty() ? "0" : version;
 }
 
-std::string replayFileName(const replay::Header& header, const replay::Result& result, bool record, long long unixTime) {
+std::string replayFileName(const replay::Header& header, const replay::Result& result, bool record,
+                           long long unixTime) {
     const std::time_t time = static_cast<std::time_t>(unixTime);
     std::tm local{};
     localtime_r(&time, &local);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d_%H%M", &local);
-    return std::string(when) + "_" + modeName(header) + "_" + resultName(result) + (record ? RecordMark : "") + Extension;
+    return std::string(when) + "_" + modeName(header) + "_" + resultName(result) + (record ? RecordMark : "") +
+           Extension;
 }
 
 std::vector<std::string> replaysToPrune(std::vector<std::string> names, int keep) {
@@ -95,7 +98,8 @@ void shelveReplay(const replay::ReplayFile& file, bool record) {
     std::string reason;
     if (!replaceFileDurably(path.c_str(), (path + ".tmp").c_str(), reinterpret_cast<const std::uint8_t*>(text.data()),
                             text.size(), reason)) {
-        std::fprintf(stderr, "prismdash: the replay of this run could not be kept in %s: %s\n", path.c_str(), reason.c_str());
+        std::fprintf(stderr, "prismdash: the replay of this run could not be kept in %s: %s\n", path.c_str(),
+                     reason.c_str());
         return;
     }
     prune();

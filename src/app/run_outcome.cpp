@@ -13,5 +13,5 @@ void RunOutcome::afterFrame(int millis) {
     ended_ = true;
     // The same reading the run end keeps as the record, in the frame the run ended.
     result_ = run.failed ? replay::Result{replay::Result::Kind::Fell, 0.0f, 0}
-                        : replay::Result{replay::Result::Kind::Time, 0.0f, (millis - run.clockStartMillis) / 10};
+                         : replay::Result{replay::Result::Kind::Time, 0.0f, (millis - run.clockStartMillis) / 10};
 }

@@ -61,7 +61,8 @@ void recordThisFrame() {
     char keyboard[256] = {};
     readKeyboard(keyboard);
     const replay::HeldKeys held =
-        replay::heldKeysFor(reinterpret_cast<const std::uint8_t*>(keyboard), static_cast<std::uint32_t>(readPad(PadKey1)), anyInputDown() != 0);
+        replay::heldKeysFor(reinterpret_cast<const std::uint8_t*>(keyboard),
+                            static_cast<std::uint32_t>(readPad(PadKey1)), anyInputDown() != 0);
     recordFrame(held, nowMillis());
 }
 

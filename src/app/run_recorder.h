@@ -20,4 +20,4 @@ void finishRecording();
 
 // The folder the replays go to (created when the first one is written).
 constexpr const char* ReplayFolder = "replays";
-constexpr int KeptReplays = 50;   // the newest ones, besides every replay that set a record
+constexpr int KeptReplays = 50;  // the newest ones, besides every replay that set a record

@@ -8,7 +8,6 @@
 
 #include "platform/file_store.h"
 
-
 namespace {
 
 constexpr int ReservedSize = 32;
@@ -17,7 +16,7 @@ constexpr int TimeSlots = 6;
 constexpr int RangeSlots = 2;
 
 // The masks in their file order.
-constexpr std::int32_t KeyMasks::* MaskFields[KeyMaskCount] = {
+constexpr std::int32_t KeyMasks::*MaskFields[KeyMaskCount] = {
     &KeyMasks::jump, &KeyMasks::light, &KeyMasks::button3, &KeyMasks::button4, &KeyMasks::up,
     &KeyMasks::down, &KeyMasks::left,  &KeyMasks::right,   &KeyMasks::button9, &KeyMasks::button10};
 
@@ -37,7 +36,9 @@ std::string pathIn(const SaveSession& session, const std::string& name) {
 
 std::string savePath(const SaveSession& session) { return pathIn(session, SaveFileName); }
 std::string asidePath(const SaveSession& session) { return savePath(session) + SaveAsideSuffix; }
-std::string targetPath(const SaveSession& session) { return session.savingAside ? asidePath(session) : savePath(session); }
+std::string targetPath(const SaveSession& session) {
+    return session.savingAside ? asidePath(session) : savePath(session);
+}
 
 void makeBeatable(SaveData& data) {
     for (std::int32_t& time : data.bestTimes) time = beatableTime(time);
@@ -57,8 +58,10 @@ bool sameRecords(const SaveData& data, const std::int32_t times[TimeSlots], cons
 }
 
 void sayCannotRead(const SaveSession& session, const std::string& reason) {
-    std::fprintf(stderr, "prismdash: cannot read the records (%s): playing with the default keys and records; new records go to %s\n",
-                 reason.c_str(), asidePath(session).c_str());
+    std::fprintf(
+        stderr,
+        "prismdash: cannot read the records (%s): playing with the default keys and records; new records go to %s\n",
+        reason.c_str(), asidePath(session).c_str());
 }
 
 // The file being replaced is read again first: another copy of the game may have
@@ -156,10 +159,12 @@ SaveData readSaveBytes(const std::uint8_t* bytes, std::size_t size) {
 SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk) {
     SaveData merged = mine;
     for (int i = 0; i < TimeSlots; ++i) {
-        if (!(beatableTime(mine.bestTimes[i]) < beatableTime(onDisk.bestTimes[i]))) merged.bestTimes[i] = onDisk.bestTimes[i];
+        if (!(beatableTime(mine.bestTimes[i]) < beatableTime(onDisk.bestTimes[i])))
+            merged.bestTimes[i] = onDisk.bestTimes[i];
     }
     for (int i = 0; i < RangeSlots; ++i) {
-        if (!(beatableRange(mine.bestRange[i]) > beatableRange(onDisk.bestRange[i]))) merged.bestRange[i] = onDisk.bestRange[i];
+        if (!(beatableRange(mine.bestRange[i]) > beatableRange(onDisk.bestRange[i])))
+            merged.bestRange[i] = onDisk.bestRange[i];
     }
     return merged;
 }

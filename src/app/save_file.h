@@ -7,7 +7,6 @@
 
 #include "shared/save_data.h"
 
-
 void loadSaveFile();            // "save.ini", or the defaults when there is none
 void writeSaveFile();           // merges saveData's records into the file on disk; see storeSave
 void saveRecordsOnceSettled();  // once a frame: writes the file after a record was raised and stopped rising
@@ -33,19 +32,19 @@ SaveData readSaveBytes(const std::uint8_t* bytes, std::size_t size);
 SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk);
 
 constexpr const char* SaveFileName = "save.ini";
-constexpr const char* SaveTempSuffix = ".tmp";       // the new file before it replaces the old
-constexpr const char* SaveLockSuffix = ".lock";      // held by the copy of the game that is saving
-constexpr const char* SaveAsideSuffix = ".new";      // where records go when "save.ini" cannot be read
+constexpr const char* SaveTempSuffix = ".tmp";   // the new file before it replaces the old
+constexpr const char* SaveLockSuffix = ".lock";  // held by the copy of the game that is saving
+constexpr const char* SaveAsideSuffix = ".new";  // where records go when "save.ini" cannot be read
 constexpr int SaveLockWaitMs = 1000;
 
 // Where the save file lives and what this copy of the game knows about it.
 struct SaveSession {
-    std::string folder;               // empty: the working directory
-    bool savingAside = false;         // "save.ini" could not be read, so it is never written over
+    std::string folder;        // empty: the working directory
+    bool savingAside = false;  // "save.ini" could not be read, so it is never written over
     bool toldWritingAside = false;
     std::int32_t savedTimes[6] = {};  // the records as last saved, or as loaded
     float savedRanges[2] = {};
-    std::int32_t seenTimes[6] = {};   // the records in the previous frame
+    std::int32_t seenTimes[6] = {};  // the records in the previous frame
     float seenRanges[2] = {};
 };
 

@@ -5,8 +5,8 @@
 #include "shared/scene_state.h"
 
 struct CurtainState {
-    int pos = 0;      // 0 (open) .. 600 (closed)
-    int alpha = 0;    // 0..255
+    int pos = 0;    // 0 (open) .. 600 (closed)
+    int alpha = 0;  // 0..255
     bool opening = false;
 };
 

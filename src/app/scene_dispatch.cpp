@@ -3,21 +3,20 @@
 #include "run/run_frame.h"
 #include "run/run_state.h"
 
-
 namespace {
 
 void runSceneRoutine(const FrameInput& input) {
     switch (scene.current) {
-    case SceneTitle:
-        // The stage list reports its choice through the result; MUGEN sets the scene itself.
-        if (titleFrame(input) == 2) scene.next = SceneTimeAttack;
-        break;
-    case SceneMugen:
-    case SceneTimeAttack:
-        runFrame(input);
-        break;
-    default:
-        break;
+        case SceneTitle:
+            // The stage list reports its choice through the result; MUGEN sets the scene itself.
+            if (titleFrame(input) == 2) scene.next = SceneTimeAttack;
+            break;
+        case SceneMugen:
+        case SceneTimeAttack:
+            runFrame(input);
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 // Runs at start-up and when a run starts, not on the way back to the title,
 // so the title resumes as it was when the last run began. The credits play

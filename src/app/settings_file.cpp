@@ -16,11 +16,11 @@ struct NamedKey {
 
 // Letters and digits are found by rule; these are the other keys a player may name.
 constexpr NamedKey OtherKeys[] = {
-    {"Up", 0xC8},    {"Down", 0xD0},  {"Left", 0xCB},  {"Right", 0xCD},   {"Space", 0x39},    {"Enter", 0x1C},
-    {"Tab", 0x0F},   {"LShift", 0x2A}, {"RShift", 0x36}, {"LCtrl", 0x1D},  {"RCtrl", 0x9D},    {"LAlt", 0x38},
-    {"RAlt", 0xB8},  {"Backspace", 0x0E}, {"F1", 0x3B}, {"F2", 0x3C},     {"F3", 0x3D},       {"F4", 0x3E},
-    {"F5", 0x3F},    {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},      {"F9", 0x43},       {"F10", 0x44},
-    {"F12", 0x58},   {"Comma", 0x33}, {"Period", 0x34}, {"Slash", 0x35},   {"Semicolon", 0x27},
+    {"Up", 0xC8},   {"Down", 0xD0},      {"Left", 0xCB},   {"Right", 0xCD}, {"Space", 0x39},     {"Enter", 0x1C},
+    {"Tab", 0x0F},  {"LShift", 0x2A},    {"RShift", 0x36}, {"LCtrl", 0x1D}, {"RCtrl", 0x9D},     {"LAlt", 0x38},
+    {"RAlt", 0xB8}, {"Backspace", 0x0E}, {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},
+    {"F5", 0x3F},   {"F6", 0x40},        {"F7", 0x41},     {"F8", 0x42},    {"F9", 0x43},        {"F10", 0x44},
+    {"F12", 0x58},  {"Comma", 0x33},     {"Period", 0x34}, {"Slash", 0x35}, {"Semicolon", 0x27},
 };
 
 // Scan codes of the letters in the order A..Z, and of the digits 0..9.
@@ -59,9 +59,12 @@ bool parseScreenChoice(std::string_view text, ScreenChoice& value) {
 
 const char* screenChoiceName(ScreenChoice choice) {
     switch (choice) {
-    case ScreenChoice::FullScreen: return "yes";
-    case ScreenChoice::Window: return "no";
-    default: return "default";
+        case ScreenChoice::FullScreen:
+            return "yes";
+        case ScreenChoice::Window:
+            return "no";
+        default:
+            return "default";
     }
 }
 
@@ -117,13 +120,16 @@ SettingsFile parseSettings(std::string_view text) {
         if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         const std::string_view name = equals == std::string_view::npos ? line : trimmed(line.substr(0, equals));
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(equals + 1));
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(equals + 1));
         bool bad = equals == std::string_view::npos || name.empty();
         if (!bad && !applySetting(file.settings, name, value, bad)) {
             file.unknownLines.emplace_back(trimmed(raw));
             continue;
         }
-        if (bad) file.problems.push_back("settings.ini line " + std::to_string(lineNumber) + ": '" + std::string(line) + "' is not understood and is ignored");
+        if (bad)
+            file.problems.push_back("settings.ini line " + std::to_string(lineNumber) + ": '" + std::string(line) +
+                                    "' is not understood and is ignored");
     }
     return file;
 }
@@ -137,14 +143,16 @@ std::string formatSettings(const SettingsFile& file) {
         "# Volumes in percent, 0 to 100.\n";
     out += "music_volume = " + std::to_string(s.musicVolume) + "\n";
     out += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
-    out += "\n# Full screen: yes, no, or default (prismdash fills the screen, prismdash-windowed opens a window).\n"
-           "# F11 or Alt+Enter switch while playing.\n";
+    out +=
+        "\n# Full screen: yes, no, or default (prismdash fills the screen, prismdash-windowed opens a window).\n"
+        "# F11 or Alt+Enter switch while playing.\n";
     out += std::string("full_screen = ") + screenChoiceName(s.screen) + "\n";
     out += "\n# Pacing: vsync (follow the display) or timer (60 frames a second by the clock).\n";
     out += std::string("pacing = ") + (s.pacing == Pacing::Vsync ? "vsync" : "timer") + "\n";
-    out += "\n# Keyboard keys: a letter, a digit, Up, Down, Left, Right, Space, Enter, Tab, LShift, RShift,\n"
-           "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n"
-           "# P pauses and M mutes, so neither can be given to an action.\n";
+    out +=
+        "\n# Keyboard keys: a letter, a digit, Up, Down, Left, Right, Space, Enter, Tab, LShift, RShift,\n"
+        "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n"
+        "# P pauses and M mutes, so neither can be given to an action.\n";
     for (int i = 0; i < KeyActionCount; ++i) out += std::string(KeySettingNames[i]) + " = " + s.keys[i] + "\n";
     if (!file.unknownLines.empty()) {
         out += "\n# Kept as found:\n";

@@ -1,6 +1,6 @@
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 namespace {
 

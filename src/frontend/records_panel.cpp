@@ -1,9 +1,9 @@
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "platform/screen.h"
 #include "shared/clock_face.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ void slidePanelIn() {
     if (title.recordsSlide < 0) title.recordsSlide = 0;
 }
 
-void drawRowBar(int top) { drawBox(0, top, SlideStart - title.recordsSlide, top + 30, makeColor(60, 60, 60), Fill::Solid); }
+void drawRowBar(int top) {
+    drawBox(0, top, SlideStart - title.recordsSlide, top + 30, makeColor(60, 60, 60), Fill::Solid);
+}
 
 void drawRangeRow(const RecordsLabels& labels, std::uint32_t white) {
     drawRowBar(200);
@@ -45,8 +47,8 @@ void drawTimesRow(const RecordsLabels& labels, std::uint32_t white) {
     drawText(10 - title.recordsSlide, 305, labels.timeAttackTitle, white, 0);
     for (int stage = 0; stage < TimesPerVariant; ++stage) {
         splitClock(saveData.bestTimes[labels.firstTimeSlot + stage]);
-        drawTextF(300 + 300 * stage - title.recordsSlide, 305, white, "Stage %d : %d:%02d:%02d", stage + 1, clockFace.minutes,
-                  clockFace.seconds, clockFace.centis);
+        drawTextF(300 + 300 * stage - title.recordsSlide, 305, white, "Stage %d : %d:%02d:%02d", stage + 1,
+                  clockFace.minutes, clockFace.seconds, clockFace.centis);
     }
 }
 

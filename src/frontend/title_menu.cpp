@@ -1,6 +1,6 @@
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 #include "shared/pad_bits.h"
 #include "shared/scene_state.h"
 
@@ -27,14 +27,21 @@ void drawTitleBackground() {
 void drawSelectionHighlight() {
     setBlend(BlendAlpha, title.highlightAlpha);
     switch (title.menuSelection) {
-    case MenuMugen: drawImage(0, 0, titleRedImage, Keyed::Yes); break;
-    case MenuTimeAttack: drawImage(690, 0, titleBlueImage, Keyed::Yes); break;
-    case MenuDarkToggle: drawImage(290, 605, titleWhiteImage, Keyed::Yes); break;
-    case MenuRecords:
-        drawImage(40, 0, titleGreen1Image, Keyed::Yes);
-        drawImage(659, 0, titleGreen2Image, Keyed::Yes);
-        break;
-    default: break;
+        case MenuMugen:
+            drawImage(0, 0, titleRedImage, Keyed::Yes);
+            break;
+        case MenuTimeAttack:
+            drawImage(690, 0, titleBlueImage, Keyed::Yes);
+            break;
+        case MenuDarkToggle:
+            drawImage(290, 605, titleWhiteImage, Keyed::Yes);
+            break;
+        case MenuRecords:
+            drawImage(40, 0, titleGreen1Image, Keyed::Yes);
+            drawImage(659, 0, titleGreen2Image, Keyed::Yes);
+            break;
+        default:
+            break;
     }
 }
 
@@ -76,16 +83,23 @@ void moveMenuCursor(const FrameInput& input) {
 
 void actOnSelection() {
     switch (title.menuSelection) {
-    case MenuMugen: scene.next = SceneMugen; break;
-    case MenuTimeAttack: title.stageSelectOpen = true; break;
-    case MenuDarkToggle:
-        // The title fades back up in the new look before it listens again.
-        title.menuLocked = false;
-        title.menuAlpha = DarkToggleAlpha;
-        scene.dark = !scene.dark;
-        break;
-    case MenuRecords: title.recordsOpen = true; break;
-    default: break;
+        case MenuMugen:
+            scene.next = SceneMugen;
+            break;
+        case MenuTimeAttack:
+            title.stageSelectOpen = true;
+            break;
+        case MenuDarkToggle:
+            // The title fades back up in the new look before it listens again.
+            title.menuLocked = false;
+            title.menuAlpha = DarkToggleAlpha;
+            scene.dark = !scene.dark;
+            break;
+        case MenuRecords:
+            title.recordsOpen = true;
+            break;
+        default:
+            break;
     }
 }
 

@@ -63,9 +63,9 @@ constexpr int BlockCount = 600;
 void spawnBlock(int kind, int x, int y);
 // What moves the blocks in a frame: the world's scroll and the runner's light.
 struct BlockDrive {
-    int scroll;      // pixels this frame, the runner's scroll speed cut toward zero
+    int scroll;  // pixels this frame, the runner's scroll speed cut toward zero
     bool lightOn;
-    int runnerX;     // the lit runner brightens the blocks near it
+    int runnerX;  // the lit runner brightens the blocks near it
 };
 void moveBlocks(const BlockDrive& drive);
 void drawBlock(int index);

@@ -1,8 +1,8 @@
 // A block is its dark picture with its lit picture blended over it at its glow.
-#include "level/level_state.h"
-#include "shared/assets.h"
 #include "level/block.h"
+#include "level/level_state.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 void drawBlock(int index) {
     if (index < 0 || index >= BlockCount) return;

@@ -1,8 +1,8 @@
 // Blocks ride the world scroll, lifts bob, and the town lights up around a lit runner.
 #include <cstdlib>
 
-#include "level/level_state.h"
 #include "level/block.h"
+#include "level/level_state.h"
 
 namespace {
 
@@ -21,11 +21,7 @@ struct GlowBand {
 
 // The nearer a block to the lit runner, the brighter and faster it lights up.
 constexpr GlowBand glowBands[] = {
-    {900, 250, 18},
-    {1000, 200, 17},
-    {1200, 150, 15},
-    {1400, 100, 4},
-    {1700, 60, 3},
+    {900, 250, 18}, {1000, 200, 17}, {1200, 150, 15}, {1400, 100, 4}, {1700, 60, 3},
 };
 
 void brighten(Block& block, int runnerX) {
@@ -43,9 +39,7 @@ void fade(Block& block) {
     if (block.glow < 0) block.glow = 0;
 }
 
-bool isLift(const Block& block) {
-    return block.kind == KindLiftDown || block.kind == KindLiftUp;
-}
+bool isLift(const Block& block) { return block.kind == KindLiftDown || block.kind == KindLiftUp; }
 
 void turnLift(Block& block, int oldVy) {
     if (block.timer <= LiftTurnFrames) return;

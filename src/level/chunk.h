@@ -12,7 +12,6 @@ struct ChunkSlot {
     std::int32_t hintLower;
 };
 
-
 // distance: the run's scroll so far. True when a chunk came due this frame,
 // whether or not its pattern has a recipe; its hint is then in chunkSlot.
 bool generateChunk(float distance);

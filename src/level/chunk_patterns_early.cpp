@@ -3,6 +3,8 @@
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
 
+// clang-format off
+
 namespace {
 
 constexpr int V = CellVariant;
@@ -142,3 +144,4 @@ constexpr ChunkRecipe recipes[] = {
 }  // namespace
 
 std::span<const ChunkRecipe> earlyRecipes() { return recipes; }
+// clang-format on

@@ -1,10 +1,12 @@
 // Chunk patterns 12 to 22 and the goal: staggered walls, lift bridges,
 // stepping platforms, rams, and the finish floor of a timed stage.
-#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
+#include "level/level_state.h"
+
+// clang-format off
 
 namespace {
 
@@ -120,3 +122,4 @@ constexpr ChunkRecipe recipes[] = {
 }  // namespace
 
 std::span<const ChunkRecipe> lateRecipes() { return recipes; }
+// clang-format on

@@ -6,11 +6,11 @@
 #include <span>
 
 // Stand-ins for a cell's code that are only known while the chunk is written.
-constexpr int CellVariant = 1000;       // the chunk's wall or ram code
-constexpr int CellVariantWall = 1001;   // the wall of the rams' colour
-constexpr int CellRandomItem = 1002;    // one of the four items, drawn when written
+constexpr int CellVariant = 1000;      // the chunk's wall or ram code
+constexpr int CellVariantWall = 1001;  // the wall of the rams' colour
+constexpr int CellRandomItem = 1002;   // one of the four items, drawn when written
 
-constexpr int AnyColumn = 1 << 20;      // an open end of a column window
+constexpr int AnyColumn = 1 << 20;  // an open end of a column window
 
 // The upper hint frame shows the chunk's own obstacle colour.
 constexpr int HintVariant = -1;
@@ -18,11 +18,11 @@ constexpr int HintRamColour = -2;
 
 struct ChunkHeader {
     float markOffset;
-    int rowSign;          // the row shift is rowSign * randomUpTo(rowRange)
+    int rowSign;  // the row shift is rowSign * randomUpTo(rowRange)
     int rowRange;
-    int variantBase;      // 0: the chunk draws no variant
+    int variantBase;  // 0: the chunk draws no variant
     int variantRange;
-    int hintUpper;        // a frame, HintVariant or HintRamColour
+    int hintUpper;  // a frame, HintVariant or HintRamColour
     int hintLower;
 };
 
@@ -55,7 +55,7 @@ struct ItemTry {
 
 // The recipe's counters while its body runs.
 struct ChunkBody {
-    int last;    // column of the latest scenery picture
+    int last;  // column of the latest scenery picture
     int items;
 };
 
@@ -65,7 +65,7 @@ struct ChunkRecipe {
     int pattern;
     ChunkHeader header;
     int lastColumn;
-    ColumnDraws draws;                    // replaces the scenery tries where a pattern draws its own way
+    ColumnDraws draws;  // replaces the scenery tries where a pattern draws its own way
     std::span<const SceneryTry> sceneries;
     std::span<const ItemTry> items;
     std::span<const CellRun> cells;
@@ -79,5 +79,5 @@ void itemTry(ChunkBody& body, int j, const ItemTry& item);
 void runChunkBody(const ChunkRecipe& recipe);
 
 // The patterns, in two halves.
-std::span<const ChunkRecipe> earlyRecipes();   // 0 to 11
-std::span<const ChunkRecipe> lateRecipes();    // 12 to 22 and the goal
+std::span<const ChunkRecipe> earlyRecipes();  // 0 to 11
+std::span<const ChunkRecipe> lateRecipes();   // 12 to 22 and the goal

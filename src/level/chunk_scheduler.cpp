@@ -1,10 +1,10 @@
 // When the next chunk is due, which pattern it is, and its header.
 #include <climits>
 
-#include "level/level_state.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
+#include "level/level_state.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -15,8 +15,8 @@ constexpr int LastMugenPattern = 22;
 
 constexpr int stage1[] = {1, 2, 6, 2, 6, 0, 7, 6, 2, 2, 8, 7, 1, 9, 1, 3, 12, 11, 13, 0, 8, 8, 7, 0, 0, 2, 99};
 constexpr int stage2[] = {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2, 5, 0, 5, 14, 13, 12, 11, 0, 0, 2, 99};
-constexpr int stage3[] = {0,  18, 17, 18, 5,  16, 20, 22, 21, 2,  1,  20, 21, 22, 22,
-                          19, 18, 8,  0,  12, 13, 15, 18, 19, 20, 0,  0,  2,  99};
+constexpr int stage3[] = {0,  18, 17, 18, 5,  16, 20, 22, 21, 2,  1, 20, 21, 22, 22,
+                          19, 18, 8,  0,  12, 13, 15, 18, 19, 20, 0, 0,  2,  99};
 constexpr std::span<const int> stageLists[] = {stage1, stage2, stage3};
 
 // Truncates toward zero; a distance beyond the int range saturates.
@@ -46,7 +46,8 @@ void choosePattern() {
     if (scene.next != SceneTimeAttack || scene.stage < 1 || scene.stage > 3) return;
     const std::span<const int> list = stageLists[scene.stage - 1];
     // Past the end of its list a stage keeps repeating its goal.
-    if (level.chunkCount >= 1 && level.chunkCount <= static_cast<int>(list.size())) level.currentPattern = list[level.chunkCount - 1];
+    if (level.chunkCount >= 1 && level.chunkCount <= static_cast<int>(list.size()))
+        level.currentPattern = list[level.chunkCount - 1];
 }
 
 const ChunkRecipe* recipeOf(int pattern) {

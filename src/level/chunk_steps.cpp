@@ -1,9 +1,9 @@
 // The steps every chunk body is made of.
-#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/chunk_recipe.h"
 #include "level/level_random.h"
+#include "level/level_state.h"
 #include "level/map_grid.h"
 
 namespace {
@@ -15,10 +15,14 @@ bool inWindow(int j, int from, int to) { return j >= from && j <= to; }
 
 int resolveCode(int code) {
     switch (code) {
-    case CellVariant: return level.chunk.variant;
-    case CellVariantWall: return level.chunk.variant - 10;
-    case CellRandomItem: return KindItemRed + levelRandomUpTo(3);
-    default: return code;
+        case CellVariant:
+            return level.chunk.variant;
+        case CellVariantWall:
+            return level.chunk.variant - 10;
+        case CellRandomItem:
+            return KindItemRed + levelRandomUpTo(3);
+        default:
+            return code;
     }
 }
 

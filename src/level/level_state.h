@@ -12,7 +12,7 @@ struct LevelState {
     std::int32_t grid[MapRows][MapColumns];
     ChunkSlot chunk;
     int currentPattern;
-    int chunkCount;    // chunks written this run
+    int chunkCount;  // chunks written this run
 };
 
 extern LevelState& level;

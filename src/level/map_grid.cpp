@@ -1,10 +1,9 @@
 // The MapGrid's cells become blocks once per run frame.
-#include "level/level_state.h"
 #include "level/map_grid.h"
+#include "level/level_state.h"
 
-#include "shared/scene_state.h"
 #include "level/block.h"
-
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -35,12 +34,21 @@ bool isItem(int code) { return code >= KindItemRed && code <= KindItemLight; }
 
 bool isSingleBlock(int code) {
     switch (code) {
-    case KindGround: case KindRamRed: case KindRamGreen: case KindRamBlue: case KindGoalFloor:
-    case KindGroundStart: case KindGroundEnd: case KindSceneryA: case KindSceneryB:
-    case KindSceneryC: case KindSceneryD: case KindSceneryE:
-        return true;
-    default:
-        return false;
+        case KindGround:
+        case KindRamRed:
+        case KindRamGreen:
+        case KindRamBlue:
+        case KindGoalFloor:
+        case KindGroundStart:
+        case KindGroundEnd:
+        case KindSceneryA:
+        case KindSceneryB:
+        case KindSceneryC:
+        case KindSceneryD:
+        case KindSceneryE:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -55,7 +63,7 @@ bool spawnCell(int code, int x, int y) {
     } else if (isLift(code)) {
         spawnBlock(code, x, y - 16);
     } else if (isItem(code)) {
-        if (!scene.dark) spawnBlock(code, x, y);   // the dark town has no items
+        if (!scene.dark) spawnBlock(code, x, y);  // the dark town has no items
     } else if (isSingleBlock(code)) {
         spawnBlock(code, x, y);
     } else {

@@ -8,6 +8,5 @@ constexpr int MapRows = 42;
 constexpr int MapColumns = 160;
 constexpr int MapCellSize = 32;
 
-
-void copyStartTemplate();   // the run's opening stretch
+void copyStartTemplate();  // the run's opening stretch
 void spawnMapCells();

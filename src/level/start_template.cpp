@@ -2,8 +2,8 @@
 // items and some scenery, before the first chunk is written.
 #include <cstring>
 
-#include "level/level_state.h"
 #include "level/block.h"
+#include "level/level_state.h"
 #include "level/map_grid.h"
 
 namespace {
@@ -16,15 +16,9 @@ struct TemplateRun {
 };
 
 constexpr TemplateRun templateRuns[] = {
-    {15, 0, 119, KindGround},
-    {14, 24, 24, KindSceneryA},
-    {14, 32, 36, KindItemLight},
-    {14, 37, 37, KindSceneryB},
-    {14, 51, 51, KindSceneryA},
-    {14, 59, 59, KindSceneryA},
-    {14, 70, 70, KindSceneryD},
-    {14, 80, 80, KindSceneryD},
-    {14, 90, 90, KindSceneryD},
+    {15, 0, 119, KindGround},   {14, 24, 24, KindSceneryA}, {14, 32, 36, KindItemLight},
+    {14, 37, 37, KindSceneryB}, {14, 51, 51, KindSceneryA}, {14, 59, 59, KindSceneryA},
+    {14, 70, 70, KindSceneryD}, {14, 80, 80, KindSceneryD}, {14, 90, 90, KindSceneryD},
 };
 
 struct TemplateGrid {

@@ -9,15 +9,15 @@
 #include <string>
 
 enum class FileReadStatus {
-    Read,         // size bytes were read (fewer than asked when the file is shorter)
-    Missing,      // there is no such file
-    Unreadable,   // something is there but cannot be read: no permission, a directory, a device, an I/O error
+    Read,        // size bytes were read (fewer than asked when the file is shorter)
+    Missing,     // there is no such file
+    Unreadable,  // something is there but cannot be read: no permission, a directory, a device, an I/O error
 };
 
 struct FileReadResult {
     FileReadStatus status = FileReadStatus::Missing;
     std::size_t size = 0;
-    std::string reason;   // why it is Unreadable, in a few words
+    std::string reason;  // why it is Unreadable, in a few words
 };
 
 // Reads the first capacity bytes of a regular file.

@@ -9,9 +9,9 @@
 constexpr const char* PortableDataFolder = "data";
 
 struct DataPlace {
-    std::string folder;      // as it is opened
-    std::string described;   // as the player is told where it was looked for
-    bool portable = false;   // the working directory's data/: the records stay beside it
+    std::string folder;     // as it is opened
+    std::string described;  // as the player is told where it was looked for
+    bool portable = false;  // the working directory's data/: the records stay beside it
 };
 
 // In order: $PRISMDASH_DATA, ./data, then share/prismdash/data beside the
@@ -29,8 +29,8 @@ std::string installedRecordsFolder(const char* xdgDataHome, const char* home);
 std::string noDataLine(const std::vector<DataPlace>& looked);
 
 struct GameFolders {
-    std::string data;      // "data" for portable use, else an absolute path
-    std::string records;   // empty: the working directory
+    std::string data;     // "data" for portable use, else an absolute path
+    std::string records;  // empty: the working directory
 };
 
 // Finds the data and, for an installed game, makes the records folder (mode
@@ -41,7 +41,7 @@ struct GameFolders {
 bool settleGameFolders(const char* programFolder, GameFolders& chosen);
 
 // The posix side of it.
-bool makePrivateFolder(const std::string& path, std::string& reason);   // and its missing parents
+bool makePrivateFolder(const std::string& path, std::string& reason);  // and its missing parents
 bool enterFolder(const std::string& path, std::string& reason);
-std::string absolutePath(const std::string& path);                        // unchanged when it cannot be resolved
+std::string absolutePath(const std::string& path);  // unchanged when it cannot be resolved
 bool sameFolder(const std::string& a, const std::string& b);

@@ -17,9 +17,9 @@ namespace headless {
 void reset();
 
 // Input for the following frames.
-void setKeyboard(const std::uint8_t keys[256]);    // entry k: key with DirectInput code k is down
+void setKeyboard(const std::uint8_t keys[256]);  // entry k: key with DirectInput code k is down
 void setKey(int dikCode, bool down);
-void setPadBits(std::uint32_t bits);                // pad-side bits (0x1 down, 0x2 left, ... 0x10 button 1)
+void setPadBits(std::uint32_t bits);  // pad-side bits (0x1 down, 0x2 left, ... 0x10 button 1)
 // A key going down makes the keyboard the last device used, a pad bit going on the pad:
 // scripted in that order, the pad wins a frame where both happen.
 void setMouseButton(bool down);
@@ -30,11 +30,11 @@ void setMillis(int ms);
 void seedRandom(std::uint64_t seed);
 
 // Failures and quits, for the shell's tests.
-void failStart(bool fail);                          // startPlatform returns -1
-void failDrawTarget(bool fail);                     // setDrawTarget returns nonzero
-void requestQuit(bool quit);                        // processMessages returns nonzero
-void setWindowFocus(bool focused);                  // the window starts with focus
-bool paused();                                      // between setPaused(true) and setPaused(false)
+void failStart(bool fail);          // startPlatform returns -1
+void failDrawTarget(bool fail);     // setDrawTarget returns nonzero
+void requestQuit(bool quit);        // processMessages returns nonzero
+void setWindowFocus(bool focused);  // the window starts with focus
+bool paused();                      // between setPaused(true) and setPaused(false)
 
 // What the game asked of the player's settings.
 struct PlayerSettings {
@@ -58,13 +58,25 @@ bool writePng(const char* path);
 void setLogging(bool enabled);
 // The log of draw and sound calls since the last clearLog().
 enum class Call {
-    ClearScreen, Present, SetBlend, DrawImage, DrawImagePart, DrawBox, DrawLine, DrawText,
-    SetFontSize, PlaySound, StopSound, SetSoundVolume, LoadImage, LoadSound
+    ClearScreen,
+    Present,
+    SetBlend,
+    DrawImage,
+    DrawImagePart,
+    DrawBox,
+    DrawLine,
+    DrawText,
+    SetFontSize,
+    PlaySound,
+    StopSound,
+    SetSoundVolume,
+    LoadImage,
+    LoadSound
 };
 struct LogEntry {
     Call call;
-    int handle;        // image or sound handle, -1 where none
-    int a, b, c, d;    // coordinates, or mode/volume for sound calls
+    int handle;      // image or sound handle, -1 where none
+    int a, b, c, d;  // coordinates, or mode/volume for sound calls
     std::uint32_t colour;
     std::string text;  // drawn text, or the loaded file's path
 };

@@ -8,30 +8,30 @@
 #include <cstdint>
 
 // --- start-up settings, made before startPlatform ---------------------------
-int setWindowed(int flag);                         // 0 full-screen, 1 windowed
+int setWindowed(int flag);  // 0 full-screen, 1 windowed
 int setGraphicsMode(int width, int height, int depth, int hz);
 int setWindowIcon(int resourceId);
 int setWindowTitle(const char* text);
-int setDataFolder(const char* folder);             // where "data/..." files are read from; "data" until set
-const char* programFolder();                       // the folder of the running program, "" when unknown
+int setDataFolder(const char* folder);  // where "data/..." files are read from; "data" until set
+const char* programFolder();            // the folder of the running program, "" when unknown
 
 // --- life cycle --------------------------------------------------------------
-int startPlatform();                               // 0 on success, -1 on failure
+int startPlatform();  // 0 on success, -1 on failure
 int stopPlatform();
 
 // --- frame ---------------------------------------------------------------------
 constexpr int BackBuffer = -2;
-int setDrawTarget(int target);                     // 0 on success
-int clearScreen();                                 // 0 on success
-int presentFrame();                                // shows the back buffer, paced to 60 frames per second
-int processMessages();                             // nonzero when the program must quit
+int setDrawTarget(int target);  // 0 on success
+int clearScreen();              // 0 on success
+int presentFrame();             // shows the back buffer, paced to 60 frames per second
+int processMessages();          // nonzero when the program must quit
 
 // --- input -------------------------------------------------------------------
 // table[k] is 1 while the key with DirectInput scan code k is down.
 int readKeyboard(char table[256]);
-constexpr int PadKey1 = 0x1001;                    // pad 1 OR-ed with the keyboard's default map
+constexpr int PadKey1 = 0x1001;  // pad 1 OR-ed with the keyboard's default map
 int readPad(int which);
-int anyInputDown();                                // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
+int anyInputDown();  // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
 // 1 when the latest key or button to go down was a pad's, 0 when it was the keyboard's (and
 // before either): the prompts on screen follow the device in the player's hands.
 int lastInputFromPad();
@@ -44,46 +44,46 @@ int lastInputFromPad();
 void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis);
 
 // --- the player's settings -------------------------------------------------------
-void setVolumes(int musicPercent, int effectsPercent);   // on top of each sound's own volume
-void setPacing(bool vsync);                        // by the display when it can, else by a 60 Hz timer
-void mapKey(int action, int pressed);              // the game's key `action` (DirectInput) is read from `pressed`
+void setVolumes(int musicPercent, int effectsPercent);  // on top of each sound's own volume
+void setPacing(bool vsync);                             // by the display when it can, else by a 60 Hz timer
+void mapKey(int action, int pressed);                   // the game's key `action` (DirectInput) is read from `pressed`
 
 // --- pause -------------------------------------------------------------------
-constexpr int DikPause = 0x19;                     // P
+constexpr int DikPause = 0x19;  // P
 constexpr int PadStart = 0x800;
 constexpr int PauseNone = 0;
-constexpr int PauseKeyPressed = 1;                 // P or a pad's Start went down since the last frame
-constexpr int PauseWindowAway = 2;                 // the window is without focus
-int pauseRequested();                              // asked once a frame
+constexpr int PauseKeyPressed = 1;  // P or a pad's Start went down since the last frame
+constexpr int PauseWindowAway = 2;  // the window is without focus
+int pauseRequested();               // asked once a frame
 // While paused the clock stands still and music and effects hold where they are.
 void setPaused(bool paused);
 
 // --- clock and random numbers ------------------------------------------------------
-int nowMillis();                                   // milliseconds; the same all through one frame
-int randomUpTo(int n);                             // uniform over 0..n inclusive
+int nowMillis();        // milliseconds; the same all through one frame
+int randomUpTo(int n);  // uniform over 0..n inclusive
 // The generator's whole state: a recorded run restores it to draw the same numbers again.
 std::uint64_t randomState();
 void setRandomState(std::uint64_t state);
 
 // --- assets ------------------------------------------------------------------
 // Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.
-int loadImage(const char* path);                   // PNG; its alpha channel is the transparency
-int loadSound(const char* path);                   // WAV or MP3, three voices per handle
+int loadImage(const char* path);  // PNG; its alpha channel is the transparency
+int loadSound(const char* path);  // WAV or MP3, three voices per handle
 
 // --- sound -------------------------------------------------------------------
-enum class Play { Background = 1, Loop = 3 };      // once without waiting, or round and round
-int playSound(int handle, Play mode);              // always from the start
-int isSoundPlaying(int handle);                    // 1 while any voice of the handle sounds
-int stopSound(int handle);                         // stops every voice of the handle
-int setSoundVolume(int volume, int handle);        // 0..255, linear amplitude volume / 255
+enum class Play { Background = 1, Loop = 3 };  // once without waiting, or round and round
+int playSound(int handle, Play mode);          // always from the start
+int isSoundPlaying(int handle);                // 1 while any voice of the handle sounds
+int stopSound(int handle);                     // stops every voice of the handle
+int setSoundVolume(int volume, int handle);    // 0..255, linear amplitude volume / 255
 
 // --- drawing -----------------------------------------------------------------
 constexpr int BlendNone = 0;
 constexpr int BlendAlpha = 1;
-int setBlend(int mode, int alpha);                 // alpha is clamped to 0..255
-std::uint32_t makeColor(int r, int g, int b);      // packed 0x00RRGGBB
-enum class Keyed : bool { No, Yes };               // Yes: the image's transparent pixels are left out
-enum class Flip : bool { No, Yes };                // Yes: mirrored left to right
+int setBlend(int mode, int alpha);             // alpha is clamped to 0..255
+std::uint32_t makeColor(int r, int g, int b);  // packed 0x00RRGGBB
+enum class Keyed : bool { No, Yes };           // Yes: the image's transparent pixels are left out
+enum class Flip : bool { No, Yes };            // Yes: mirrored left to right
 enum class Fill : bool { Outline, Solid };
 int drawImage(int x, int y, int image, Keyed keyed);
 int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip);
@@ -95,6 +95,5 @@ int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness
 constexpr int DefaultFontSize = 16;
 int setFontSize(int size);
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
-int textWidth(const char* text);                   // in pixels, at the current font size
-int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+int textWidth(const char* text);  // in pixels, at the current font size
+int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));

@@ -10,13 +10,13 @@ namespace {
 struct KeyName {
     const char* name;
     int code;
-    std::uint32_t padBit;   // the bit the game's default key map gives it
+    std::uint32_t padBit;  // the bit the game's default key map gives it
 };
 
 constexpr KeyName KeyNames[] = {
-    {"left", 0xCB, 0x2},    {"right", 0xCD, 0x4},      {"up", 0xC8, 0x8},     {"down", 0xD0, 0x1},   {"z", 0x2C, 0x10},
-    {"x", 0x2D, 0x20},      {"c", 0x2E, 0x40},         {"a", 0x1E, 0x80},     {"s", 0x1F, 0x100},    {"d", 0x20, 0x200},
-    {"q", 0x10, 0x400},     {"w", 0x11, 0x800},        {"space", 0x39, 0x2000}, {"esc", 0x01, 0x1000},
+    {"left", 0xCB, 0x2}, {"right", 0xCD, 0x4}, {"up", 0xC8, 0x8},       {"down", 0xD0, 0x1},   {"z", 0x2C, 0x10},
+    {"x", 0x2D, 0x20},   {"c", 0x2E, 0x40},    {"a", 0x1E, 0x80},       {"s", 0x1F, 0x100},    {"d", 0x20, 0x200},
+    {"q", 0x10, 0x400},  {"w", 0x11, 0x800},   {"space", 0x39, 0x2000}, {"esc", 0x01, 0x1000},
 };
 
 static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == NamedKeyCount);
@@ -158,7 +158,8 @@ std::string formatInputRule(const InputRule& rule) {
 
 RuleCursor::RuleCursor(const std::vector<InputRule>& rules) {
     for (const InputRule& rule : rules) sorted_.push_back(&rule);
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const InputRule* a, const InputRule* b) { return a->first < b->first; });
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const InputRule* a, const InputRule* b) { return a->first < b->first; });
 }
 
 HeldKeys RuleCursor::keysFor(int frame) {

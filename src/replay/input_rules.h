@@ -10,7 +10,7 @@
 
 namespace replay {
 
-constexpr int MaxFrame = 100000000;   // about 19 days of play
+constexpr int MaxFrame = 100000000;  // about 19 days of play
 constexpr int PadButtonCount = 24;
 
 // What one frame holds down: keyboard keys by DirectInput code, the pad side's
@@ -24,7 +24,7 @@ struct HeldKeys {
 struct InputRule {
     int first = 0;
     int last = 0;
-    std::vector<int> keys;        // DirectInput codes
+    std::vector<int> keys;  // DirectInput codes
     std::uint32_t padBits = 0;
     bool mouse = false;
 };

@@ -91,8 +91,8 @@ bool parseHeader(const std::string& line, Header& header, std::string& problem) 
     }
     int version = 0;
     if (words.size() < 2 || !parseNumber(words[1], version) || version != FormatVersion) {
-        problem = "replay format " + (words.size() < 2 ? std::string("missing") : shortQuote(words[1])) + ", this game reads format " +
-                  std::to_string(FormatVersion);
+        problem = "replay format " + (words.size() < 2 ? std::string("missing") : shortQuote(words[1])) +
+                  ", this game reads format " + std::to_string(FormatVersion);
         return false;
     }
     std::map<std::string, bool> seen;
@@ -112,7 +112,8 @@ bool parseHeader(const std::string& line, Header& header, std::string& problem) 
         }
     }
     if ((header.mode == Mode::TimeAttack) != seen["stage"]) {
-        problem = header.mode == Mode::TimeAttack ? "a timeattack replay needs stage=1..3" : "only timeattack has a stage";
+        problem =
+            header.mode == Mode::TimeAttack ? "a timeattack replay needs stage=1..3" : "only timeattack has a stage";
         return false;
     }
     return true;
@@ -142,7 +143,8 @@ bool parseDeltas(const std::string& text, ClockTrack& clock, std::string& proble
             return false;
         }
         // Wraps like the platform's millisecond counter does.
-        clock.add(static_cast<int>(static_cast<std::uint32_t>(clock.readings().back()) + static_cast<std::uint32_t>(delta)));
+        clock.add(
+            static_cast<int>(static_cast<std::uint32_t>(clock.readings().back()) + static_cast<std::uint32_t>(delta)));
     }
     return true;
 }
@@ -183,8 +185,8 @@ bool parseResult(const std::vector<std::string>& words, Result& result) {
 }
 
 bool parseEndLine(const std::vector<std::string>& words, ReplayFile& replay, std::string& problem) {
-    if (words.size() < 3 || !parseNumber(words[1], replay.endFrame) || replay.endFrame < 1 || replay.endFrame > MaxFrame ||
-        !parseResult(words, replay.result)) {
+    if (words.size() < 3 || !parseNumber(words[1], replay.endFrame) || replay.endFrame < 1 ||
+        replay.endFrame > MaxFrame || !parseResult(words, replay.result)) {
         problem = "expected end FRAME range D|time C|fell|unfinished";
         return false;
     }
@@ -238,12 +240,14 @@ bool parseBodyLine(const std::string& content, ReplayFile& replay, bool& ended, 
 bool checkWhole(const ReplayFile& replay, std::string& problem) {
     for (const InputRule& rule : replay.rules) {
         if (rule.last > replay.endFrame) {
-            problem = "keys held in frame " + std::to_string(rule.last) + ", after the end in frame " + std::to_string(replay.endFrame);
+            problem = "keys held in frame " + std::to_string(rule.last) + ", after the end in frame " +
+                      std::to_string(replay.endFrame);
             return false;
         }
     }
     if (replay.endFrame < RunFirstFrame) {
-        problem = "the run ends in frame " + std::to_string(replay.endFrame) + ", before its first frame " + std::to_string(RunFirstFrame);
+        problem = "the run ends in frame " + std::to_string(replay.endFrame) + ", before its first frame " +
+                  std::to_string(RunFirstFrame);
         return false;
     }
     return true;
@@ -262,7 +266,8 @@ std::string formatHeader(const Header& header) {
     text += " seed=" + hex(header.seed, 16);
     if (header.keyMasks != DefaultKeyMasks) {
         text += " masks=";
-        for (int i = 0; i < KeyMaskCount; ++i) text += (i ? "," : "") + hex(static_cast<std::uint32_t>(header.keyMasks[i]), 1);
+        for (int i = 0; i < KeyMaskCount; ++i)
+            text += (i ? "," : "") + hex(static_cast<std::uint32_t>(header.keyMasks[i]), 1);
     }
     for (std::size_t i = 0; i < header.carry.size(); ++i) {
         text += (i ? "," : " carry=") + header.carry[i].first + ":" + std::to_string(header.carry[i].second);
@@ -288,11 +293,13 @@ std::string formatClock(const ClockTrack& clock) {
     std::string text;
     const std::vector<int>& readings = clock.readings();
     for (std::size_t from = 0; from < readings.size(); from += ClockLineFrames) {
-        text += "clock " + std::to_string(clock.firstFrame() + static_cast<int>(from)) + " " + std::to_string(readings[from]);
+        text += "clock " + std::to_string(clock.firstFrame() + static_cast<int>(from)) + " " +
+                std::to_string(readings[from]);
         const std::size_t to = std::min(readings.size(), from + ClockLineFrames);
         if (to > from + 1) text += ' ';
         for (std::size_t i = from + 1; i < to; ++i) {
-            appendDelta(text, static_cast<int>(static_cast<std::uint32_t>(readings[i]) - static_cast<std::uint32_t>(readings[i - 1])));
+            appendDelta(text, static_cast<int>(static_cast<std::uint32_t>(readings[i]) -
+                                               static_cast<std::uint32_t>(readings[i - 1])));
         }
         text += '\n';
     }
@@ -329,17 +336,17 @@ bool parsePace(const std::string& text, std::uint64_t& numerator, std::uint64_t&
 
 std::string formatResult(const Result& result) {
     switch (result.kind) {
-    case Result::Kind::Range: {
-        char text[32];
-        const auto [end, ec] = std::to_chars(text, text + sizeof text, result.range);
-        return "range " + std::string(text, ec == std::errc() ? end : text);
-    }
-    case Result::Kind::Time:
-        return "time " + std::to_string(result.centis);
-    case Result::Kind::Fell:
-        return "fell";
-    case Result::Kind::Unfinished:
-        break;
+        case Result::Kind::Range: {
+            char text[32];
+            const auto [end, ec] = std::to_chars(text, text + sizeof text, result.range);
+            return "range " + std::string(text, ec == std::errc() ? end : text);
+        }
+        case Result::Kind::Time:
+            return "time " + std::to_string(result.centis);
+        case Result::Kind::Fell:
+            return "fell";
+        case Result::Kind::Unfinished:
+            break;
     }
     return "unfinished";
 }
@@ -347,14 +354,15 @@ std::string formatResult(const Result& result) {
 std::string describeResult(const Result& result) {
     char text[48];
     switch (result.kind) {
-    case Result::Kind::Range:
-        std::snprintf(text, sizeof text, "%.2f m", static_cast<double>(result.range) / 100.0);
-        return text;
-    case Result::Kind::Time:
-        std::snprintf(text, sizeof text, "%d:%02d:%02d", result.centis / 6000, result.centis / 100 % 60, result.centis % 100);
-        return text;
-    default:
-        return formatResult(result);
+        case Result::Kind::Range:
+            std::snprintf(text, sizeof text, "%.2f m", static_cast<double>(result.range) / 100.0);
+            return text;
+        case Result::Kind::Time:
+            std::snprintf(text, sizeof text, "%d:%02d:%02d", result.centis / 6000, result.centis / 100 % 60,
+                          result.centis % 100);
+            return text;
+        default:
+            return formatResult(result);
     }
 }
 
@@ -426,7 +434,8 @@ std::string formatReplay(const ReplayFile& replay) {
     text += formatClock(replay.clock);
     std::vector<const InputRule*> rules;
     for (const InputRule& rule : replay.rules) rules.push_back(&rule);
-    std::stable_sort(rules.begin(), rules.end(), [](const InputRule* a, const InputRule* b) { return a->first < b->first; });
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const InputRule* a, const InputRule* b) { return a->first < b->first; });
     for (const InputRule* rule : rules) text += formatInputRule(*rule) + "\n";
     text += "end " + std::to_string(replay.endFrame) + " " + formatResult(replay.result) + "\n";
     return text;

@@ -50,27 +50,28 @@ constexpr int FormatVersion = 1;
 constexpr int RunFirstFrame = 31;
 constexpr std::size_t LongestLine = 4096;
 constexpr int KeyMaskCount = 10;
-constexpr std::array<std::int32_t, KeyMaskCount> DefaultKeyMasks = {0x20, 0x10, 0x40, 0x80, 0x8, 0x1, 0x2, 0x4, 0x1000, 0x2000};
+constexpr std::array<std::int32_t, KeyMaskCount> DefaultKeyMasks = {0x20, 0x10, 0x40, 0x80,   0x8,
+                                                                    0x1,  0x2,  0x4,  0x1000, 0x2000};
 
 enum class Mode { Mugen, TimeAttack };
 
 struct Header {
     std::string game;
     Mode mode = Mode::Mugen;
-    int stage = 0;           // 1..3 in TIME ATTACK, 0 in MUGEN
+    int stage = 0;  // 1..3 in TIME ATTACK, 0 in MUGEN
     bool dark = false;
     std::uint64_t seed = 0;
     std::array<std::int32_t, KeyMaskCount> keyMasks = DefaultKeyMasks;
     std::vector<std::pair<std::string, int>> carry;
-    std::uint64_t paceNumerator = 1000;   // clock milliseconds per frame, as an exact fraction
+    std::uint64_t paceNumerator = 1000;  // clock milliseconds per frame, as an exact fraction
     std::uint64_t paceDenominator = 60;
 };
 
 struct Result {
     enum class Kind { Range, Time, Fell, Unfinished };
     Kind kind = Kind::Unfinished;
-    float range = 0.0f;     // Range: distance in hundredths of a metre
-    int centis = 0;         // Time
+    float range = 0.0f;  // Range: distance in hundredths of a metre
+    int centis = 0;      // Time
 
     bool operator==(const Result&) const = default;
 };
@@ -91,9 +92,9 @@ public:
     const std::vector<int>& readings() const { return readings_; }
 
     void start(int frame, int millis);
-    void add(int millis);               // the next frame's reading
+    void add(int millis);  // the next frame's reading
     void reserve(std::size_t frames) { readings_.reserve(frames); }
-    int millisFor(int frame) const;     // empty: 0
+    int millisFor(int frame) const;  // empty: 0
 
 private:
     int first_ = 1;
@@ -132,7 +133,7 @@ private:
         bool down = false;
         int since = 0;
     };
-    static constexpr int TrackedCount = 14 + PadButtonCount + 1;   // named keys, pad buttons, mouse
+    static constexpr int TrackedCount = 14 + PadButtonCount + 1;  // named keys, pad buttons, mouse
     ReplayFile replay_;
     Press presses_[TrackedCount];
     int frame_ = 0;

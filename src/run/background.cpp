@@ -1,10 +1,10 @@
 // The town behind a run: four panels that scroll, wrap and light up with the light.
 #include <algorithm>
 
-#include "shared/assets.h"
 #include "platform/platform.h"
 #include "run/background.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 namespace {
 

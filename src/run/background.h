@@ -3,7 +3,7 @@
 
 struct BackgroundPanel {
     int x;
-    int lightAlpha;   // 0..105
+    int lightAlpha;  // 0..105
 };
 
 constexpr int BackgroundPanelCount = 4;

@@ -14,7 +14,9 @@ constexpr int LowerBarBottom = 370;
 
 }  // namespace
 
-int grownBannerWidth(int width) { return width + BannerGrowth > ScreenWidth ? width + BannerCreep : width + BannerGrowth; }
+int grownBannerWidth(int width) {
+    return width + BannerGrowth > ScreenWidth ? width + BannerCreep : width + BannerGrowth;
+}
 
 void drawBannerBars(int width, std::uint32_t colour) {
     drawBox(0, UpperBarTop, width, UpperBarBottom, colour, Fill::Solid);

@@ -1,11 +1,11 @@
 // The heads-up display: the distance or the clock, the gauges and the hint panel.
-#include "shared/scene_state.h"
-#include "shared/assets.h"
-#include "platform/platform.h"
-#include "level/chunk.h"
 #include "run/hud.h"
+#include "level/chunk.h"
+#include "platform/platform.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -93,9 +93,11 @@ int lowerFrameSourceX() {
 // from a sheet whose single row repeats the keyboard's lower row.
 void drawLowerFrame(int x, bool padPrompts) {
     if (padPrompts && padHintImage >= 0) {
-        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, Keyed::Yes, Flip::No);
+        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, Keyed::Yes,
+                      Flip::No);
     } else {
-        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes, Flip::No);
+        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes,
+                      Flip::No);
     }
 }
 

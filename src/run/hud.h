@@ -5,8 +5,8 @@
 
 struct HintPanel {
     int upperFrame = 0;
-    int lowerFrame = 0;    // 0: no hint, the panel is not drawn
-    int slide = 0;         // offset from x 1300: 0 off screen, -300 fully in
+    int lowerFrame = 0;  // 0: no hint, the panel is not drawn
+    int slide = 0;       // offset from x 1300: 0 off screen, -300 fully in
     int timer = 0;
     int shownUpper = 0;
 };
@@ -16,6 +16,6 @@ extern HintPanel& hint;
 
 struct ChunkSlot;
 
-void hudFrame(const FrameInput& input);   // the hint's key pictures follow input.fromPad
+void hudFrame(const FrameInput& input);  // the hint's key pictures follow input.fromPad
 // A new chunk's hint, whatever it shows, starts the panel's slide from off screen.
 void showChunkHint(const ChunkSlot& chunk);

@@ -5,7 +5,7 @@
 
 struct Spark {
     int active;
-    int x;      // hundredths of a pixel
+    int x;  // hundredths of a pixel
     int y;
     int vx;
     int vy;
@@ -47,7 +47,7 @@ struct EffectPools {
     Spark sparks[SparkCount];
     Streak streaks[StreakCount];
     StreakTrail streakTrails[StreakTrailCount];
-    int streakTimer;   // frames toward the next volley; never reset
+    int streakTimer;  // frames toward the next volley; never reset
 };
 
 extern EffectPools& effects;

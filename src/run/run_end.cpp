@@ -1,13 +1,13 @@
 // The end of a run: the world coasts to a stop, the result fades in, the
 // records are kept and any input returns to the title.
-#include "platform/platform.h"
-#include "run/banner_bars.h"
 #include "run/run_end.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "run/banner_bars.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
-#include "platform/screen.h"
 
 namespace {
 

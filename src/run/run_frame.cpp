@@ -1,5 +1,5 @@
-#include "level/level_state.h"
 #include "run/run_frame.h"
+#include "level/level_state.h"
 
 #include "level/block.h"
 #include "level/chunk.h"
@@ -14,7 +14,9 @@
 
 namespace {
 
-BlockDrive blockDrive(const Runner& r) { return {static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)}; }
+BlockDrive blockDrive(const Runner& r) {
+    return {static_cast<int>(r.scrollSpeed), r.lightOn != 0, static_cast<int>(r.x)};
+}
 
 // Walls, lifts, rams and items cover the ground and scenery whatever their slots.
 void drawBlockLayer(int layer) {

@@ -1,10 +1,10 @@
 // Sparks: flakes thrown back from the runner while its light drains. Positions
 // and speeds are kept in hundredths of a pixel so the slow drift stays smooth.
-#include "shared/scene_state.h"
-#include "shared/assets.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ void drawSparks() {
     for (const Spark& spark : effects.sparks) {
         if (!spark.active) continue;
         setBlend(BlendAlpha, spark.alpha);
-        drawImagePart(spark.x / 100, spark.y / 100, spark.srcX, spark.srcY, SparkCellSize, SparkCellSize,
-                      particleImage, Keyed::Yes, Flip::No);
+        drawImagePart(spark.x / 100, spark.y / 100, spark.srcX, spark.srcY, SparkCellSize, SparkCellSize, particleImage,
+                      Keyed::Yes, Flip::No);
         setBlend(BlendNone, 0);
     }
 }

@@ -1,8 +1,8 @@
 // Streaks of light crossing the screen in volleys, each leaving a fading trail.
-#include "shared/scene_state.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -138,9 +138,7 @@ void moveStreaks() {
     }
 }
 
-void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) {
-    placeTrail(0, x1, x2, y1, y2, colour);
-}
+void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) { placeTrail(0, x1, x2, y1, y2, colour); }
 
 void drawStreakTrails() {
     for (StreakTrail& trail : effects.streakTrails) {

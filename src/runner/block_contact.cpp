@@ -1,34 +1,34 @@
 #include "runner/block_contact.h"
 
-#include "shared/assets.h"
 #include "level/block.h"
 #include "platform/platform.h"
 #include "runner/collision.h"
 #include "runner/runner.h"
 #include "runner/runner_tuning.h"
+#include "shared/assets.h"
 
 namespace {
 
-constexpr float BouncedBehind = 128.0f;     // a lit runner that cannot break a block lands a sprite's width left of it
-constexpr float KnockedAbove = 32.0f;       // a runner knocked back from above is lifted this far over the block's top
-constexpr float ItemGauge = 10.0f;          // what a coloured item adds to its gauge
-constexpr float ItemLight = 50.0f;          // what every item adds to the light
-constexpr float BreakCost = 1.0f;           // what breaking a block takes from the gauge that pays for it
+constexpr float BouncedBehind = 128.0f;  // a lit runner that cannot break a block lands a sprite's width left of it
+constexpr float KnockedAbove = 32.0f;    // a runner knocked back from above is lifted this far over the block's top
+constexpr float ItemGauge = 10.0f;       // what a coloured item adds to its gauge
+constexpr float ItemLight = 50.0f;       // what every item adds to the light
+constexpr float BreakCost = 1.0f;        // what breaking a block takes from the gauge that pays for it
 
 // The gauge that pays for breaking a block of this kind, or none.
 float* gaugeFor(Runner& r, int kind) {
     switch (kind) {
-    case KindWallRed:
-    case KindRamRed:
-        return &r.red;
-    case KindWallGreen:
-    case KindRamGreen:
-        return &r.green;
-    case KindWallBlue:
-    case KindRamBlue:
-        return &r.blue;
-    default:
-        return nullptr;
+        case KindWallRed:
+        case KindRamRed:
+            return &r.red;
+        case KindWallGreen:
+        case KindRamGreen:
+            return &r.green;
+        case KindWallBlue:
+        case KindRamBlue:
+            return &r.blue;
+        default:
+            return nullptr;
     }
 }
 

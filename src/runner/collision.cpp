@@ -30,9 +30,13 @@ Rect frontBox(const Block& b) {
     return box;
 }
 
-Rect landingProbe(const Runner& r) { return {r.x + LandingProbeLeft, r.x + LandingProbeRight, probeTop(r), r.y + RunnerHeight}; }
+Rect landingProbe(const Runner& r) {
+    return {r.x + LandingProbeLeft, r.x + LandingProbeRight, probeTop(r), r.y + RunnerHeight};
+}
 
-Rect frontProbe(const Runner& r) { return {r.x + FrontProbeLeft, r.x + FrontProbeRight, probeTop(r), r.y + FrontProbeBottom}; }
+Rect frontProbe(const Runner& r) {
+    return {r.x + FrontProbeLeft, r.x + FrontProbeRight, probeTop(r), r.y + FrontProbeBottom};
+}
 
 // Returns true on the goal floor, which ends the run.
 bool land(Runner& r, const Block& b) {

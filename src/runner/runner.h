@@ -51,8 +51,8 @@ extern Runner& runner;
 
 // The run's values a runner's frame reads and moves on.
 struct RunnerCourse {
-    float distance;   // the scroll so far
-    bool ended;       // set on the goal floor, or when a fall cannot be carried back
+    float distance;  // the scroll so far
+    bool ended;      // set on the goal floor, or when a fall cannot be carried back
     bool failed;
 };
 

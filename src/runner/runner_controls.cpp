@@ -1,19 +1,19 @@
-#include "shared/assets.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
 #include "runner/runner_tuning.h"
+#include "shared/assets.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
 
 namespace {
 
-constexpr float DriftStep = 0.8f;       // sideways speed a held left or right adds per frame
-constexpr float DiveBoost = 18.0f;      // downward speed a dive adds at once
+constexpr float DriftStep = 0.8f;   // sideways speed a held left or right adds per frame
+constexpr float DiveBoost = 18.0f;  // downward speed a dive adds at once
 constexpr float JumpSpeed = -9.0f;
-constexpr float SlideLoopEnd = 10.0f;   // a held slide loops its pose back before this frame
+constexpr float SlideLoopEnd = 10.0f;  // a held slide loops its pose back before this frame
 constexpr float LightPressCost = 5.0f;
 constexpr float LightHopSpeed = -3.0f;
-constexpr int MostJumps = 2;            // a jump and one more in the air
+constexpr int MostJumps = 2;  // a jump and one more in the air
 
 // A mask of 0 never matches, which switches that action off.
 bool keyHeld(int pad, int mask) { return (pad & mask) != 0; }

@@ -1,6 +1,6 @@
-#include "shared/assets.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -10,33 +10,33 @@ constexpr float GaugeMax = 150.0f;
 constexpr float FallLine = 800.0f;
 constexpr float LeftLine = -200.0f;
 constexpr float CarryBackCost = 100.0f;
-constexpr float CarryBackX = 200.0f;          // where a fallen runner is carried back up from
-constexpr float CarryBackLift = 6.0f;         // upward speed the carry adds per frame
-constexpr float CarryBackTop = 100.0f;        // the carry lets go above this line
-constexpr float CarryBackRelease = -5.0f;     // and leaves the runner rising this fast
-constexpr int LongFallFrames = 10;            // a longer fall shows the fall row
-constexpr float TimedPoseLength = 30.0f;      // a jump or slide pose lasts this many animation steps
-constexpr float RunAnimRate = 1.0f;           // animation steps per frame
+constexpr float CarryBackX = 200.0f;       // where a fallen runner is carried back up from
+constexpr float CarryBackLift = 6.0f;      // upward speed the carry adds per frame
+constexpr float CarryBackTop = 100.0f;     // the carry lets go above this line
+constexpr float CarryBackRelease = -5.0f;  // and leaves the runner rising this fast
+constexpr int LongFallFrames = 10;         // a longer fall shows the fall row
+constexpr float TimedPoseLength = 30.0f;   // a jump or slide pose lasts this many animation steps
+constexpr float RunAnimRate = 1.0f;        // animation steps per frame
 constexpr float DashAnimRate = 1.5f;
 constexpr float LitDashAnimRate = 2.0f;
 constexpr float SlideAnimRate = 2.0f;
-constexpr float LightDrain = 0.3f;            // per frame while the light is on
+constexpr float LightDrain = 0.3f;  // per frame while the light is on
 constexpr float Gravity = 0.5f;
 constexpr float LitGravity = 0.48f;
-constexpr float DriftCap = 2.0f;              // the sideways speed a drift never exceeds
-constexpr float ScrollPull = 1.5f;            // the world's scroll gains this twice a frame
+constexpr float DriftCap = 2.0f;    // the sideways speed a drift never exceeds
+constexpr float ScrollPull = 1.5f;  // the world's scroll gains this twice a frame
 constexpr float LitScrollCap = 30.0f;
-constexpr float EmptyScrollCap = 13.0f;       // an empty light still held down
+constexpr float EmptyScrollCap = 13.0f;  // an empty light still held down
 constexpr float DarkEmptyScrollCap = 20.0f;
-constexpr float RunScrollCap = 8.0f;          // without the light a faster scroll eases back
+constexpr float RunScrollCap = 8.0f;  // without the light a faster scroll eases back
 constexpr float RunScrollEase = 3.0f;
-constexpr float Friction = 0.3f;              // sideways speed lost per frame
+constexpr float Friction = 0.3f;  // sideways speed lost per frame
 constexpr float FallSpeedCap = 8.0f;
-constexpr int StepMillis = 250;               // between footsteps
+constexpr int StepMillis = 250;  // between footsteps
 constexpr int LitStepMillis = 100;
-constexpr float SlopeDrag = 0.8f;             // an up-slope keeps this much of the scroll
-constexpr float DuckFrames = 11.0f;           // a slide ducks under its first animation steps
-constexpr float DuckDepth = 35.0f;            // by this much, lowering the probes' top
+constexpr float SlopeDrag = 0.8f;    // an up-slope keeps this much of the scroll
+constexpr float DuckFrames = 11.0f;  // a slide ducks under its first animation steps
+constexpr float DuckDepth = 35.0f;   // by this much, lowering the probes' top
 
 // A short hop keeps the pose it had; only a long fall shows the fall row.
 void choosePose(Runner& r) {

@@ -1,6 +1,6 @@
-#include "shared/assets.h"
 #include "platform/platform.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 namespace {
 

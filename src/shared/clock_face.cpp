@@ -1,6 +1,5 @@
 #include "shared/clock_face.h"
 
-
 void splitClock(int centis) {
     clockFace.minutes = 0;
     clockFace.seconds = 0;

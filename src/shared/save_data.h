@@ -19,12 +19,12 @@ struct KeyMasks {
 struct SaveData {
     std::uint8_t reserved[32];
     KeyMasks keyMasks;
-    std::int32_t bestTimes[6];   // centiseconds; normal stages 1..3, then dark stages 1..3
-    float bestRange[2];          // distance units; normal, dark
+    std::int32_t bestTimes[6];  // centiseconds; normal stages 1..3, then dark stages 1..3
+    float bestRange[2];         // distance units; normal, dark
 };
 static_assert(sizeof(SaveData) == 104, "save.ini is 104 bytes");
 
-constexpr int NoTimeYet = 599999;   // 99:59:99
+constexpr int NoTimeYet = 599999;  // 99:59:99
 constexpr int SaveFileSize = 104;
 
 extern SaveData& saveData;

@@ -5,10 +5,10 @@
 enum Scene : int { SceneTitle = 0, SceneMugen = 2, SceneTimeAttack = 3 };
 
 struct SceneState {
-    int current = SceneTitle;   // the scene whose routine runs this frame
-    int next = SceneTitle;      // the requested scene; a different value starts the curtain
-    bool dark = false;          // flipped only by the title menu's dark-mode entry, never reset
-    int stage = 0;              // TIME ATTACK stage 1..3; 0 until one is chosen
+    int current = SceneTitle;  // the scene whose routine runs this frame
+    int next = SceneTitle;     // the requested scene; a different value starts the curtain
+    bool dark = false;         // flipped only by the title menu's dark-mode entry, never reset
+    int stage = 0;             // TIME ATTACK stage 1..3; 0 until one is chosen
 };
 
 extern SceneState& scene;

@@ -8,11 +8,11 @@
 namespace {
 
 struct LineCase {
-    std::vector<const char*> arguments;   // after the program's name
+    std::vector<const char*> arguments;  // after the program's name
     int builtWindowed;
     CommandAction action;
     int windowed;
-    const char* problem;                  // a part of the refusal's line, or null
+    const char* problem;  // a part of the refusal's line, or null
 };
 
 CommandLine parse(const LineCase& c) {
@@ -58,7 +58,7 @@ TEST(CommandLine, OptionsChooseWhatTheProgramDoes) {
 TEST(CommandLine, ReplayNamesTheRunToWatch) {
     struct ReplayCase {
         std::vector<const char*> arguments;
-        const char* path;      // null: refused
+        const char* path;  // null: refused
         int windowed;
     };
     const ReplayCase cases[] = {

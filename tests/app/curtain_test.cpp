@@ -3,9 +3,9 @@
 
 #include "app/input.h"
 #include "app/shell_fixture.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ struct Box {
 struct FrameDraws {
     std::vector<Box> boxes;
     std::vector<std::string> texts;
-    std::vector<int> blendAlphas;   // alphas of the blend-on calls the curtain's boxes are drawn with
+    std::vector<int> blendAlphas;  // alphas of the blend-on calls the curtain's boxes are drawn with
 };
 
-constexpr int BarX[][2] = {{0, 182},    {182, 364},  {364, 546},   {546, 728},  {728, 910},   {910, 1092},
-                           {1092, 2372}, {0, 256},   {256, 512},   {512, 768},  {768, 1024},  {1024, 1280}};
+constexpr int BarX[][2] = {{0, 182},     {182, 364}, {364, 546}, {546, 728}, {728, 910},  {910, 1092},
+                           {1092, 2372}, {0, 256},   {256, 512}, {512, 768}, {768, 1024}, {1024, 1280}};
 const std::uint32_t BarColour[] = {0x969696, 0xFAFA32, 0x9696FA, 0x32FA32, 0xFA32BE, 0xFA1E1E,
                                    0x1E1EFF, 0x0A1E69, 0xC8C8C8, 0x8C0096, 0x141414, 0x282828};
 
@@ -62,7 +62,8 @@ protected:
                 if (blendAlpha >= 0) draws.blendAlphas.push_back(blendAlpha);
                 blendAlpha = -1;
             }
-            if (entry.call == headless::Call::DrawText && entry.text == "Now Loading ...") draws.texts.push_back(entry.text);
+            if (entry.call == headless::Call::DrawText && entry.text == "Now Loading ...")
+                draws.texts.push_back(entry.text);
             if (entry.call == headless::Call::SetBlend) blendAlpha = entry.a == BlendAlpha ? entry.b : -1;
         }
         return draws;
@@ -159,9 +160,9 @@ TEST_F(CurtainTest, ARequestWhileOpeningClosesFromWhereTheCurtainIs) {
 
 // A tiny valid sound file, so that the sound calls on it are real.
 void writeSilentWav(const std::string& path) {
-    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                     16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0,
-                                     2,   0,   16,  0,   'd', 'a', 't', 'a', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> wav = {
+        'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56,
+        0,   0,   0x44, 0xAC, 0,  0, 2, 0, 16,  0,   'd', 'a', 't', 'a', 8,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,    0};
     writeBytes(path, wav);
 }
 

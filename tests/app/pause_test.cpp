@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr int PauseAt = 700;             // deep in TIME ATTACK stage 1, the light held, walls breaking
+constexpr int PauseAt = 700;  // deep in TIME ATTACK stage 1, the light held, walls breaking
 constexpr int PausedMillis = 10000;
-constexpr int LastFrame = 1090;          // the input presses Escape at 1100
-constexpr int FirstCompared = 200;       // by then the curtain has reset every value of the run
+constexpr int LastFrame = 1090;     // the input presses Escape at 1100
+constexpr int FirstCompared = 200;  // by then the curtain has reset every value of the run
 constexpr int PictureEvery = 60;
 
 struct Played {
-    std::vector<std::string> lines;        // one per game frame
-    std::vector<std::uint32_t> pictures;   // every PictureEvery game frames
+    std::vector<std::string> lines;       // one per game frame
+    std::vector<std::uint32_t> pictures;  // every PictureEvery game frames
 };
 
 class PauseTest : public ShellTest {

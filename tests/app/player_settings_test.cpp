@@ -36,7 +36,8 @@ TEST_F(PlayerSettingsTest, AFirstStartWritesTheDefaultsAndPlaysAsAlways) {
 }
 
 TEST_F(PlayerSettingsTest, TheFileSetsVolumesPacingAndMovedKeysAndIsLeftAsItWas) {
-    const std::string mine = "# my keys\nmusic_volume = 40\neffects_volume = 0\npacing = timer\nkey_jump = C\nkey_light = X\nshader = crt\n";
+    const std::string mine =
+        "# my keys\nmusic_volume = 40\neffects_volume = 0\npacing = timer\nkey_jump = C\nkey_light = X\nshader = crt\n";
     writeBytes("settings.ini", std::vector<std::uint8_t>(mine.begin(), mine.end()));
     headless::requestQuit(true);
     ASSERT_EQ(programMain(0), 0);

@@ -93,7 +93,7 @@ TEST_F(ReplayWatchTest, EscapeLeavesAndAPauseHoldsTheRun) {
     startWatching(file);
     replay::RuleCursor cursor(file.rules);
     int frame = 1;
-    headless::setKey(0x2D, true);   // the player's X does nothing to the run
+    headless::setKey(0x2D, true);  // the player's X does nothing to the run
     while (frame <= 150) ASSERT_TRUE(watch(file, cursor, frame));
     ASSERT_EQ(gameStateLine(150), expected[149]);
 
@@ -102,7 +102,7 @@ TEST_F(ReplayWatchTest, EscapeLeavesAndAPauseHoldsTheRun) {
     EXPECT_EQ(frame, 151) << "paused frames are not the run's";
     EXPECT_TRUE(headless::paused());
     headless::setWindowFocus(true);
-    headless::setKey(0x19, true);   // P lets go of a pause
+    headless::setKey(0x19, true);  // P lets go of a pause
     ASSERT_TRUE(watch(file, cursor, frame));
     headless::setKey(0x19, false);
     while (frame <= 200) ASSERT_TRUE(watch(file, cursor, frame));

@@ -7,8 +7,8 @@
 #include "app/replay_shelf.h"
 #include "app/run_recorder.h"
 #include "app/shell_fixture.h"
-#include "run/run_state.h"
 #include "replay/replay_file.h"
+#include "run/run_state.h"
 #include "sim_options.h"
 #include "sim_start.h"
 
@@ -21,13 +21,15 @@ constexpr int KeyRight = 0xCD;
 std::vector<std::string> replayNames() {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder, ignored)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder, ignored))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 int verify(const std::string& path) {
-    const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' --replay '" + path + "' --verify --no-draw >out.txt 2>err.txt";
+    const std::string command =
+        std::string("'") + PRISMDASH_SIM_PATH + "' --replay '" + path + "' --verify --no-draw >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -90,7 +92,8 @@ TEST_F(RunRecorderTest, ARecordedRunPlaysBackToItsResult) {
     playRunThatFalls();
     const std::vector<std::string> names = replayNames();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{4}_timeattack1_fell\.replay)"))) << names[0];
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{4}_timeattack1_fell\.replay)")))
+        << names[0];
     EXPECT_EQ(verify(std::string(ReplayFolder) + "/" + names[0]), 0) << readBytes("err.txt").data();
 }
 
@@ -113,7 +116,9 @@ TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
         EXPECT_EQ(verify(std::string(ReplayFolder) + "/" + name), 0) << name << ": " << readBytes("err.txt").data();
     }
     EXPECT_GE(records, 1) << "the first dark MUGEN run sets the first record";
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("timeattack2-dark_unfinished.replay"); }), 1);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n.ends_with("timeattack2-dark_unfinished.replay"); }),
+              1);
 }
 
 TEST(ReplayShelfTest, NamesSayWhenWhatAndHowItWent) {
@@ -137,7 +142,7 @@ TEST(ReplayShelfTest, NamesSayWhenWhatAndHowItWent) {
         {stage, {Kind::Unfinished, 0.0f, 0}, false, "_timeattack2-dark_unfinished.replay"},
     };
     for (const Case& c : cases) {
-        const std::string name = replayFileName(c.header, c.result, c.record, 1797520320);   // 2026-12-17, mid-afternoon
+        const std::string name = replayFileName(c.header, c.result, c.record, 1797520320);  // 2026-12-17, mid-afternoon
         EXPECT_TRUE(name.starts_with("2026-12-")) << name;
         EXPECT_TRUE(name.ends_with(c.tail)) << name;
     }
@@ -147,8 +152,9 @@ TEST(ReplayShelfTest, PrunesTheOldestBeyondTheKeptNumberButNeverARecord) {
     std::vector<std::string> names = {"notes.txt", "2026-01-01_0000_mugen_1.0m_record.replay"};
     for (int day = 10; day < 63; ++day) names.push_back("2026-02-" + std::to_string(day) + "_1200_mugen_2.0m.replay");
     const std::vector<std::string> pruned = replaysToPrune(names, 50);
-    EXPECT_EQ(pruned, (std::vector<std::string>{"2026-02-10_1200_mugen_2.0m.replay", "2026-02-11_1200_mugen_2.0m.replay",
-                                                "2026-02-12_1200_mugen_2.0m.replay"}));
+    EXPECT_EQ(pruned,
+              (std::vector<std::string>{"2026-02-10_1200_mugen_2.0m.replay", "2026-02-11_1200_mugen_2.0m.replay",
+                                        "2026-02-12_1200_mugen_2.0m.replay"}));
     EXPECT_TRUE(replaysToPrune({"a_record.replay", "b.replay"}, 0) == std::vector<std::string>{"b.replay"});
 }
 

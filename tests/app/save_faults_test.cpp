@@ -44,7 +44,8 @@ ChildResult runInChild(const std::function<bool()>& body) {
     close(pipeEnds[1]);
     ChildResult result;
     char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.errors.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.errors.append(buffer, static_cast<std::size_t>(got));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -75,7 +76,7 @@ struct FaultCase {
     std::function<void(const fs::path& folder)> fault;
     Lands lands;
     int errorLines;
-    const char* errorText;   // found in the errors when not empty
+    const char* errorText;  // found in the errors when not empty
 };
 
 void writeOldSave(const fs::path& folder, fs::perms perms) {
@@ -114,7 +115,9 @@ const FaultCase FaultCases[] = {
          writeOldSave(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::permissions(f, ReadOnlyFolder);
      },
-     Lands::Nowhere, 1, "cannot save the records to game/save.ini (game/save.ini.tmp: Permission denied; game/save.ini: Permission denied)"},
+     Lands::Nowhere, 1,
+     "cannot save the records to game/save.ini (game/save.ini.tmp: Permission denied; game/save.ini: Permission "
+     "denied)"},
     {"ReadOnlyFolderNoSaveIni", [](const fs::path& f) { fs::permissions(f, ReadOnlyFolder); }, Lands::Nowhere, 1,
      "cannot save the records to game/save.ini"},
 };
@@ -128,8 +131,8 @@ TEST_P(SaveFaultTest, ARaisedRecordLandsWhereItCanAndEveryFailureIsSaidInOneLine
     fs::permissions(".", fs::perms::all);
     fs::permissions(folder, fs::perms::all);
     c.fault(folder);
-    const std::vector<std::uint8_t> before = fs::is_regular_file(folder / "save.ini") ? readBytes(folder / "save.ini")
-                                                                                      : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> before =
+        fs::is_regular_file(folder / "save.ini") ? readBytes(folder / "save.ini") : std::vector<std::uint8_t>{};
 
     const ChildResult result = runInChild([] {
         SaveSession session;
@@ -141,7 +144,8 @@ TEST_P(SaveFaultTest, ARaisedRecordLandsWhereItCanAndEveryFailureIsSaidInOneLine
         return saved && data.bestRange[0] == NewRange;
     });
     fs::permissions(folder, fs::perms::all);
-    if (fs::exists(folder / "save.ini")) fs::permissions(folder / "save.ini", fs::perms::owner_read | fs::perms::owner_write);
+    if (fs::exists(folder / "save.ini"))
+        fs::permissions(folder / "save.ini", fs::perms::owner_read | fs::perms::owner_write);
 
     EXPECT_EQ(result.exitCode, c.lands == Lands::Nowhere ? 1 : 0) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), c.errorLines) << result.errors;

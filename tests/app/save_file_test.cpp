@@ -132,7 +132,7 @@ struct UnbeatableCase {
     std::size_t offset;
     std::uint32_t stored;
     bool isRange;
-    std::uint32_t record;   // a real record for that slot
+    std::uint32_t record;  // a real record for that slot
 };
 
 std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -223,7 +223,7 @@ TEST_F(SaveFileTest, TwoCopiesInOneFolderKeepEachOthersRecords) {
     first.bestTimes[1] = 9000;
     ASSERT_TRUE(storeSave(firstSession, first));
     second.bestRange[1] = 300.0f;
-    second.bestTimes[1] = 9500;   // worse than the first copy's
+    second.bestTimes[1] = 9500;  // worse than the first copy's
     second.bestTimes[4] = 7000;
     second.keyMasks.light = 0x100;
     ASSERT_TRUE(storeSave(secondSession, second));

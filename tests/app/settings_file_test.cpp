@@ -22,7 +22,8 @@ TEST(SettingsFile, DefaultsAreTodaysGameAndSurviveBeingWrittenAndRead) {
 
 TEST(SettingsFile, ValuesAreReadWhateverTheirCaseAndSpacing) {
     const SettingsFile read = parseSettings(
-        "music_volume=35\r\n  effects_volume =  0\nfull_screen = YES\npacing = Timer\nkey_jump = c\nkey_light = space\n");
+        "music_volume=35\r\n  effects_volume =  0\nfull_screen = YES\npacing = Timer\nkey_jump = c\nkey_light = "
+        "space\n");
     EXPECT_TRUE(read.problems.empty());
     EXPECT_EQ(read.settings.musicVolume, 35);
     EXPECT_EQ(read.settings.effectsVolume, 0);
@@ -35,9 +36,9 @@ TEST(SettingsFile, ValuesAreReadWhateverTheirCaseAndSpacing) {
 
 // Every malformed line is reported once, by its number, and the setting keeps its default.
 TEST(SettingsFile, MalformedLinesAreReportedOnceAndIgnored) {
-    const char* const malformed[] = {"music_volume = 150", "music_volume = loud", "effects_volume = -1",
-                                     "full_screen = maybe", "pacing = fast",      "key_jump = Banana",
-                                     "key_down =",          "just some words",    "= 5",
+    const char* const malformed[] = {"music_volume = 150",  "music_volume = loud", "effects_volume = -1",
+                                     "full_screen = maybe", "pacing = fast",       "key_jump = Banana",
+                                     "key_down =",          "just some words",     "= 5",
                                      "key_jump = P",        "key_light = m"};
     for (const char* line : malformed) {
         const SettingsFile read = parseSettings(std::string("# notes\n") + line + "\n");
@@ -65,8 +66,8 @@ TEST(SettingsFile, KeyNamesGiveTheirScanCodes) {
     const struct {
         const char* name;
         int code;
-    } cases[] = {{"Z", 0x2C}, {"x", 0x2D}, {"A", 0x1E}, {"M", 0x32}, {"0", 0x0B}, {"9", 0x0A}, {"Down", 0xD0},
-                 {"up", 0xC8}, {"Space", 0x39}, {"F5", 0x3F}, {"Escape", -1}, {"F11", -1}, {"", -1}, {"ZZ", -1}};
+    } cases[] = {{"Z", 0x2C},  {"x", 0x2D},     {"A", 0x1E},  {"M", 0x32},    {"0", 0x0B}, {"9", 0x0A}, {"Down", 0xD0},
+                 {"up", 0xC8}, {"Space", 0x39}, {"F5", 0x3F}, {"Escape", -1}, {"F11", -1}, {"", -1},    {"ZZ", -1}};
     for (const auto& c : cases) EXPECT_EQ(keyCodeFromName(c.name), c.code) << c.name;
 }
 

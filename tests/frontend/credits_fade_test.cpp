@@ -13,23 +13,25 @@ using headless::Call;
 
 struct CreditsFrame {
     int frame;
-    int creditAlpha;     // blend alpha the credit is drawn with; -1 when it is not drawn
-    int loads;           // files loaded in this frame
-    bool titleProper;    // the title draws its own screen in this frame
+    int creditAlpha;   // blend alpha the credit is drawn with; -1 when it is not drawn
+    int loads;         // files loaded in this frame
+    bool titleProper;  // the title draws its own screen in this frame
     bool musicStarts;
 };
 
 // Frame numbers count from the first title frame of the process.
 constexpr CreditsFrame creditsTimeline[] = {
-    {1, 5, 0, false, false},    {2, 10, 0, false, false},  {50, 250, 0, false, false},
-    {51, 255, AssetCount + ExtraAssetCount, false, false}, {52, 250, 0, false, false}, {53, 245, 0, false, false},
-    {101, 5, 0, false, false}, {102, 0, 0, false, false},  {103, -1, 0, true, true},
-    {104, -1, 0, true, false},
+    {1, 5, 0, false, false},    {2, 10, 0, false, false},
+    {50, 250, 0, false, false}, {51, 255, AssetCount + ExtraAssetCount, false, false},
+    {52, 250, 0, false, false}, {53, 245, 0, false, false},
+    {101, 5, 0, false, false},  {102, 0, 0, false, false},
+    {103, -1, 0, true, true},   {104, -1, 0, true, false},
 };
 
 int loadsIn(const std::vector<headless::LogEntry>& frameLog) {
     int loads = 0;
-    for (const headless::LogEntry& entry : frameLog) loads += entry.call == Call::LoadImage || entry.call == Call::LoadSound;
+    for (const headless::LogEntry& entry : frameLog)
+        loads += entry.call == Call::LoadImage || entry.call == Call::LoadSound;
     return loads;
 }
 
@@ -52,7 +54,8 @@ bool titleBackgroundDrawn(const std::vector<headless::LogEntry>& frameLog) {
 
 bool titleMusicStarted(const std::vector<headless::LogEntry>& frameLog) {
     for (const headless::LogEntry& entry : frameLog) {
-        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == static_cast<int>(Play::Loop)) return true;
+        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == static_cast<int>(Play::Loop))
+            return true;
     }
     return false;
 }

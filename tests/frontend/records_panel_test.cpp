@@ -27,7 +27,10 @@ struct SlideStep {
 };
 
 constexpr SlideStep slideSteps[] = {
-    {1, 1230, true}, {2, 1180, true}, {25, 30, true}, {26, 1280, false},
+    {1, 1230, true},
+    {2, 1180, true},
+    {25, 30, true},
+    {26, 1280, false},
 };
 
 // Input held from the confirm on: ignored while the panel slides in, taken when it arrives.

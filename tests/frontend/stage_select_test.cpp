@@ -51,7 +51,7 @@ TEST_F(StageSelectTest, ReleasedConfirmActsOnTheNextPressAtOnce) {
 }
 
 struct RepeatStep {
-    int listFrame;   // frames since the list opened
+    int listFrame;  // frames since the list opened
     int cursor;
     int cursorSounds;
 };
@@ -169,8 +169,7 @@ TEST_P(HighlightDimTest, DimsTheTimeAttackHighlightTo170) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alphas, HighlightDimTest,
-                         ::testing::Values(DimCase{230, 227}, DimCase{172, 170}, DimCase{170, 170},
-                                           DimCase{0, 170}));
+                         ::testing::Values(DimCase{230, 227}, DimCase{172, 170}, DimCase{170, 170}, DimCase{0, 170}));
 
 }  // namespace
 }  // namespace titletest

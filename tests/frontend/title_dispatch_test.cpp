@@ -13,9 +13,7 @@ protected:
     void dispatchFrames(int n) {
         for (int i = 0; i < n; ++i) dispatchScene(readFrameInput());
     }
-    int loadsLogged() {
-        return static_cast<int>(callsOf(Call::LoadImage).size() + callsOf(Call::LoadSound).size());
-    }
+    int loadsLogged() { return static_cast<int>(callsOf(Call::LoadImage).size() + callsOf(Call::LoadSound).size()); }
 };
 
 TEST_F(TitleDispatchTest, MugenStartsBehindTheCurtainAndTheTitleReturnsWithoutCreditsOrLoads) {

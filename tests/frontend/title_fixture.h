@@ -18,12 +18,11 @@
 #include "app/input.h"
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
-
+#include "shared/assets.h"
 
 namespace titletest {
 
@@ -52,8 +51,8 @@ inline void writeWav(const fs::path& path) {
     putLe(out, 36 + samples * 2, 4);
     out.write("WAVEfmt ", 8);
     putLe(out, 16, 4);
-    putLe(out, 1, 2);        // PCM
-    putLe(out, 1, 2);        // mono
+    putLe(out, 1, 2);  // PCM
+    putLe(out, 1, 2);  // mono
     putLe(out, 44100, 4);
     putLe(out, 44100 * 2, 4);
     putLe(out, 2, 2);

@@ -44,8 +44,7 @@ TEST_P(HeldDirectionTest, IsTakenInTheFiftyFirstFrameOfTheFadeIn) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, HeldDirectionTest,
                          ::testing::Values(DirectionCase{PadLeft, MenuMugen}, DirectionCase{PadRight, MenuTimeAttack},
-                                           DirectionCase{PadDown, MenuDarkToggle},
-                                           DirectionCase{PadUp, MenuRecords}));
+                                           DirectionCase{PadDown, MenuDarkToggle}, DirectionCase{PadUp, MenuRecords}));
 
 struct ChordCase {
     int startSelection;
@@ -68,14 +67,13 @@ TEST_P(DirectionChordTest, MovesOncePerDirectionThatChangesTheSelection) {
     EXPECT_EQ(title.menuSelection, c.endSelection);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chords, DirectionChordTest,
-    ::testing::Values(ChordCase{MenuNone, PadLeft | PadUp, 2, MenuRecords},
-                      ChordCase{MenuNone, PadLeft | PadRight | PadDown | PadUp, 4, MenuRecords},
-                      ChordCase{MenuMugen, PadLeft | PadUp, 1, MenuRecords},
-                      ChordCase{MenuRecords, PadLeft | PadUp, 2, MenuRecords},
-                      ChordCase{MenuRecords, PadUp, 0, MenuRecords},
-                      ChordCase{MenuTimeAttack, PadRight | PadDown, 1, MenuDarkToggle}));
+INSTANTIATE_TEST_SUITE_P(Chords, DirectionChordTest,
+                         ::testing::Values(ChordCase{MenuNone, PadLeft | PadUp, 2, MenuRecords},
+                                           ChordCase{MenuNone, PadLeft | PadRight | PadDown | PadUp, 4, MenuRecords},
+                                           ChordCase{MenuMugen, PadLeft | PadUp, 1, MenuRecords},
+                                           ChordCase{MenuRecords, PadLeft | PadUp, 2, MenuRecords},
+                                           ChordCase{MenuRecords, PadUp, 0, MenuRecords},
+                                           ChordCase{MenuTimeAttack, PadRight | PadDown, 1, MenuDarkToggle}));
 
 TEST_F(TitleMenuTest, ConfirmWithNothingSelectedDoesNothingUntilADirectionIsChosen) {
     reachMenu(PadConfirm);
@@ -244,7 +242,7 @@ TEST_F(TitleMenuTest, KeepsTheTitleMusicLoopingAndRestartsItAfterAStop) {
 // Keys and pad buttons that a player can use for every entry, as the menu hears them.
 struct InputRoute {
     const char* name;
-    int leftKey, rightKey, downKey, upKey, confirmKey;   // DirectInput codes, 0 for the pad
+    int leftKey, rightKey, downKey, upKey, confirmKey;  // DirectInput codes, 0 for the pad
 };
 
 constexpr InputRoute inputRoutes[] = {

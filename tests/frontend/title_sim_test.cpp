@@ -32,7 +32,8 @@ const FrameState roadToStageTwo[] = {
     {152, {"\"menuAlpha\":250", "\"menuSelection\":0"}},
     {153, {"\"menuAlpha\":255", "\"menuSelection\":2", "\"stageSelectOpen\":true", "\"menuRepeatDelay\":30"}},
     {155, {"\"stageCursor\":2"}},
-    {157, {"\"titleResult\":2", "\"stageSelectOpen\":false", "\"stageNumber\":2", "\"sceneNext\":3", "\"sceneCurrent\":0"}},
+    {157,
+     {"\"titleResult\":2", "\"stageSelectOpen\":false", "\"stageNumber\":2", "\"sceneNext\":3", "\"sceneCurrent\":0"}},
     {186, {"\"sceneCurrent\":3", "\"titleResult\":0", "\"stageCursor\":1", "\"menuLocked\":false"}},
 };
 
@@ -40,15 +41,17 @@ TEST(TitleSimTest, StateLinesFollowTheTitleFromTheCreditsToAChosenStage) {
     TempWorkDir workDir;
     std::filesystem::create_directory("work");
     std::ofstream("in.txt") << "1-153 right\n153 x\n155 down\n157 x\n";
-    const std::string command = std::string("'") + PRISMDASH_SIM_PATH +
-                                "' --input in.txt --frames 190 --no-draw --state state.jsonl --dir work >out.txt 2>err.txt";
+    const std::string command =
+        std::string("'") + PRISMDASH_SIM_PATH +
+        "' --input in.txt --frames 190 --no-draw --state state.jsonl --dir work >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::vector<std::string> lines = fileLines("state.jsonl");
     ASSERT_EQ(lines.size(), 190u);
     for (const FrameState& expected : roadToStageTwo) {
         const std::string& line = lines[expected.frame - 1];
-        for (const std::string& part : expected.parts) EXPECT_TRUE(contains(line, part)) << "frame " << expected.frame << ": " << part;
+        for (const std::string& part : expected.parts)
+            EXPECT_TRUE(contains(line, part)) << "frame " << expected.frame << ": " << part;
     }
 }
 

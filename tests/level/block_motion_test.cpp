@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "level/level_state.h"
-#include "shared/assets.h"
 #include "level_fixture.h"
 #include "platform/platform.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -51,21 +51,18 @@ TEST_P(GlowBandTest, DistanceToTheTruncatedRunnerPicksTheBand) {
     EXPECT_EQ(b.glow, c.glowAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, GlowBandTest,
-    ::testing::Values(BandCase{100.0f, 999, 0, 18},     // 899 away
-                      BandCase{100.0f, 1000, 0, 17},    // exactly 900: second band
-                      BandCase{99.9f, 999, 0, 17},      // runner x truncates to 99
-                      BandCase{1100.0f, 200, 0, 17},    // 900 behind the runner counts the same
-                      BandCase{100.0f, 1099, 190, 207}, // below the 200 ceiling: may pass it
-                      BandCase{100.0f, 1100, 0, 15},
-                      BandCase{100.0f, 1299, 149, 164},
-                      BandCase{100.0f, 1300, 0, 4},
-                      BandCase{100.0f, 1500, 0, 3},
-                      BandCase{100.0f, 1799, 59, 62},
-                      BandCase{100.0f, 1800, 40, 40},   // 1,700 away: no change
-                      BandCase{100.0f, 1100, 240, 240}, // above the ceiling: kept, not lowered
-                      BandCase{100.0f, 1300, 150, 150}));
+INSTANTIATE_TEST_SUITE_P(Bands, GlowBandTest,
+                         ::testing::Values(BandCase{100.0f, 999, 0, 18},      // 899 away
+                                           BandCase{100.0f, 1000, 0, 17},     // exactly 900: second band
+                                           BandCase{99.9f, 999, 0, 17},       // runner x truncates to 99
+                                           BandCase{1100.0f, 200, 0, 17},     // 900 behind the runner counts the same
+                                           BandCase{100.0f, 1099, 190, 207},  // below the 200 ceiling: may pass it
+                                           BandCase{100.0f, 1100, 0, 15}, BandCase{100.0f, 1299, 149, 164},
+                                           BandCase{100.0f, 1300, 0, 4}, BandCase{100.0f, 1500, 0, 3},
+                                           BandCase{100.0f, 1799, 59, 62},
+                                           BandCase{100.0f, 1800, 40, 40},    // 1,700 away: no change
+                                           BandCase{100.0f, 1100, 240, 240},  // above the ceiling: kept, not lowered
+                                           BandCase{100.0f, 1300, 150, 150}));
 
 TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
     Block& b = place(KindWallRed, 600, 448);
@@ -79,7 +76,7 @@ TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
 }
 
 TEST_F(BlockMotionTest, BlocksRetireOnlyPastMinus200) {
-    runner.scrollSpeed = -7.9f;   // moves blocks 7 px
+    runner.scrollSpeed = -7.9f;  // moves blocks 7 px
     Block& stays = place(KindGround, -193, 480);
     Block& goes = place(KindGround, -194, 480);
     moveAll();
@@ -128,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BlockSpeedTest,
                          ::testing::Values(SpeedCase{KindGround, -7.5f, false, -7},
                                            SpeedCase{KindGround, -7.5f, true, -7},
                                            SpeedCase{KindRamBlue, -7.5f, false, -17},
-                                           SpeedCase{KindRamBlue, -7.5f, true, -27},   // the light doubles a ram
+                                           SpeedCase{KindRamBlue, -7.5f, true, -27},  // the light doubles a ram
                                            SpeedCase{KindRamBlue, 0.0f, true, -20},
                                            SpeedCase{KindSceneryB, -7.5f, true, -7},
-                                           SpeedCase{KindWallHard, 5.0f, false, 5},     // a bounce pushes the world right
+                                           SpeedCase{KindWallHard, 5.0f, false, 5},  // a bounce pushes the world right
                                            SpeedCase{KindGround, -0.9f, false, 0}));
 
 TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {

@@ -5,11 +5,11 @@ namespace {
 
 struct SpawnCase {
     int kind;
-    int x, y;                // the cell corner passed in
+    int x, y;  // the cell corner passed in
     int storedX, storedY;
     int width, height;
     int vx, vy;
-    int boxRight, landingTop, boxBottom;   // relative to the stored position
+    int boxRight, landingTop, boxBottom;  // relative to the stored position
     int frontContact, drawLayer, drawOffsetX, collidable;
 };
 
@@ -40,25 +40,24 @@ TEST_P(SpawnBlockTest, StoresThePositionShapeAndBoxesOfItsKind) {
     EXPECT_EQ(b.ax, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpawnBlockTest,
-    ::testing::Values(
-        // a slope-down slice sits 16 px right of its corner, drawn 16 wide, landed on 20 px down
-        SpawnCase{KindSlopeDown, 1000, 500, 1016, 500, 16, 64, 0, 0, 32, 20, 32, 0, 0, 0, 1},
-        // a ram stands 44 px above its cell and is landed on 128 wide from y 496 to 552
-        SpawnCase{KindRamRed, 1000, 500, 1000, 456, 128, 96, -10, 0, 128, 40, 96, 1, 1, 0, 1},
-        // the tall scenery picture is drawn from 646 and never collides
-        SpawnCase{KindSceneryD, 1000, 500, 1000, 190, 224, 352, 0, 0, 32, 0, 32, 0, 0, -354, 0},
-        SpawnCase{KindLiftUp, 64, 368, 64, 368, 96, 64, 0, -1, 96, 20, 32, 0, 1, 0, 1},
-        SpawnCase{KindLiftDown, 64, 368, 64, 368, 96, 64, 0, 1, 96, 20, 32, 0, 1, 0, 1},
-        SpawnCase{KindWallBlue, 32, 432, 32, 432, 32, 32, 0, 0, 32, 0, 32, 1, 1, 0, 1},
-        SpawnCase{KindItemLight, 32, 448, 32, 448, 32, 32, 0, 0, 32, 0, 32, 1, 1, 0, 1},
-        SpawnCase{KindGroundEnd, 32, 480, 32, 480, 32, 64, 0, 0, 32, 20, 32, 0, 0, 0, 1},
-        SpawnCase{KindSceneryE, 0, 448, 0, 394, 64, 96, 0, 0, 32, 0, 32, 0, 0, -354, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, SpawnBlockTest,
+                         ::testing::Values(
+                             // a slope-down slice sits 16 px right of its corner, drawn 16 wide, landed on 20 px down
+                             SpawnCase{KindSlopeDown, 1000, 500, 1016, 500, 16, 64, 0, 0, 32, 20, 32, 0, 0, 0, 1},
+                             // a ram stands 44 px above its cell and is landed on 128 wide from y 496 to 552
+                             SpawnCase{KindRamRed, 1000, 500, 1000, 456, 128, 96, -10, 0, 128, 40, 96, 1, 1, 0, 1},
+                             // the tall scenery picture is drawn from 646 and never collides
+                             SpawnCase{KindSceneryD, 1000, 500, 1000, 190, 224, 352, 0, 0, 32, 0, 32, 0, 0, -354, 0},
+                             SpawnCase{KindLiftUp, 64, 368, 64, 368, 96, 64, 0, -1, 96, 20, 32, 0, 1, 0, 1},
+                             SpawnCase{KindLiftDown, 64, 368, 64, 368, 96, 64, 0, 1, 96, 20, 32, 0, 1, 0, 1},
+                             SpawnCase{KindWallBlue, 32, 432, 32, 432, 32, 32, 0, 0, 32, 0, 32, 1, 1, 0, 1},
+                             SpawnCase{KindItemLight, 32, 448, 32, 448, 32, 32, 0, 0, 32, 0, 32, 1, 1, 0, 1},
+                             SpawnCase{KindGroundEnd, 32, 480, 32, 480, 32, 64, 0, 0, 32, 20, 32, 0, 0, 0, 1},
+                             SpawnCase{KindSceneryE, 0, 448, 0, 394, 64, 96, 0, 0, 32, 0, 32, 0, 0, -354, 0}));
 
 TEST_F(LevelTest, SpawnPicksTheSheetPictureOfEachWallColour) {
     const int kinds[] = {KindWallLight, KindWallHard, KindWallRed, KindWallGreen, KindWallBlue};
-    const int srcX[] = {0, 32, 64, 128, 96};   // green and blue sit swapped in the sheet
+    const int srcX[] = {0, 32, 64, 128, 96};  // green and blue sit swapped in the sheet
     for (int i = 0; i < 5; ++i) spawnBlock(kinds[i], 0, 0);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(level.blocks[i].srcX, srcX[i]) << "kind " << kinds[i];
@@ -84,7 +83,7 @@ TEST_F(LevelTest, SpawnReusesTheFirstFreedSlotWithAFreshRecord) {
     level.blocks[3].glow = 240;
     level.blocks[3].timer = 57;
     level.blocks[3].vx = -30;
-    level.blocks[3].active = 0;   // retired
+    level.blocks[3].active = 0;  // retired
 
     spawnBlock(KindGround, 640, 480);
     const Block& b = level.blocks[3];

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "level/level_state.h"
 #include "level/chunk.h"
+#include "level/level_state.h"
 #include "level_fixture.h"
 #include "run/hud.h"
 #include "run/run_state.h"

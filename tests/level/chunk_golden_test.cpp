@@ -4,8 +4,10 @@
 #include <map>
 #include <string>
 
-#include "level/level_state.h"
 #include "chunk_fixture.h"
+#include "level/level_state.h"
+
+// clang-format off
 
 namespace {
 
@@ -256,3 +258,4 @@ INSTANTIATE_TEST_SUITE_P(Patterns, ChunkGoldenTest, ::testing::ValuesIn(goldenCa
                          [](const auto& param) { return param.param.name; });
 
 }  // namespace
+// clang-format on

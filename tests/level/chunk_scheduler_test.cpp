@@ -1,7 +1,7 @@
 #include <span>
 
-#include "level/level_state.h"
 #include "chunk_fixture.h"
+#include "level/level_state.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_P(ChunkDueTest, AChunkIsDueOnce34HundredsPastTheMarksHundreds) {
     EXPECT_EQ(level.chunkCount, c.due ? 1 : 0);
     if (!c.due) {
         EXPECT_TRUE(scripted::calls.empty());
-        EXPECT_EQ(hint.slide, -300);   // an idle frame leaves the hint panel alone
+        EXPECT_EQ(hint.slide, -300);  // an idle frame leaves the hint panel alone
         EXPECT_EQ(level.chunk.mark, c.mark);
     }
 }
@@ -60,20 +60,20 @@ TEST_F(ChunkTest, MugenDrawsThePatternBeforeTheRecipesDraws) {
     chunkFrame();
     ASSERT_GE(scripted::calls.size(), 3u);
     EXPECT_EQ(scripted::calls[0], 22);
-    EXPECT_EQ(scripted::calls[1], 2);   // row
-    EXPECT_EQ(scripted::calls[2], 4);   // then the wall colour
+    EXPECT_EQ(scripted::calls[1], 2);  // row
+    EXPECT_EQ(scripted::calls[2], 4);  // then the wall colour
     level.chunk.mark = 0.0f;
     chunkFrame();
-    EXPECT_EQ(level.currentPattern, 13);       // the same pattern may come twice in a row
+    EXPECT_EQ(level.currentPattern, 13);  // the same pattern may come twice in a row
     EXPECT_EQ(level.chunkCount, 2);
 }
 
 struct HeaderCase {
     int pattern;
-    std::vector<int> rowAndVariant;   // answers to randomUpTo(rowRange) and the variant draw
+    std::vector<int> rowAndVariant;  // answers to randomUpTo(rowRange) and the variant draw
     float markOffset;
     int row;
-    int variant;                       // -1: left as it was (9 before the chunk)
+    int variant;  // -1: left as it was (9 before the chunk)
     int hintUpper, hintLower;
 };
 
@@ -128,7 +128,7 @@ TEST_P(StageListTest, TimeAttackFollowsItsListThenRepeatsTheGoal) {
     const StageCase& c = GetParam();
     scene.next = SceneTimeAttack;
     scene.stage = c.stage;
-    level.currentPattern = 5;   // left over from an earlier run
+    level.currentPattern = 5;  // left over from an earlier run
     std::vector<int> seen;
     for (std::size_t k = 0; k < c.patterns.size() + 2; ++k) {
         level.chunk.mark = 0.0f;
@@ -141,16 +141,16 @@ TEST_P(StageListTest, TimeAttackFollowsItsListThenRepeatsTheGoal) {
     expected.push_back(99);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(level.chunkCount, static_cast<int>(expected.size()));
-    EXPECT_EQ(scripted::count(22), 0);   // no pattern is drawn at random
+    EXPECT_EQ(scripted::count(22), 0);  // no pattern is drawn at random
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, StageListTest,
-    ::testing::Values(
-        StageCase{1, {1, 2, 6, 2, 6, 0, 7, 6, 2, 2, 8, 7, 1, 9, 1, 3, 12, 11, 13, 0, 8, 8, 7, 0, 0, 2, 99}},
-        StageCase{2, {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2, 5, 0, 5, 14, 13, 12, 11, 0, 0, 2, 99}},
-        StageCase{3, {0, 18, 17, 18, 5, 16, 20, 22, 21, 2, 1, 20, 21, 22, 22, 19, 18, 8, 0, 12, 13, 15, 18, 19,
-                      20, 0, 0, 2, 99}}));
+INSTANTIATE_TEST_SUITE_P(Stages, StageListTest,
+                         ::testing::Values(StageCase{1, {1, 2, 6,  2,  6,  0, 7, 6, 2, 2, 8, 7, 1, 9,
+                                                         1, 3, 12, 11, 13, 0, 8, 8, 7, 0, 0, 2, 99}},
+                                           StageCase{2, {0, 8, 17, 14, 15, 13, 16, 17, 0, 0, 5, 2,
+                                                         5, 0, 5,  14, 13, 12, 11, 0,  0, 2, 99}},
+                                           StageCase{3, {0,  18, 17, 18, 5,  16, 20, 22, 21, 2,  1, 20, 21, 22, 22,
+                                                         19, 18, 8,  0,  12, 13, 15, 18, 19, 20, 0, 0,  2,  99}}));
 
 TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
     scene.next = SceneTitle;
@@ -160,7 +160,7 @@ TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
     chunkFrame();
     EXPECT_EQ(level.currentPattern, 7);
     EXPECT_EQ(level.chunkCount, 1);
-    EXPECT_EQ(level.grid[14][40 + 36], 6);   // pattern 7's low wall, red
+    EXPECT_EQ(level.grid[14][40 + 36], 6);  // pattern 7's low wall, red
 }
 
 TEST_F(ChunkTest, PatternZeroDrawsPictureThenItemForEachColumn) {

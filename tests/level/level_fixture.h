@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "level/level_state.h"
 #include "app/scene.h"
 #include "level/block.h"
+#include "level/level_state.h"
 #include "level/map_grid.h"
 #include "platform/headless.h"
 #include "runner/runner.h"

@@ -44,16 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{KindWallGreen, 14, 10, {{7, 320, 432}, {7, 320, 464}}},
         CellCase{KindWallHard, 13, 0, {{5, 0, 400}, {5, 0, 432}}},
         // a lift cell at y 384 gives a lift at 368
-        CellCase{KindLiftDown, 12, 3, {{10, 96, 368}}},
-        CellCase{KindLiftUp, 15, 45, {{11, 1440, 464}}},
+        CellCase{KindLiftDown, 12, 3, {{10, 96, 368}}}, CellCase{KindLiftUp, 15, 45, {{11, 1440, 464}}},
         // a ramp up from the row below, slices rising 8 px per 16 px
         CellCase{KindSlopeUp, 15, 5, {{2, 128, 504}, {2, 144, 496}, {2, 160, 488}, {2, 176, 480}}},
         // a ramp down, stored 16 px right of where it was asked for
         CellCase{KindSlopeDown, 15, 5, {{3, 160, 488}, {3, 176, 496}, {3, 192, 504}, {3, 208, 512}}},
-        CellCase{KindRamGreen, 14, 50, {{17, 1600, 404}}},
-        CellCase{KindItemBlue, 14, 40, {{98, 1280, 448}}},
-        CellCase{KindGoalFloor, 15, 41, {{30, 1312, 480}}},
-        CellCase{KindSceneryE, 14, 60, {{-30, 1920, 394}}},
+        CellCase{KindRamGreen, 14, 50, {{17, 1600, 404}}}, CellCase{KindItemBlue, 14, 40, {{98, 1280, 448}}},
+        CellCase{KindGoalFloor, 15, 41, {{30, 1312, 480}}}, CellCase{KindSceneryE, 14, 60, {{-30, 1920, 394}}},
         CellCase{KindGroundStart, 41, 159, {{101, 5088, 1312}}}));
 
 TEST_F(LevelTest, UnknownCodesStayInTheGridAndMakeNothing) {
@@ -102,7 +99,7 @@ class StartTemplateTest : public LevelTest, public ::testing::WithParamInterface
 TEST_P(StartTemplateTest, TheOpeningStretchBecomesGroundItemsAndScenery) {
     const TemplateCase& c = GetParam();
     scene.dark = c.dark;
-    level.grid[30][30] = KindGround;   // a leftover of the last run is overwritten
+    level.grid[30][30] = KindGround;  // a leftover of the last run is overwritten
     copyStartTemplate();
     EXPECT_EQ(level.grid[30][30], 0);
     spawnMapCells();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/input.h"
-#include "level/level_state.h"
 #include "app/save_file.h"
 #include "chunk_fixture.h"
+#include "level/level_state.h"
 #include "run/run_frame.h"
 
 namespace {

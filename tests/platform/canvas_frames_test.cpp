@@ -28,11 +28,13 @@ protected:
     void SetUp() override {
         headless::reset();
         dark = loadImage(testfiles::writePng("dark.png", 640, 720, [](int x, int y) {
-                             return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | (y & 0xFFu) << 8 | 0x30u;
+                             return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | (y & 0xFFu) << 8 |
+                                    0x30u;
                          }).c_str());
         // Soft shapes over see-through, like the lit town.
         lit = loadImage(testfiles::writePng("lit.png", 640, 720, [](int x, int y) {
-                            const std::uint32_t alpha = ((x / 20 + y / 30) % 3 == 0) ? 0u : static_cast<std::uint32_t>((x + y) % 256);
+                            const std::uint32_t alpha =
+                                ((x / 20 + y / 30) % 3 == 0) ? 0u : static_cast<std::uint32_t>((x + y) % 256);
                             return alpha << 24 | 0xFFD070u;
                         }).c_str());
         ASSERT_GT(dark, 0);
@@ -102,7 +104,8 @@ TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
 // picture gone. Drawing left to right fills the slots, then a cut at the far
 // left splits the first span while all the others are still to be kept.
 TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
-    const int strip = loadImage(testfiles::writePng("strip.png", 10, 720, [](int, int) { return 0xFF30C060u; }).c_str());
+    const int strip =
+        loadImage(testfiles::writePng("strip.png", 10, 720, [](int, int) { return 0xFF30C060u; }).c_str());
     ASSERT_GT(strip, 0);
     const std::vector<std::vector<int>> cutOrders = {
         {100, 200, 300, 400, 500, 600, 700, 50},

@@ -47,7 +47,8 @@ TEST(GameFolders, DataIsLookedForInTheEnvironmentThenHereThenBesideTheProgram) {
         {"rel/data", "/opt/pd/bin", {"rel/data", "data", "/opt/pd/bin/../share/prismdash/data"}},
     };
     for (const PlacesCase& c : cases) {
-        SCOPED_TRACE(std::string(c.environment ? c.environment : "(unset)") + " " + (c.program ? c.program : "(unknown)"));
+        SCOPED_TRACE(std::string(c.environment ? c.environment : "(unset)") + " " +
+                     (c.program ? c.program : "(unknown)"));
         const std::vector<DataPlace> places = dataPlaces(c.environment, c.program);
         EXPECT_EQ(foldersOf(places), c.folders);
         for (const DataPlace& place : places) EXPECT_EQ(place.portable, place.folder == "data") << place.folder;
@@ -86,7 +87,7 @@ TEST(GameFolders, RecordsGoToTheXdgDataHomeOrTheHomeFolder) {
         {"/x/data/", "/home/p", "/x/data/prismdash"},
         {nullptr, "/home/p", "/home/p/.local/share/prismdash"},
         {"", "/home/p/", "/home/p/.local/share/prismdash"},
-        {"relative/data", "/home/p", "/home/p/.local/share/prismdash"},   // only an absolute path counts
+        {"relative/data", "/home/p", "/home/p/.local/share/prismdash"},  // only an absolute path counts
         {"/x/data", nullptr, "/x/data/prismdash"},
         {nullptr, nullptr, ""},
         {"relative", "", ""},

@@ -93,7 +93,8 @@ TEST_F(HeadlessDrawing, BlendAlphaMixesWithTheBackground) {
 
 TEST_F(HeadlessDrawing, PerPixelAlphaIsModulatedByTheBlendAlpha) {
     // Half-transparent white, fully transparent at x = 1.
-    const std::string path = testfiles::writePng("half.png", 2, 1, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0x00FFFFFFu; });
+    const std::string path =
+        testfiles::writePng("half.png", 2, 1, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0x00FFFFFFu; });
     const int image = loadImage(path.c_str());
     drawImage(0, 0, image, Keyed::Yes);
     EXPECT_EQ(channel(headless::pixel(0, 0), 16), 128);
@@ -150,14 +151,15 @@ TEST_P(ClippingAtEdges, DrawsOnlyThePartOnScreen) {
 INSTANTIATE_TEST_SUITE_P(AllFourEdges, ClippingAtEdges,
                          testing::Values(EdgeCase{"left", -4, 100, 60}, EdgeCase{"right", 1276, 100, 40},
                                          EdgeCase{"top", 100, -7, 30}, EdgeCase{"bottom", 100, 711, 90},
-                                         EdgeCase{"topLeftCorner", -5, -5, 25}, EdgeCase{"bottomRightCorner", 1275, 715, 25},
+                                         EdgeCase{"topLeftCorner", -5, -5, 25},
+                                         EdgeCase{"bottomRightCorner", 1275, 715, 25},
                                          EdgeCase{"farLeft", -100000, 5, 0}, EdgeCase{"farBelow", 5, 2000000000, 0}),
                          [](const testing::TestParamInfo<EdgeCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HeadlessDrawing, ImagePartDrawsOnlyItsSourceRectangle) {
     const int image = loadQuadrants(20);
-    drawImagePart(200, 200, 10, 0, 10, 10, image, Keyed::Yes, Flip::No);   // the green quadrant
-    drawImagePart(300, 300, 5, 5, 10, 10, image, Keyed::Yes, Flip::No);    // the middle, all four colours
+    drawImagePart(200, 200, 10, 0, 10, 10, image, Keyed::Yes, Flip::No);  // the green quadrant
+    drawImagePart(300, 300, 5, 5, 10, 10, image, Keyed::Yes, Flip::No);   // the middle, all four colours
     EXPECT_EQ(headless::pixel(200, 200), Green);
     EXPECT_EQ(headless::pixel(209, 209), Green);
     EXPECT_EQ(headless::pixel(210, 200), Black);

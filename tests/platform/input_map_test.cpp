@@ -17,15 +17,15 @@ struct KeyCase {
 
 // Every key of the default map, anyInputDown's exceptions and a few others.
 const KeyCase keyCases[] = {
-    {SDL_SCANCODE_KP_2, 0x50, 0x1},    {SDL_SCANCODE_DOWN, 0xD0, 0x1},   {SDL_SCANCODE_KP_4, 0x4B, 0x2},
-    {SDL_SCANCODE_LEFT, 0xCB, 0x2},    {SDL_SCANCODE_KP_6, 0x4D, 0x4},   {SDL_SCANCODE_RIGHT, 0xCD, 0x4},
-    {SDL_SCANCODE_KP_8, 0x48, 0x8},    {SDL_SCANCODE_UP, 0xC8, 0x8},     {SDL_SCANCODE_Z, 0x2C, 0x10},
-    {SDL_SCANCODE_X, 0x2D, 0x20},      {SDL_SCANCODE_C, 0x2E, 0x40},     {SDL_SCANCODE_A, 0x1E, 0x80},
-    {SDL_SCANCODE_S, 0x1F, 0x100},     {SDL_SCANCODE_D, 0x20, 0x200},    {SDL_SCANCODE_Q, 0x10, 0x400},
-    {SDL_SCANCODE_W, 0x11, 0x800},     {SDL_SCANCODE_ESCAPE, 0x01, 0x1000}, {SDL_SCANCODE_SPACE, 0x39, 0x2000},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A, 0},  {SDL_SCANCODE_INTERNATIONAL2, 0x70, 0}, {SDL_SCANCODE_LANG5, 0x94, 0},
-    {SDL_SCANCODE_RETURN, 0x1C, 0},    {SDL_SCANCODE_LSHIFT, 0x2A, 0},   {SDL_SCANCODE_F12, 0x58, 0},
-    {SDL_SCANCODE_KP_ENTER, 0x9C, 0},  {SDL_SCANCODE_RCTRL, 0x9D, 0},
+    {SDL_SCANCODE_KP_2, 0x50, 0x1},   {SDL_SCANCODE_DOWN, 0xD0, 0x1},         {SDL_SCANCODE_KP_4, 0x4B, 0x2},
+    {SDL_SCANCODE_LEFT, 0xCB, 0x2},   {SDL_SCANCODE_KP_6, 0x4D, 0x4},         {SDL_SCANCODE_RIGHT, 0xCD, 0x4},
+    {SDL_SCANCODE_KP_8, 0x48, 0x8},   {SDL_SCANCODE_UP, 0xC8, 0x8},           {SDL_SCANCODE_Z, 0x2C, 0x10},
+    {SDL_SCANCODE_X, 0x2D, 0x20},     {SDL_SCANCODE_C, 0x2E, 0x40},           {SDL_SCANCODE_A, 0x1E, 0x80},
+    {SDL_SCANCODE_S, 0x1F, 0x100},    {SDL_SCANCODE_D, 0x20, 0x200},          {SDL_SCANCODE_Q, 0x10, 0x400},
+    {SDL_SCANCODE_W, 0x11, 0x800},    {SDL_SCANCODE_ESCAPE, 0x01, 0x1000},    {SDL_SCANCODE_SPACE, 0x39, 0x2000},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A, 0}, {SDL_SCANCODE_INTERNATIONAL2, 0x70, 0}, {SDL_SCANCODE_LANG5, 0x94, 0},
+    {SDL_SCANCODE_RETURN, 0x1C, 0},   {SDL_SCANCODE_LSHIFT, 0x2A, 0},         {SDL_SCANCODE_F12, 0x58, 0},
+    {SDL_SCANCODE_KP_ENTER, 0x9C, 0}, {SDL_SCANCODE_RCTRL, 0x9D, 0},
 };
 
 TEST(KeyMap, SdlScanCodesReachTheirDirectInputCodesAndPadBits) {
@@ -35,7 +35,8 @@ TEST(KeyMap, SdlScanCodesReachTheirDirectInputCodesAndPadBits) {
         state[key.sdl] = 1;
         char table[256];
         keyTableFromSdlState(state, SDL_NUM_SCANCODES, table);
-        for (int k = 0; k < 256; ++k) ASSERT_EQ(table[k], k == key.dik ? 1 : 0) << "scancode " << static_cast<int>(key.sdl);
+        for (int k = 0; k < 256; ++k)
+            ASSERT_EQ(table[k], k == key.dik ? 1 : 0) << "scancode " << static_cast<int>(key.sdl);
         EXPECT_EQ(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)), key.padBit)
             << "scancode " << static_cast<int>(key.sdl);
     }

@@ -23,8 +23,17 @@ bool holds(const PixelBuffer& buffer, std::uint32_t value) {
 
 // Pictures of every size, more than one shared block can hold, freed out of order.
 TEST(PixelBuffer, BuffersOfAllSizesKeepTheirOwnPixels) {
-    const std::size_t sizes[] = {1, 1000, 64 * 1024, 300 * 1024, 2 * Megabyte / 4, 5 * Megabyte, 15 * Megabyte,
-                                 7 * Megabyte, 20 * Megabyte, 70 * Megabyte / 4 * 4, 3 * Megabyte};
+    const std::size_t sizes[] = {1,
+                                 1000,
+                                 64 * 1024,
+                                 300 * 1024,
+                                 2 * Megabyte / 4,
+                                 5 * Megabyte,
+                                 15 * Megabyte,
+                                 7 * Megabyte,
+                                 20 * Megabyte,
+                                 70 * Megabyte / 4 * 4,
+                                 3 * Megabyte};
     std::vector<PixelBuffer> buffers(std::size(sizes));
     for (std::size_t i = 0; i < buffers.size(); ++i) {
         ASSERT_TRUE(buffers[i].allocate(sizes[i] / 4 + 1));
@@ -36,8 +45,10 @@ TEST(PixelBuffer, BuffersOfAllSizesKeepTheirOwnPixels) {
         ASSERT_TRUE(more[i].allocate(6 * Megabyte / 4));
         fill(more[i], 0xB0000000u + static_cast<std::uint32_t>(i));
     }
-    for (std::size_t i = 1; i < buffers.size(); i += 2) EXPECT_TRUE(holds(buffers[i], 0xA0000000u + static_cast<std::uint32_t>(i))) << i;
-    for (std::size_t i = 0; i < more.size(); ++i) EXPECT_TRUE(holds(more[i], 0xB0000000u + static_cast<std::uint32_t>(i))) << i;
+    for (std::size_t i = 1; i < buffers.size(); i += 2)
+        EXPECT_TRUE(holds(buffers[i], 0xA0000000u + static_cast<std::uint32_t>(i))) << i;
+    for (std::size_t i = 0; i < more.size(); ++i)
+        EXPECT_TRUE(holds(more[i], 0xB0000000u + static_cast<std::uint32_t>(i))) << i;
 }
 
 TEST(PixelBuffer, MovingHandsOverThePixels) {

@@ -52,26 +52,55 @@ std::string writeRawPng(const PngCase& c) {
 }
 
 const std::vector<PngCase> cases = {
-    {"rgba8", PNG_COLOR_TYPE_RGBA, 8, false,
+    {"rgba8",
+     PNG_COLOR_TYPE_RGBA,
+     8,
+     false,
      {{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}, {1, 2, 3, 4, 10, 20, 30, 40, 200, 150, 100, 255}},
      {0xFFFF0000, 0x8000FF00, 0x000000FF, 0x04010203, 0x280A141E, 0xFFC89664}},
-    {"rgb8 is opaque", PNG_COLOR_TYPE_RGB, 8, false,
+    {"rgb8 is opaque",
+     PNG_COLOR_TYPE_RGB,
+     8,
+     false,
      {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {1, 2, 3, 10, 20, 30, 200, 150, 100}},
      {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF010203, 0xFF0A141E, 0xFFC89664}},
-    {"grey8", PNG_COLOR_TYPE_GRAY, 8, false, {{0, 128, 255}, {1, 2, 3}},
+    {"grey8",
+     PNG_COLOR_TYPE_GRAY,
+     8,
+     false,
+     {{0, 128, 255}, {1, 2, 3}},
      {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF010101, 0xFF020202, 0xFF030303}},
-    {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0, 255, 128, 64, 255, 0}, {9, 9, 9, 9, 9, 9}},
+    {"grey with alpha",
+     PNG_COLOR_TYPE_GRAY_ALPHA,
+     8,
+     false,
+     {{0, 255, 128, 64, 255, 0}, {9, 9, 9, 9, 9, 9}},
      {0xFF000000, 0x40808080, 0x00FFFFFF, 0x09090909, 0x09090909, 0x09090909}},
-    {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, false, {{0b10100000}, {0b01000000}},
+    {"grey 1-bit",
+     PNG_COLOR_TYPE_GRAY,
+     1,
+     false,
+     {{0b10100000}, {0b01000000}},
      {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
-    {"rgba16 keeps the high bytes", PNG_COLOR_TYPE_RGBA, 16, false,
+    {"rgba16 keeps the high bytes",
+     PNG_COLOR_TYPE_RGBA,
+     16,
+     false,
      {{255, 1, 0, 2, 0, 3, 255, 4, 0, 0, 128, 0, 0, 0, 255, 255, 1, 0, 2, 0, 3, 0, 4, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
      {0xFFFF0000, 0xFF008000, 0x04010203, 0, 0, 0}},
-    {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1, 2}, {2, 1, 0}},
+    {"palette with transparency",
+     PNG_COLOR_TYPE_PALETTE,
+     8,
+     false,
+     {{0, 1, 2}, {2, 1, 0}},
      {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0xFF0000FF, 0x8000FF00, 0x00FF0000},
-     {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0, 128}},
-    {"interlaced rgba", PNG_COLOR_TYPE_RGBA, 8, true,
+     {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+     {0, 128}},
+    {"interlaced rgba",
+     PNG_COLOR_TYPE_RGBA,
+     8,
+     true,
      {{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}, {1, 2, 3, 4, 10, 20, 30, 40, 200, 150, 100, 255}},
      {0xFFFF0000, 0x8000FF00, 0x000000FF, 0x04010203, 0x280A141E, 0xFFC89664}},
 };
@@ -92,7 +121,8 @@ TEST(PngDecoding, FailureLeavesTheImageAsItWas) {
     const std::string good = testfiles::writePng("good.png", 2, 2, [](int, int) { return 0xFF336699u; });
     Image image;
     ASSERT_TRUE(decodePngFile(good.c_str(), image));
-    std::string truncated = testfiles::writePng("big.png", 64, 64, [](int x, int y) { return 0xFF000000u | (x * 77 + y * 131); });
+    std::string truncated =
+        testfiles::writePng("big.png", 64, 64, [](int x, int y) { return 0xFF000000u | (x * 77 + y * 131); });
     std::FILE* file = std::fopen(truncated.c_str(), "r+b");
     ASSERT_NE(file, nullptr);
     std::fseek(file, 0, SEEK_END);
@@ -143,7 +173,8 @@ std::string declaredPng(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(PngDecoding, ImagesDeclaringTooManyPixelsAreRefusedInOneLine) {
-    const std::pair<std::uint32_t, std::uint32_t> bombs[] = {{16384, 16384}, {8193, 1}, {1, 8193}, {4097, 4096}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    const std::pair<std::uint32_t, std::uint32_t> bombs[] = {
+        {16384, 16384}, {8193, 1}, {1, 8193}, {4097, 4096}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& [width, height] : bombs) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const std::string path = testfiles::writeBytes("bomb.png", declaredPng(width, height));

@@ -19,12 +19,12 @@ struct Seen {
 TEST(HeldKeysTest, WrittenKeysGiveTheGameTheSameReadings) {
     constexpr int X = 0x2D, Numpad2 = 0x50, Down = 0xD0, Enter = 0x1C;
     const Seen cases[] = {
-        {{X}, 0x20, true, {X}, 0, false},                    // the jump key
-        {{}, 0x20, true, {}, 0x20, false},                   // the pad's button 2 gives the same bit
-        {{X}, 0x30, true, {X}, 0x10, false},                 // the key explains its bit, the pad the other
-        {{Numpad2}, 0x1, true, {Down}, 0, false},            // a key with no name: its arrow twin
-        {{}, 0x4000, true, {}, 0x4000, false},               // button 11 has no key at all
-        {{Enter}, 0, true, {}, 0, true},                     // only "any input" saw it
+        {{X}, 0x20, true, {X}, 0, false},          // the jump key
+        {{}, 0x20, true, {}, 0x20, false},         // the pad's button 2 gives the same bit
+        {{X}, 0x30, true, {X}, 0x10, false},       // the key explains its bit, the pad the other
+        {{Numpad2}, 0x1, true, {Down}, 0, false},  // a key with no name: its arrow twin
+        {{}, 0x4000, true, {}, 0x4000, false},     // button 11 has no key at all
+        {{Enter}, 0, true, {}, 0, true},           // only "any input" saw it
         {{}, 0, false, {}, 0, false},
     };
     for (const Seen& seen : cases) {

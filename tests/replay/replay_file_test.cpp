@@ -43,7 +43,8 @@ void expectSameKeys(const ReplayFile& replay, const std::vector<HeldKeys>& recor
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         const int frame = firstFrame + static_cast<int>(i);
         const HeldKeys held = cursor.keysFor(frame);
-        for (int code = 0; code < 256; ++code) ASSERT_EQ(held.keys[code], recorded[i].keys[code]) << "frame " << frame << " key " << code;
+        for (int code = 0; code < 256; ++code)
+            ASSERT_EQ(held.keys[code], recorded[i].keys[code]) << "frame " << frame << " key " << code;
         ASSERT_EQ(held.padBits, recorded[i].padBits) << "frame " << frame;
         ASSERT_EQ(held.mouse, recorded[i].mouse) << "frame " << frame;
     }
@@ -55,7 +56,7 @@ TEST(ReplayFileTest, ARecordedRunReadsBackFrameForFrame) {
     for (int i = 0; i < 200; ++i) {
         frames[i].keys[Z] = i >= 10 && i < 150;
         frames[i].keys[X] = (i / 7) % 3 == 0;
-        frames[i].keys[Right] = (i / 7) % 3 == 0;   // pressed and let go with X
+        frames[i].keys[Right] = (i / 7) % 3 == 0;  // pressed and let go with X
         frames[i].padBits = i > 190 ? 0x10u << 23 : 0;
         frames[i].mouse = i == 199;
         // Smooth 60 Hz, one hiccup of a quarter second and a clock that wraps.
@@ -91,15 +92,17 @@ TEST(ReplayFileTest, ARecordedRunReadsBackFrameForFrame) {
 TEST(ReplayFileTest, WithoutClockLinesTheHeaderPaceRuns) {
     ReplayFile replay;
     std::string error;
-    ASSERT_TRUE(parseText("prismdash-replay 1 game=1 mode=mugen variant=normal seed=0000000000000007 clock=20\n"
-                          "31-40 x   # a jump\n"
-                          "end 60 range 1234.5\n",
-                          replay, error))
+    ASSERT_TRUE(
+        parseText("prismdash-replay 1 game=1 mode=mugen variant=normal seed=0000000000000007 clock=20\n"
+                  "31-40 x   # a jump\n"
+                  "end 60 range 1234.5\n",
+                  replay, error))
         << error;
     EXPECT_EQ(replay.millisFor(1), 0);
     EXPECT_EQ(replay.millisFor(31), 600);
     EXPECT_EQ(replay.result, (Result{Result::Kind::Range, 1234.5f, 0}));
-    ASSERT_TRUE(parseText("prismdash-replay 1 game=1 mode=mugen variant=normal seed=0000000000000007\nend 60 range 1\n", replay, error));
+    ASSERT_TRUE(parseText("prismdash-replay 1 game=1 mode=mugen variant=normal seed=0000000000000007\nend 60 range 1\n",
+                          replay, error));
     EXPECT_EQ(replay.millisFor(4), 50) << "the player's own default pace, 1000/60";
 }
 
@@ -159,11 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReplayFileErrorTest,
     ::testing::Values(
         BadReplay{"", "run.replay:0: empty file, not a replay"},
-        BadReplay{"31 x\nend 40 range 1\n", "run.replay:1: not a replay: the first line must start with 'prismdash-replay'"},
+        BadReplay{"31 x\nend 40 range 1\n",
+                  "run.replay:1: not a replay: the first line must start with 'prismdash-replay'"},
         BadReplay{"prismdash-replay 2 game=1\n", "run.replay:1: replay format '2', this game reads format 1"},
         BadReplay{"prismdash-replay\n", "run.replay:1: replay format missing, this game reads format 1"},
         BadReplay{"prismdash-replay 1 game=1 mode=mugen variant=normal\n", "run.replay:1: the header has no seed"},
-        BadReplay{"prismdash-replay 1 game=1 mode=mugen variant=normal seed=12\n", "run.replay:1: bad header field 'seed=12'"},
+        BadReplay{"prismdash-replay 1 game=1 mode=mugen variant=normal seed=12\n",
+                  "run.replay:1: bad header field 'seed=12'"},
         BadReplay{"prismdash-replay 1 game=1 mode=sprint variant=normal seed=0000000000000001\n",
                   "run.replay:1: bad header field 'mode=sprint'"},
         BadReplay{HEADER " variant=dark\n", "run.replay:1: bad header field 'variant=dark'"},
@@ -187,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplay{TA_HEADER "\nend 40 time\n", "run.replay:2: expected end FRAME range D|time C|fell|unfinished"},
         BadReplay{TA_HEADER "\nend 40 time -5\n", "run.replay:2: expected end FRAME range D|time C|fell|unfinished"},
         BadReplay{TA_HEADER "\nend 40 fell\n31 x\n", "run.replay:3: nothing may follow the end line"},
-        BadReplay{TA_HEADER "\n31-45 x\nend 40 fell\n", "run.replay:3: keys held in frame 45, after the end in frame 40"},
+        BadReplay{TA_HEADER "\n31-45 x\nend 40 fell\n",
+                  "run.replay:3: keys held in frame 45, after the end in frame 40"},
         BadReplay{TA_HEADER "\nend 20 fell\n", "run.replay:2: the run ends in frame 20, before its first frame 31"}));
 
 TEST(ReplayFileErrorTest, ALineWithoutEndIsCutAndReported) {

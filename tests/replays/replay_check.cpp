@@ -162,11 +162,13 @@ void reportFieldDifferences(const std::vector<PlayedFrame>& played, std::size_t 
         const auto was = before.find(field);
         const auto is = now.find(field);
         std::fprintf(stderr, "  field %s\n    frame before: %s\n    this frame:   %s\n", field.c_str(),
-                     was == before.end() ? "(absent)" : was->second.c_str(), is == now.end() ? "(absent)" : is->second.c_str());
+                     was == before.end() ? "(absent)" : was->second.c_str(),
+                     is == now.end() ? "(absent)" : is->second.c_str());
     }
 }
 
-int compare(const std::string& name, const std::vector<PlayedFrame>& played, const DigestFile& stored, const FieldNames& names) {
+int compare(const std::string& name, const std::vector<PlayedFrame>& played, const DigestFile& stored,
+            const FieldNames& names) {
     const std::size_t common = std::min(played.size(), stored.frames.size());
     for (std::size_t i = 0; i < common; ++i) {
         const FrameDigest& want = stored.frames[i];
@@ -177,7 +179,8 @@ int compare(const std::string& name, const std::vector<PlayedFrame>& played, con
             return 1;
         }
         if (want.picture != got.picture) {
-            std::fprintf(stderr, "%s: frame %zu: the state matches but the picture differs (hash %08x, recorded %08x)\n",
+            std::fprintf(stderr,
+                         "%s: frame %zu: the state matches but the picture differs (hash %08x, recorded %08x)\n",
                          name.c_str(), i + 1, got.picture.value_or(0), want.picture.value_or(0));
             return 1;
         }
@@ -196,7 +199,8 @@ int regeneratePictures(const std::string& name, const std::string& path, const s
                        const DigestFile& stored, const FieldNames& names) {
     for (std::size_t i = 0; i < std::min(played.size(), stored.frames.size()); ++i) {
         if (stored.frames[i].line == played[i].digest.line) continue;
-        std::fprintf(stderr, "%s: frame %zu: the state differs, so the pictures are not rewritten\n", name.c_str(), i + 1);
+        std::fprintf(stderr, "%s: frame %zu: the state differs, so the pictures are not rewritten\n", name.c_str(),
+                     i + 1);
         reportFieldDifferences(played, i, stored, names);
         return 1;
     }
@@ -213,7 +217,8 @@ int regeneratePictures(const std::string& name, const std::string& path, const s
 int main(int argc, char* argv[]) {
     Arguments args;
     if (!parseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: replay_check --data BUILD_DIR [--regenerate | --regenerate-pictures] REPLAY.keys\n");
+        std::fprintf(stderr,
+                     "usage: replay_check --data BUILD_DIR [--regenerate | --regenerate-pictures] REPLAY.keys\n");
         return 2;
     }
     const std::string keysPath = std::filesystem::absolute(args.keysPath).string();
@@ -247,9 +252,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     switch (args.mode) {
-    case Mode::Regenerate: return writeDigest(digestPath, names, played);
-    case Mode::RegeneratePictures: return regeneratePictures(name, digestPath, played, stored, names);
-    case Mode::Compare: break;
+        case Mode::Regenerate:
+            return writeDigest(digestPath, names, played);
+        case Mode::RegeneratePictures:
+            return regeneratePictures(name, digestPath, played, stored, names);
+        case Mode::Compare:
+            break;
     }
     return compare(name, played, stored, names);
 }

@@ -52,7 +52,7 @@ std::size_t forEachMember(const std::string& s, std::size_t i, Visit visit) {
     while (i < s.size() && s[i] != '}') {
         const std::size_t keyEnd = skipValue(s, i);
         const std::string key = s.substr(i + 1, keyEnd - i - 2);
-        const std::size_t valueBegin = keyEnd + 1;   // past the ':'
+        const std::size_t valueBegin = keyEnd + 1;  // past the ':'
         const std::size_t valueEnd = skipValue(s, valueBegin);
         visit(key, valueBegin, valueEnd);
         i = valueEnd;
@@ -124,7 +124,8 @@ std::uint32_t hashPicture(const std::uint32_t* pixels, std::size_t count) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous, FieldNames& names) {
+FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous,
+                        FieldNames& names) {
     FrameDigest digest;
     digest.line = hashLine(line);
     std::set<std::string> paths;

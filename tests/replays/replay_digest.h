@@ -26,7 +26,7 @@ struct FieldNames {
 struct FrameDigest {
     std::uint32_t line = 0;
     std::optional<std::uint32_t> picture;
-    std::vector<std::pair<int, std::uint8_t>> changed;   // field number, hash of its new value
+    std::vector<std::pair<int, std::uint8_t>> changed;  // field number, hash of its new value
 };
 
 struct DigestFile {
@@ -38,7 +38,8 @@ std::uint32_t hashLine(const std::string& text);
 std::uint8_t hashField(const std::string& text);
 std::uint32_t hashPicture(const std::uint32_t* pixels, std::size_t count);
 
-FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous, FieldNames& names);
+FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous,
+                        FieldNames& names);
 
 std::string formatDigestFile(const FieldNames& names, const std::vector<FrameDigest>& frames);
 bool parseDigestFile(const std::string& text, DigestFile& digest, std::string& error);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shared/assets.h"
 #include "run_look_fixture.h"
+#include "shared/assets.h"
 
 namespace {
 

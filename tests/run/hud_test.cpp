@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/input.h"
-#include "shared/assets.h"
 #include "run_look_fixture.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -94,13 +94,12 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
         int x1, y1, x2, y2;
         std::uint32_t colour;
     };
-    const std::uint32_t white = makeColor(255, 255, 255), red = makeColor(255, 50, 50),
-                        green = makeColor(50, 255, 50), blue = makeColor(90, 130, 255), black = makeColor(0, 0, 0);
+    const std::uint32_t white = makeColor(255, 255, 255), red = makeColor(255, 50, 50), green = makeColor(50, 255, 50),
+                        blue = makeColor(90, 130, 255), black = makeColor(0, 0, 0);
     const Expected expected[12] = {
-        {5, 697, 615, 713, black}, {10, 702, 610, 708, white}, {5, 697, 615, 713, white},
-        {5, 627, 165, 637, black}, {10, 630, 10, 634, red},    {5, 627, 165, 637, red},
-        {5, 647, 165, 657, black}, {10, 650, 85, 654, green},  {5, 647, 165, 657, green},
-        {5, 667, 165, 677, black}, {10, 670, 160, 674, blue},  {5, 667, 165, 677, blue},
+        {5, 697, 615, 713, black}, {10, 702, 610, 708, white}, {5, 697, 615, 713, white}, {5, 627, 165, 637, black},
+        {10, 630, 10, 634, red},   {5, 627, 165, 637, red},    {5, 647, 165, 657, black}, {10, 650, 85, 654, green},
+        {5, 647, 165, 657, green}, {5, 667, 165, 677, black},  {10, 670, 160, 674, blue}, {5, 667, 165, 677, blue},
     };
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(boxes[i].a, expected[i].x1) << i;
@@ -128,9 +127,7 @@ TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
         if (part.handle == 11) marks.push_back(part);
     }
     ASSERT_EQ(marks.size(), 4u);
-    const struct {
-        int x, y, sourceX;
-    } expected[4] = {{620, 697, 0}, {170, 624, 16}, {170, 644, 32}, {170, 664, 48}};
+    const struct { int x, y, sourceX; } expected[4] = {{620, 697, 0}, {170, 624, 16}, {170, 644, 32}, {170, 664, 48}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(marks[i].a, expected[i].x) << i;
         EXPECT_EQ(marks[i].b, expected[i].y) << i;
@@ -160,10 +157,10 @@ TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
     EXPECT_EQ(xs[0], 1285);
     EXPECT_EQ(xs[19], 1000);
     EXPECT_EQ(xs[20], 1000);
-    EXPECT_EQ(xs[99], 1000);    // timer at exactly 100: still
+    EXPECT_EQ(xs[99], 1000);  // timer at exactly 100: still
     EXPECT_EQ(xs[100], 1015);
     EXPECT_EQ(xs[118], 1285);
-    EXPECT_EQ(xs[119], 1300);   // gone past the edge, and it keeps going
+    EXPECT_EQ(xs[119], 1300);  // gone past the edge, and it keeps going
     EXPECT_EQ(xs[139], 1600);
 }
 
@@ -211,10 +208,10 @@ TEST_F(HudTest, HintKeyPicturesFollowTheDeviceLastPressed) {
     hint.lowerFrame = 3;
     const struct {
         const char* step;
-        int key;              // a DirectInput key to set, -1 for none
+        int key;  // a DirectInput key to set, -1 for none
         bool keyDown;
-        int padBits;          // the pad's bits from this step on
-        int sheet, sourceY;   // where the lower half comes from
+        int padBits;         // the pad's bits from this step on
+        int sheet, sourceY;  // where the lower half comes from
     } steps[] = {
         {"nothing pressed yet", -1, false, 0, 9, 256},
         {"a pad button", -1, false, 0x20, PadSheet, 0},
@@ -271,7 +268,7 @@ TEST_P(HintFrameTest, FramesPickTheirCellsOfTheSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HintFrameTest,
                          ::testing::Values(FrameCase{4, 1, 0, 0}, FrameCase{5, 2, 256, 256}, FrameCase{6, 3, 512, 512},
-                                           FrameCase{7, 4, 768, 768}, FrameCase{8, 4, 1024, 768},
-                                           FrameCase{3, 5, 0, 0}, FrameCase{9, -1, 0, 0}));
+                                           FrameCase{7, 4, 768, 768}, FrameCase{8, 4, 1024, 768}, FrameCase{3, 5, 0, 0},
+                                           FrameCase{9, -1, 0, 0}));
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(LightEffectsTest, ColouredStreakCurvesAlongItsArc) {
     streak.ay = 0.5f;
     moveStreaks();
     moveStreaks();
-    EXPECT_EQ(streak.x, 1300 - 20 - 20);   // -20.1 truncates to -20
-    EXPECT_EQ(streak.y, 100 - 15 - 14);    // -14.5 truncates to -14
+    EXPECT_EQ(streak.x, 1300 - 20 - 20);  // -20.1 truncates to -20
+    EXPECT_EQ(streak.y, 100 - 15 - 14);   // -14.5 truncates to -14
     EXPECT_EQ(effects.streakTrails[1].y2, 85);
 }
 
@@ -150,7 +150,7 @@ TEST_F(LightEffectsTest, FullPoolsDropSpawnsAndKeepTheLivingMoving) {
     headless::seedRandom(99);
     EXPECT_EQ(next, randomUpTo(1000000)) << "a dropped spawn draws no random number";
 
-    moveStreaks();   // every trail spawn is dropped
+    moveStreaks();  // every trail spawn is dropped
     EXPECT_EQ(effects.streaks[StreakCount - 1].x, 990);
     EXPECT_EQ(effects.streakTrails[0].x1, 0);
     moveSparks();
@@ -183,7 +183,7 @@ struct VolleyCase {
     bool lightOn;
     float red, green, blue;
     int minStreaks, maxStreaks;
-    std::set<int> kinds;   // 0 white, 1 red, 2 green, 3 blue
+    std::set<int> kinds;  // 0 white, 1 red, 2 green, 3 blue
 };
 
 int streakKind(const Streak& streak) {
@@ -228,14 +228,14 @@ TEST_P(VolleyTest, ColouredStreaksJoinForHeldGaugesOrInTheDark) {
     EXPECT_EQ(kinds, c.kinds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VolleyTest,
-    ::testing::Values(VolleyCase{false, true, 0, 0, 0, 2, 2, {0}}, VolleyCase{false, false, 150, 150, 150, 2, 2, {0}},
-                      VolleyCase{false, true, 150, 0, 0, 2, 4, {0, 1}},
-                      VolleyCase{false, true, 0, 0, 1, 2, 4, {0, 3}},
-                      VolleyCase{false, true, 150, 150, 150, 2, 8, {0, 1, 2, 3}},
-                      VolleyCase{true, false, 0, 0, 0, 8, 8, {0, 1, 2, 3}},
-                      VolleyCase{true, true, 0, 0, 0, 8, 8, {0, 1, 2, 3}}));
+INSTANTIATE_TEST_SUITE_P(Cases, VolleyTest,
+                         ::testing::Values(VolleyCase{false, true, 0, 0, 0, 2, 2, {0}},
+                                           VolleyCase{false, false, 150, 150, 150, 2, 2, {0}},
+                                           VolleyCase{false, true, 150, 0, 0, 2, 4, {0, 1}},
+                                           VolleyCase{false, true, 0, 0, 1, 2, 4, {0, 3}},
+                                           VolleyCase{false, true, 150, 150, 150, 2, 8, {0, 1, 2, 3}},
+                                           VolleyCase{true, false, 0, 0, 0, 8, 8, {0, 1, 2, 3}},
+                                           VolleyCase{true, true, 0, 0, 0, 8, 8, {0, 1, 2, 3}}));
 
 TEST_F(LightEffectsTest, ColouredStreaksKeepTheirOwnChannelFull) {
     struct Case {
@@ -308,10 +308,9 @@ TEST_P(SparkCellTest, CellShowsTheHeldGauges) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SparkCellTest,
                          ::testing::Values(CellCase{false, 0, 0, 0, {0}}, CellCase{false, 5, 0, 0, {0, 64}},
-                                           CellCase{false, 0, 5, 0, {0, 128}},
-                                           CellCase{false, 0, 0, 5, {0, 192}},
-                                           CellCase{false, 5, 5, 5, {0, 64, 128, 192}},
-                                           CellCase{true, 5, 5, 5, {256}}, CellCase{true, 0, 0, 0, {256}}));
+                                           CellCase{false, 0, 5, 0, {0, 128}}, CellCase{false, 0, 0, 5, {0, 192}},
+                                           CellCase{false, 5, 5, 5, {0, 64, 128, 192}}, CellCase{true, 5, 5, 5, {256}},
+                                           CellCase{true, 0, 0, 0, {256}}));
 
 TEST_F(LightEffectsTest, SparkDrawsOnlyTheGaugesItHasInItsColourChoice) {
     // Two draws for the motion, then one chance per held gauge, in red, green, blue order.

@@ -32,11 +32,11 @@ protected:
 
 TEST_F(RunEndTest, WorldCoastsToAStopBeforeTheOverlay) {
     runner().scrollSpeed = -4.0f;
-    runEndFrame(readFrameInput());   // -2.4
-    runEndFrame(readFrameInput());   // -0.8
+    runEndFrame(readFrameInput());  // -2.4
+    runEndFrame(readFrameInput());  // -0.8
     EXPECT_TRUE(headless::log().empty());
     EXPECT_EQ(run.bannerAlpha, 0);
-    runEndFrame(readFrameInput());   // crosses 0: stopped and drawn
+    runEndFrame(readFrameInput());  // crosses 0: stopped and drawn
     EXPECT_EQ(runner().scrollSpeed, 0.0f);
     EXPECT_EQ(run.bannerAlpha, 3);
     EXPECT_EQ(run.bannerWidth, 15);
@@ -51,8 +51,8 @@ TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
     const auto& log = headless::log();
     std::vector<Call> calls;
     for (const auto& entry : log) calls.push_back(entry.call);
-    const std::vector<Call> expected = {Call::SetBlend, Call::SetFontSize, Call::DrawBox,     Call::DrawText,
-                                        Call::SetFontSize, Call::DrawBox,  Call::DrawBox, Call::SetBlend};
+    const std::vector<Call> expected = {Call::SetBlend,    Call::SetFontSize, Call::DrawBox, Call::DrawText,
+                                        Call::SetFontSize, Call::DrawBox,     Call::DrawBox, Call::SetBlend};
     ASSERT_EQ(calls, expected);
     EXPECT_EQ(log[0].b, 3);
     EXPECT_EQ(log[1].a, 32);
@@ -74,7 +74,7 @@ TEST_F(RunEndTest, OverlayDrawsBandTextAndBarsUnderOneBlend) {
 
 TEST_F(RunEndTest, BarsGrowBy15UntilTheyPassTheScreenThenBy3) {
     for (int frame = 0; frame < 86; ++frame) runEndFrame(readFrameInput());
-    EXPECT_EQ(run.bannerWidth, 85 * 15 + 3);   // 1275 + 15 would pass 1280
+    EXPECT_EQ(run.bannerWidth, 85 * 15 + 3);  // 1275 + 15 would pass 1280
     EXPECT_EQ(run.bannerAlpha, 250);
 }
 
@@ -145,7 +145,7 @@ struct TimeCase {
     bool failed;
     int stored;
     int elapsedCentis;
-    int slot;        // -1: no slot may change
+    int slot;  // -1: no slot may change
     int kept;
 };
 
@@ -166,24 +166,20 @@ TEST_P(BestTimeTest, FasterFinishLowersItsStageSlot) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BestTimeTest,
-                         ::testing::Values(TimeCase{false, 1, false, NoTimeYet, 4321, 0, 4321},
-                                           TimeCase{false, 2, false, NoTimeYet, 4321, 1, 4321},
-                                           TimeCase{false, 3, false, NoTimeYet, 4321, 2, 4321},
-                                           TimeCase{true, 1, false, NoTimeYet, 4321, 3, 4321},
-                                           TimeCase{true, 2, false, NoTimeYet, 4321, 4, 4321},
-                                           TimeCase{true, 3, false, NoTimeYet, 4321, 5, 4321},
-                                           TimeCase{false, 2, false, 4321, 4321, 1, 4321},
-                                           TimeCase{false, 2, false, 4000, 4321, 1, 4000},
-                                           TimeCase{false, 2, true, NoTimeYet, 4321, -1, 0},
-                                           TimeCase{true, 3, true, NoTimeYet, 4321, -1, 0},
-                                           TimeCase{false, 0, false, NoTimeYet, 4321, -1, 0},
-                                           TimeCase{true, 4, false, NoTimeYet, 4321, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestTimeTest,
+    ::testing::Values(
+        TimeCase{false, 1, false, NoTimeYet, 4321, 0, 4321}, TimeCase{false, 2, false, NoTimeYet, 4321, 1, 4321},
+        TimeCase{false, 3, false, NoTimeYet, 4321, 2, 4321}, TimeCase{true, 1, false, NoTimeYet, 4321, 3, 4321},
+        TimeCase{true, 2, false, NoTimeYet, 4321, 4, 4321}, TimeCase{true, 3, false, NoTimeYet, 4321, 5, 4321},
+        TimeCase{false, 2, false, 4321, 4321, 1, 4321}, TimeCase{false, 2, false, 4000, 4321, 1, 4000},
+        TimeCase{false, 2, true, NoTimeYet, 4321, -1, 0}, TimeCase{true, 3, true, NoTimeYet, 4321, -1, 0},
+        TimeCase{false, 0, false, NoTimeYet, 4321, -1, 0}, TimeCase{true, 4, false, NoTimeYet, 4321, -1, 0}));
 
 TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
     scene.next = SceneTimeAttack;
     scene.stage = 1;
-    clockFace.seconds = 10;   // the frozen split says 0:10:00
+    clockFace.seconds = 10;  // the frozen split says 0:10:00
     run.clockStartMillis = 0;
     headless::setMillis(10020);
     runEndFrame(readFrameInput());
@@ -192,7 +188,7 @@ TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
 }
 
 TEST_F(RunEndTest, InputReturnsToTheTitleOnlyOnceFullyFaded) {
-    headless::setKey(0x39, true);   // space held all along
+    headless::setKey(0x39, true);  // space held all along
     for (int frame = 1; frame < 84; ++frame) {
         runEndFrame(readFrameInput());
         ASSERT_EQ(scene.next, SceneMugen) << frame;

@@ -1,7 +1,7 @@
 #include "app/input.h"
-#include "shared/assets.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"
+#include "shared/assets.h"
 
 using runner_test::RunnerFixture;
 

@@ -10,12 +10,12 @@
 #include "app/scene.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/test_files.h"
 #include "run/background.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
-#include "platform/test_files.h"
 
 namespace runtest {
 
@@ -24,9 +24,7 @@ inline int loadTestSound(const std::string& name) {
     return loadSound(testfiles::writeWav("run_" + name + ".wav", 8000, 50).c_str());
 }
 
-inline void clearEffectPools() {
-    effects = EffectPools{};
-}
+inline void clearEffectPools() { effects = EffectPools{}; }
 
 inline void clearRunState() {
     run = RunState{};

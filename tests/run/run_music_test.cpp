@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shared/assets.h"
 #include "run_look_fixture.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
         updateRunMusic();
         ASSERT_EQ(run.lightTrackVolume, std::max(250 - frame * 10, 0)) << frame;
     }
-    run.lightTrackVolume = 248;   // the rise stops at 245 or above
+    run.lightTrackVolume = 248;  // the rise stops at 245 or above
     runner().lightOn = 1;
     updateRunMusic();
     EXPECT_EQ(run.lightTrackVolume, 248);
@@ -97,7 +97,7 @@ TEST_F(RunMusicTest, WindBlowsWhileTheLightIsOnAndTracksStartOnce) {
     updateRunMusic();
     updateRunMusic();
     EXPECT_EQ(isSoundPlaying(windSound), 1);
-    EXPECT_EQ(callsOf(Call::PlaySound).size(), 3u);   // base, wind, light: each once
+    EXPECT_EQ(callsOf(Call::PlaySound).size(), 3u);  // base, wind, light: each once
     runner().lightOn = 0;
     updateRunMusic();
     EXPECT_EQ(isSoundPlaying(windSound), 0);

@@ -1,5 +1,5 @@
-#include "level/level_state.h"
 #include "level/chunk.h"
+#include "level/level_state.h"
 #include "run/background.h"
 #include "run/light_effects.h"
 #include "runner/runner_fixture.h"

@@ -55,8 +55,8 @@ RunLine parseLine(const std::string& line) {
 class RunThroughSim : public ::testing::Test {
 protected:
     std::vector<RunLine> play(const std::string& arguments) {
-        const std::string command =
-            std::string("'") + PRISMDASH_SIM_PATH + "' --no-draw --state state.jsonl " + arguments + " >out.txt 2>err.txt";
+        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' --no-draw --state state.jsonl " +
+                                    arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         std::vector<RunLine> lines;

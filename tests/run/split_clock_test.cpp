@@ -22,5 +22,5 @@ TEST_P(SplitClockTest, SplitsCentisecondsIntoTheClockFields) {
 INSTANTIATE_TEST_SUITE_P(Cases, SplitClockTest,
                          ::testing::Values(SplitCase{0, 0, 0, 0}, SplitCase{6000, 1, 0, 0},
                                            SplitCase{599999, 99, 59, 99}, SplitCase{5999, 0, 59, 99},
-                                           SplitCase{-1, 0, 0, 0}, SplitCase{-6000, 0, 0, 0},
-                                           SplitCase{100, 0, 1, 0}, SplitCase{7000000, 1166, 40, 0}));
+                                           SplitCase{-1, 0, 0, 0}, SplitCase{-6000, 0, 0, 0}, SplitCase{100, 0, 1, 0},
+                                           SplitCase{7000000, 1166, 40, 0}));

@@ -1,5 +1,5 @@
-#include "level/level_state.h"
 #include "runner/collision.h"
+#include "level/level_state.h"
 
 #include "runner_fixture.h"
 
@@ -64,7 +64,7 @@ class LandingEdge : public Collision, public ::testing::WithParamInterface<EdgeC
 
 TEST_P(LandingEdge, LandsOnlyWhenTheFeetAreStrictlyInsideAndFalling) {
     const EdgeCase& c = GetParam();
-    placeGround(0, 192, 328);   // landing box top at 348
+    placeGround(0, 192, 328);  // landing box top at 348
     runner().y = 348.0f - 128.0f + c.feetBelowTop;
     runner().vy = c.vy;
     runner().jumpCount = 2;
@@ -82,8 +82,7 @@ TEST_P(LandingEdge, LandsOnlyWhenTheFeetAreStrictlyInsideAndFalling) {
 INSTANTIATE_TEST_SUITE_P(Cases, LandingEdge,
                          ::testing::Values(EdgeCase{"FeetOnTheEdge", 0.0f, 3.0f, false},
                                            EdgeCase{"HalfAPixelLower", 0.5f, 3.0f, true},
-                                           EdgeCase{"AtRest", 0.5f, 0.0f, true},
-                                           EdgeCase{"Rising", 5.0f, -2.0f, false},
+                                           EdgeCase{"AtRest", 0.5f, 0.0f, true}, EdgeCase{"Rising", 5.0f, -2.0f, false},
                                            EdgeCase{"DeepInTheBand", 11.5f, 8.0f, true}),
                          CaseName());
 
@@ -172,7 +171,7 @@ struct ContactCase {
     const char* name;
     int kind;
     bool lightOn, fallen, sliding;
-    float gauges;           // red, green and blue before
+    float gauges;  // red, green and blue before
     bool breaks;
     float x, pendingScroll;
     int ouches;
@@ -219,7 +218,7 @@ TEST_F(Collision, HeldRunnerKeepsTouchingTheWall) {
     placeWall(0, KindWallHard, 220, 300);
     collideStep();
     ASSERT_FLOAT_EQ(runner().x, 136.0f);
-    level.blocks[0].x = 213;   // the wall scrolled on
+    level.blocks[0].x = 213;  // the wall scrolled on
     collideStep();
     EXPECT_FLOAT_EQ(runner().x, 129.0f);
 }

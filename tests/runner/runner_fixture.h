@@ -11,17 +11,17 @@
 
 #include <unistd.h>
 
-#include "level/level_state.h"
 #include "app/save_file.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "level/block.h"
+#include "level/level_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/collision.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 namespace runner_test {
 
@@ -35,12 +35,12 @@ constexpr int RightBit = 0x04;
 // Each test process writes its own file: ctest runs tests in parallel, and a file
 // truncated by one process while another loads it would give an invalid handle.
 inline int loadTestSound(const std::string& name) {
-    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" + std::to_string(getpid()) + "_" +
-                             name + ".wav";
+    const std::string path =
+        std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" + std::to_string(getpid()) + "_" + name + ".wav";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        const std::uint8_t wav[46] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                      16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
-                                      2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
+        const std::uint8_t wav[46] = {
+            'R', 'I',  'F',  'F', 38, 0,    0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0, 0, 0, 1, 0, 1,
+            0,   0x44, 0xAC, 0,   0,  0x88, 0x58, 0x01, 0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
         std::fwrite(wav, 1, sizeof wav, file);
         std::fclose(file);
     }
@@ -52,10 +52,8 @@ inline int loadTestSound(const std::string& name) {
 // Names the cases of a table after their name field.
 // Cases print as their name rather than as raw bytes.
 template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 struct CaseName {
     template <class Case>

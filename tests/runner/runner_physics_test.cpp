@@ -15,24 +15,39 @@ struct ScrollCase {
     bool lightOn;
     bool lightEmpty;
     bool dark;
-    std::vector<float> speeds;      // scrollSpeed after each step
-    std::vector<float> distances;   // distance added by each step
+    std::vector<float> speeds;     // scrollSpeed after each step
+    std::vector<float> distances;  // distance added by each step
 };
 
 const ScrollCase scrollCases[] = {
-    {"LightOff", false, false, false,
+    {"LightOff",
+     false,
+     false,
+     false,
      {-1.5f, -3.0f, -4.5f, -6.0f, -7.5f, -6.0f, -7.5f, -6.0f},
      {1.5f, 3.0f, 4.5f, 6.0f, 7.5f, 9.0f, 7.5f, 9.0f}},
-    {"LightOffDark", false, false, true,
+    {"LightOffDark",
+     false,
+     false,
+     true,
      {-1.5f, -3.0f, -4.5f, -6.0f, -7.5f, -6.0f, -7.5f, -6.0f},
      {1.5f, 3.0f, 4.5f, 6.0f, 7.5f, 9.0f, 7.5f, 9.0f}},
-    {"LightOn", true, false, false,
+    {"LightOn",
+     true,
+     false,
+     false,
      {-3, -6, -9, -12, -15, -18, -21, -24, -27, -30, -30, -30},
      {1.5f, 4.5f, 7.5f, 10.5f, 13.5f, 16.5f, 19.5f, 22.5f, 25.5f, 28.5f, 31.5f, 31.5f}},
-    {"LightEmpty", false, true, false,
+    {"LightEmpty",
+     false,
+     true,
+     false,
      {-3, -6, -9, -12, -13, -13, -13},
      {1.5f, 4.5f, 7.5f, 10.5f, 13.5f, 14.5f, 14.5f}},
-    {"LightEmptyDark", false, true, true,
+    {"LightEmptyDark",
+     false,
+     true,
+     true,
      {-3, -6, -9, -12, -15, -18, -20, -20, -20},
      {1.5f, 4.5f, 7.5f, 10.5f, 13.5f, 16.5f, 19.5f, 21.5f, 21.5f}},
 };
@@ -53,8 +68,7 @@ TEST_P(ScrollFromRest, FollowsTheSpeedAndDistanceSequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ScrollFromRest, ::testing::ValuesIn(scrollCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Variants, ScrollFromRest, ::testing::ValuesIn(scrollCases), CaseName());
 
 struct DrainCase {
     const char* name;
@@ -159,8 +173,8 @@ TEST_P(CarryBack, CostsOneHundredLightAndThrowsTheRunnerUp) {
     EXPECT_FALSE(run.failed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, CarryBack, ::testing::Values(OffScreenCase{150.0f, 800.5f},
-                                                             OffScreenCase{-200.5f, 300.0f}));
+INSTANTIATE_TEST_SUITE_P(Edges, CarryBack,
+                         ::testing::Values(OffScreenCase{150.0f, 800.5f}, OffScreenCase{-200.5f, 300.0f}));
 
 TEST_F(RunnerFixture, HoldingRightMovesTheRunnerAtMostTwoAndAHalfPixels) {
     const float steps[] = {0.8f, 1.3f, 1.8f, 2.3f, 2.5f, 2.5f};

@@ -13,7 +13,8 @@ std::string writePicture(const std::string& path, int w, int h, bool withAlpha) 
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const std::uint32_t alpha = withAlpha ? static_cast<std::uint32_t>((x * 255) / (w - 1)) : 255u;
-            const std::uint32_t r = static_cast<std::uint32_t>(x * 7) & 0xFF, g = static_cast<std::uint32_t>(y * 5) & 0xFF;
+            const std::uint32_t r = static_cast<std::uint32_t>(x * 7) & 0xFF,
+                                g = static_cast<std::uint32_t>(y * 5) & 0xFF;
             pixels[static_cast<std::size_t>(y) * w + x] = (alpha << 24) | (r << 16) | (g << 8) | 0x40u;
         }
     }

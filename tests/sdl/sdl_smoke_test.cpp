@@ -74,7 +74,8 @@ TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
     EXPECT_EQ(shown[108 * ScreenWidth + 108], 0xFF000000u);
     int textPixels = 0;
     for (int y = 300; y < 340; ++y) {
-        for (int x = 400; x < 600; ++x) textPixels += shown[static_cast<std::size_t>(y) * ScreenWidth + x] != 0xFF000000u;
+        for (int x = 400; x < 600; ++x)
+            textPixels += shown[static_cast<std::size_t>(y) * ScreenWidth + x] != 0xFF000000u;
     }
     EXPECT_GT(textPixels, 100);
 
@@ -147,7 +148,8 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
 // pictures loaded after it still draw, and the player is told once.
 TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
     start();
-    std::string damaged = testfiles::writePng("damaged.png", 64, 64, [](int x, int y) { return 0xFF000000u | (x * 4 << 8) | y * 4; });
+    std::string damaged =
+        testfiles::writePng("damaged.png", 64, 64, [](int x, int y) { return 0xFF000000u | (x * 4 << 8) | y * 4; });
     {
         std::FILE* file = std::fopen(damaged.c_str(), "r+b");
         ASSERT_NE(file, nullptr);
@@ -288,7 +290,7 @@ TEST_F(SdlRecordingAudio, TwoTracksStartedTogetherStaySampleLockedOverLoops) {
     for (int frame = 0; frame < 3; ++frame) presentFrame();
     playSound(base, Play::Loop);
     playSound(light, Play::Loop);
-    for (int frame = 0; frame < 75; ++frame) presentFrame();   // over four loops of the track
+    for (int frame = 0; frame < 75; ++frame) presentFrame();  // over four loops of the track
     stopPlatform();
 
     std::vector<std::uint8_t> raw;
@@ -307,7 +309,7 @@ TEST_F(SdlRecordingAudio, TwoTracksStartedTogetherStaySampleLockedOverLoops) {
     ASSERT_TRUE(reference.rewind());
     std::vector<std::int16_t> single(static_cast<std::size_t>(length) * 2);
     ASSERT_EQ(reference.read(single.data(), static_cast<int>(length)), length);
-    std::size_t lead = 0;   // the track's own leading silence
+    std::size_t lead = 0;  // the track's own leading silence
     while (lead < single.size() && single[lead] == 0) ++lead;
     lead -= lead % 2;
 

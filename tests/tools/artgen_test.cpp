@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -117,13 +117,13 @@ struct Piece {
 };
 
 constexpr Piece levelPieces[] = {
-    {"start", 32, 0, 32, 64},          {"ground", 64, 0, 32, 64},       {"end", 96, 0, 32, 64},
+    {"start", 32, 0, 32, 64},          {"ground", 64, 0, 32, 64},        {"end", 96, 0, 32, 64},
     {"lift", 128, 0, 96, 64},          {"finish floor", 256, 0, 32, 64}, {"light item", 0, 64, 32, 32},
-    {"light wall", 0, 96, 32, 32},     {"hard wall", 32, 96, 32, 32},   {"red wall", 64, 96, 32, 32},
-    {"blue wall", 96, 96, 32, 32},     {"green wall", 128, 96, 32, 32}, {"red item", 0, 128, 32, 32},
-    {"green item", 32, 128, 32, 32},   {"blue item", 64, 128, 32, 32},  {"red ram", 0, 160, 128, 96},
-    {"green ram", 128, 160, 128, 96},  {"blue ram", 256, 160, 128, 96}, {"scenery E", 0, 256, 64, 96},
-    {"scenery A", 0, 354, 256, 190},   {"scenery B", 0, 546, 256, 254}, {"scenery C", 0, 800, 256, 192},
+    {"light wall", 0, 96, 32, 32},     {"hard wall", 32, 96, 32, 32},    {"red wall", 64, 96, 32, 32},
+    {"blue wall", 96, 96, 32, 32},     {"green wall", 128, 96, 32, 32},  {"red item", 0, 128, 32, 32},
+    {"green item", 32, 128, 32, 32},   {"blue item", 64, 128, 32, 32},   {"red ram", 0, 160, 128, 96},
+    {"green ram", 128, 160, 128, 96},  {"blue ram", 256, 160, 128, 96},  {"scenery E", 0, 256, 64, 96},
+    {"scenery A", 0, 354, 256, 190},   {"scenery B", 0, 546, 256, 254},  {"scenery C", 0, 800, 256, 192},
     {"scenery D", 288, 386, 224, 352},
 };
 
@@ -227,7 +227,8 @@ TEST_P(SeamlessPanel, RightEdgeRunsOnIntoTheLeftEdge) {
     EXPECT_LE(columnDifference(p, 639, 0), typical + 4) << "the seam stands out against the panel's own columns";
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, SeamlessPanel, ::testing::Values("back_town_d.png", "back_town.png", "title/t_back1.png"),
+INSTANTIATE_TEST_SUITE_P(Panels, SeamlessPanel,
+                         ::testing::Values("back_town_d.png", "back_town.png", "title/t_back1.png"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return nameFromPath(param.param); });
 
 TEST(TownPanel, DarkPanelIsOpaqueAndLitPanelLeavesTheSkyClear) {
@@ -279,7 +280,8 @@ TEST(PadHintSheet, RepeatsTheLowerRowWithOtherKeyPictures) {
         EXPECT_EQ(opaqueCount(pad, frame * 256, 0, 256, 140), 0) << "pad frame " << frame;
         int differing = 0;
         for (int y = 140; y < 256; ++y) {
-            for (int x = frame * 256; x < frame * 256 + 256; ++x) differing += pad.alpha(x, y) != keys.alpha(x, 256 + y);
+            for (int x = frame * 256; x < frame * 256 + 256; ++x)
+                differing += pad.alpha(x, y) != keys.alpha(x, 256 + y);
         }
         EXPECT_GT(differing, 300) << "pad frame " << frame << " shows the same keys as the keyboard one";
     }
@@ -290,8 +292,10 @@ TEST(PadHintSheet, RepeatsTheLowerRowWithOtherKeyPictures) {
 // Full-severity dichromat simulations (Machado, Oliveira and Fernandes 2009), in linear light.
 using Matrix = std::array<std::array<double, 3>, 3>;
 constexpr Matrix NormalVision{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Matrix Protanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
-constexpr Matrix Deuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix Protanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix Deuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
 
 using Linear = std::array<double, 3>;
 
@@ -380,7 +384,8 @@ TEST(GaugeMarks, FourMarksOfFourDifferentShapes) {
         for (int j = i + 1; j < 4; ++j) {
             int differing = 0;
             for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 16; ++x) differing += (p.alpha(i * 16 + x, y) > 128) != (p.alpha(j * 16 + x, y) > 128);
+                for (int x = 0; x < 16; ++x)
+                    differing += (p.alpha(i * 16 + x, y) > 128) != (p.alpha(j * 16 + x, y) > 128);
             }
             EXPECT_GT(differing, 30) << "marks " << i << " and " << j << " share one silhouette";
         }
@@ -423,8 +428,11 @@ TEST(TitleMenu, MenuPiecesFitOnScreenWithoutOverlapping) {
 }
 
 TEST(TitleMenu, HighlightsStayOnScreenAtTheirPlaces) {
-    const PlacedPiece washes[] = {{"title/t_Red.png", 0, 0},     {"title/t_Blue.png", 690, 0}, {"title/t_Green1.png", 40, 0},
-                                  {"title/t_Green2.png", 659, 0}, {"title/t_White.png", 290, 605}};
+    const PlacedPiece washes[] = {{"title/t_Red.png", 0, 0},
+                                  {"title/t_Blue.png", 690, 0},
+                                  {"title/t_Green1.png", 40, 0},
+                                  {"title/t_Green2.png", 659, 0},
+                                  {"title/t_White.png", 290, 605}};
     for (const PlacedPiece& wash : washes) {
         const Picture p = readPicture(wash.path);
         ASSERT_GT(p.width, 0) << wash.path;

@@ -13,7 +13,7 @@ public:
     struct State {
         int frame = 0;
         float distance = 0.0f;
-        float y = 0.0f;   // height above the ground
+        float y = 0.0f;  // height above the ground
         float vy = 0.0f;
         bool jumpHeld = false;
         bool failed = false;

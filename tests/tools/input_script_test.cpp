@@ -30,8 +30,11 @@ TEST(InputScriptTest, RangesAreInclusiveAndOverlappingRulesCombine) {
         bool x, z, left;
         std::uint32_t pad;
     };
-    const Expected frames[] = {{false, false, false, 0}, {true, false, false, 0}, {true, true, true, 0},
-                               {true, false, false, 0x10u | (0x10u << 23)}, {false, false, false, 0}};
+    const Expected frames[] = {{false, false, false, 0},
+                               {true, false, false, 0},
+                               {true, true, true, 0},
+                               {true, false, false, 0x10u | (0x10u << 23)},
+                               {false, false, false, 0}};
     for (int frame = 1; frame <= 5; ++frame) {
         const ScriptedInput input = script.inputFor(frame);
         const Expected& want = frames[frame - 1];
@@ -45,10 +48,9 @@ TEST(InputScriptTest, RangesAreInclusiveAndOverlappingRulesCombine) {
 }
 
 TEST(InputScriptTest, KeyNamesMapToTheirScanCodes) {
-    const std::pair<const char*, int> names[] = {{"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8},  {"down", 0xD0},
-                                                 {"z", 0x2C},    {"x", 0x2D},     {"c", 0x2E},   {"a", 0x1E},
-                                                 {"s", 0x1F},    {"d", 0x20},     {"q", 0x10},   {"w", 0x11},
-                                                 {"space", 0x39}, {"esc", 0x01}};
+    const std::pair<const char*, int> names[] = {
+        {"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8}, {"down", 0xD0}, {"z", 0x2C}, {"x", 0x2D},     {"c", 0x2E},
+        {"a", 0x1E},    {"s", 0x1F},     {"d", 0x20},  {"q", 0x10},    {"w", 0x11}, {"space", 0x39}, {"esc", 0x01}};
     for (const auto& [name, code] : names) EXPECT_EQ(keyCodeForName(name), code) << name;
     EXPECT_EQ(padBitForName("pad10"), 0x2000u);
     EXPECT_EQ(padBitForName("pad0"), 0u);
@@ -73,16 +75,15 @@ TEST_P(InputScriptErrorTest, NamesTheProblemAndItsLine) {
     EXPECT_EQ(error, GetParam().expectedError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, InputScriptErrorTest,
-    ::testing::Values(BadInput{"1 x\n2 jump\n", "in.txt:2: unknown key 'jump'"},
-                      BadInput{"# c\n\nx 3\n", "in.txt:3: bad frame range 'x'"},
-                      BadInput{"5-3 x\n", "in.txt:1: bad frame range '5-3'"},
-                      BadInput{"0 x\n", "in.txt:1: bad frame range '0'"},
-                      BadInput{"1-2-3 x\n", "in.txt:1: bad frame range '1-2-3'"},
-                      BadInput{"7\n", "in.txt:1: expected FIRST[-LAST] KEY[,KEY...]"},
-                      BadInput{"1 x,,z\n", "in.txt:1: unknown key ''"},
-                      BadInput{"99999999999 x\n", "in.txt:1: bad frame range '99999999999'"}));
+INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrorTest,
+                         ::testing::Values(BadInput{"1 x\n2 jump\n", "in.txt:2: unknown key 'jump'"},
+                                           BadInput{"# c\n\nx 3\n", "in.txt:3: bad frame range 'x'"},
+                                           BadInput{"5-3 x\n", "in.txt:1: bad frame range '5-3'"},
+                                           BadInput{"0 x\n", "in.txt:1: bad frame range '0'"},
+                                           BadInput{"1-2-3 x\n", "in.txt:1: bad frame range '1-2-3'"},
+                                           BadInput{"7\n", "in.txt:1: expected FIRST[-LAST] KEY[,KEY...]"},
+                                           BadInput{"1 x,,z\n", "in.txt:1: unknown key ''"},
+                                           BadInput{"99999999999 x\n", "in.txt:1: bad frame range '99999999999'"}));
 
 // Whatever the file holds, an error quotes at most 80 characters of it.
 TEST(InputScriptTest, LongLinesAndLongNamesAreQuotedShort) {

@@ -56,7 +56,8 @@ TEST_F(DifferingFieldsTest, NamesOnlyTheFieldsThatMovedOtherwiseThanRecorded) {
     EXPECT_EQ(differing(R"({"frame":3,"runner":{"x":3,"y":5},"texts":["GO"],"sparks":1})"), std::vector<std::string>{});
     EXPECT_EQ(differing(R"({"frame":3,"runner":{"x":4,"y":6},"texts":["GO"],"sparks":1})"),
               (std::vector<std::string>{"runner.x", "runner.y"}));
-    EXPECT_EQ(differing(R"({"frame":3,"runner":{"x":3,"y":5},"texts":[]})"), (std::vector<std::string>{"sparks", "texts"}));
+    EXPECT_EQ(differing(R"({"frame":3,"runner":{"x":3,"y":5},"texts":[]})"),
+              (std::vector<std::string>{"sparks", "texts"}));
 }
 
 TEST(ReplayDigestTest, RejectsADigestLineItCannotRead) {

@@ -86,9 +86,9 @@ TEST_F(SimEndToEndTest, WritesScreenshotsOfTheFramesAsked) {
 }
 
 struct SimProblem {
-    const char* input;       // the input file's text, or nullptr for none
+    const char* input;  // the input file's text, or nullptr for none
     const char* arguments;
-    const char* message;     // part of the one line reported
+    const char* message;  // part of the one line reported
 };
 
 void PrintTo(const SimProblem& problem, std::ostream* out) { *out << problem.arguments; }
@@ -106,14 +106,15 @@ TEST_P(SimProblemTest, ReportsOneLineAndExitsWith2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Problems, SimProblemTest,
-    ::testing::Values(SimProblem{nullptr, "--dir work --speed 3", "unknown option '--speed'"},
-                      SimProblem{nullptr, "--dir work --input missing.txt", "missing.txt"},
-                      SimProblem{"1 x\n\n3-4 x,jump\n", "--dir work --input in.txt", "in.txt:3: unknown key 'jump'"},
-                      SimProblem{nullptr, "--dir work --frames", "--frames needs N"},
-                      SimProblem{nullptr, "--dir no-such-dir", "no-such-dir"},
-                      SimProblem{nullptr, "--dir work --input work", "input file 'work' is not a regular file"},
-                      SimProblem{nullptr, "--dir work --input /dev/zero", "input file '/dev/zero' is not a regular file"},
-                      SimProblem{"1 x\n20000000 esc\n", "--dir work --input in.txt",
-                                 "the input runs to frame 20000000, over 10000000; ask for such a run with --frames N"}));
+    ::testing::Values(
+        SimProblem{nullptr, "--dir work --speed 3", "unknown option '--speed'"},
+        SimProblem{nullptr, "--dir work --input missing.txt", "missing.txt"},
+        SimProblem{"1 x\n\n3-4 x,jump\n", "--dir work --input in.txt", "in.txt:3: unknown key 'jump'"},
+        SimProblem{nullptr, "--dir work --frames", "--frames needs N"},
+        SimProblem{nullptr, "--dir no-such-dir", "no-such-dir"},
+        SimProblem{nullptr, "--dir work --input work", "input file 'work' is not a regular file"},
+        SimProblem{nullptr, "--dir work --input /dev/zero", "input file '/dev/zero' is not a regular file"},
+        SimProblem{"1 x\n20000000 esc\n", "--dir work --input in.txt",
+                   "the input runs to frame 20000000, over 10000000; ask for such a run with --frames N"}));
 
 }  // namespace

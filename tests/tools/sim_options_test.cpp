@@ -14,10 +14,10 @@ bool parse(std::vector<const char*> args, SimOptions& options, std::string& erro
 TEST(SimOptionsTest, ReadsEveryOption) {
     SimOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--frames", "120", "--input", "in.txt", "--seed=42", "--clock-ms", "16.5", "--dir", "work",
-                       "--state", "s.jsonl", "--state-every", "3", "--screenshot", "10:a.png", "--screenshot=20:b.png",
-                       "--no-draw", "--bench"},
-                      options, error))
+    ASSERT_TRUE(parse(
+        {"--frames", "120", "--input", "in.txt", "--seed=42", "--clock-ms", "16.5", "--dir", "work", "--state",
+         "s.jsonl", "--state-every", "3", "--screenshot", "10:a.png", "--screenshot=20:b.png", "--no-draw", "--bench"},
+        options, error))
         << error;
     EXPECT_EQ(options.frames, 120);
     EXPECT_EQ(options.inputPath, "in.txt");
@@ -53,9 +53,18 @@ TEST(SimOptionsTest, ClockRatesAreExactFractions) {
 
 TEST(SimOptionsTest, RejectsWhatItCannotUse) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--fast"},         {"--frames"},          {"--frames", "-1"},        {"--frames", "12x"},
-        {"--seed", "abc"},  {"--clock-ms", "1/0"}, {"--clock-ms", "-3"},      {"--clock-ms", "1."},
-        {"--state-every", "0"}, {"--screenshot", "5"}, {"--screenshot", "0:a.png"}, {"--bench=1"},
+        {"--fast"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--seed", "abc"},
+        {"--clock-ms", "1/0"},
+        {"--clock-ms", "-3"},
+        {"--clock-ms", "1."},
+        {"--state-every", "0"},
+        {"--screenshot", "5"},
+        {"--screenshot", "0:a.png"},
+        {"--bench=1"},
         {"frames"},
     };
     for (const auto& args : cases) {

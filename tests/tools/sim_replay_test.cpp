@@ -4,7 +4,8 @@ namespace {
 
 using SimReplayTest = SimProgramTest;
 
-constexpr const char* StageOneHeader = "prismdash-replay 1 game=test mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
+constexpr const char* StageOneHeader =
+    "prismdash-replay 1 game=test mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
 // Full light and drifting right from the first frame: the runner overtakes the ground and falls.
 constexpr const char* RushRight = "31-900 z,right\n";
 
@@ -13,7 +14,10 @@ TEST_F(SimReplayTest, TheHeaderStandsForTheOptionsThatPlayTheSameRun) {
     writeText("run.txt", RushRight);
     ASSERT_EQ(runSim("--replay run.replay --dir work --no-draw --state replayed.jsonl"), 0) << fileText("err.txt");
     EXPECT_EQ(fileText("out.txt"), "fell\n");
-    ASSERT_EQ(runSim("--input run.txt --start timeattack:1 --seed 7 --frames 900 --dir work --no-draw --state scripted.jsonl"), 0)
+    ASSERT_EQ(
+        runSim(
+            "--input run.txt --start timeattack:1 --seed 7 --frames 900 --dir work --no-draw --state scripted.jsonl"),
+        0)
         << fileText("err.txt");
     const std::string replayed = fileText("replayed.jsonl");
     EXPECT_EQ(std::count(replayed.begin(), replayed.end(), '\n'), 900);
@@ -36,7 +40,8 @@ TEST_F(SimReplayTest, AMugenRangeVerifiesExactly) {
     const std::string printed = fileText("out.txt");
     ASSERT_TRUE(printed.starts_with("range ")) << printed;
     writeText("mugen.replay", header + "end 400 " + printed.substr(0, printed.find(" = ")) + "\n");
-    EXPECT_EQ(runSim("--replay mugen.replay --verify --dir work --no-draw"), 0) << fileText("err.txt") << fileText("mugen.replay");
+    EXPECT_EQ(runSim("--replay mugen.replay --verify --dir work --no-draw"), 0)
+        << fileText("err.txt") << fileText("mugen.replay");
 }
 
 struct BadUse {
@@ -57,13 +62,15 @@ TEST_P(SimReplayRefusalTest, ExitsWithTwoAndOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Uses, SimReplayRefusalTest,
-    ::testing::Values(
-        BadUse{"prismdash-replay 9 game=x\n", "--replay r.replay", "r.replay:1: replay format '9', this game reads format 1"},
-        BadUse{"prismdash-replay 1 game=x mode=mugen variant=normal seed=0000000000000001\n31 x\n", "--replay r.replay",
-               "r.replay:2: no end line: the replay stops short"},
-        BadUse{"", "--replay r.replay --seed 4", "--seed cannot be used with --replay: the replay sets it (see --help)"},
-        BadUse{"", "--replay r.replay --input r.replay", "--input cannot be used with --replay: the replay sets it (see --help)"},
-        BadUse{"", "--verify", "--verify needs --replay (see --help)"},
-        BadUse{"", "--replay work", "cannot read replay 'work': not a readable file"}));
+    ::testing::Values(BadUse{"prismdash-replay 9 game=x\n", "--replay r.replay",
+                             "r.replay:1: replay format '9', this game reads format 1"},
+                      BadUse{"prismdash-replay 1 game=x mode=mugen variant=normal seed=0000000000000001\n31 x\n",
+                             "--replay r.replay", "r.replay:2: no end line: the replay stops short"},
+                      BadUse{"", "--replay r.replay --seed 4",
+                             "--seed cannot be used with --replay: the replay sets it (see --help)"},
+                      BadUse{"", "--replay r.replay --input r.replay",
+                             "--input cannot be used with --replay: the replay sets it (see --help)"},
+                      BadUse{"", "--verify", "--verify needs --replay (see --help)"},
+                      BadUse{"", "--replay work", "cannot read replay 'work': not a readable file"}));
 
 }  // namespace

@@ -41,10 +41,10 @@ protected:
     // Jumps, dives, the light in bursts and a drift: enough to spend random numbers on sparks and streaks.
     static ScriptedInput inputFor(int frame) {
         ScriptedInput input;
-        input.keys[0x2D] = frame % 40 < 3;          // x: jump
-        input.keys[0x2C] = frame % 90 > 50;         // z: light
-        input.keys[0xD0] = frame % 70 == 20;        // down: dive
-        input.keys[0xCD] = frame % 130 < 30;        // right: drift
+        input.keys[0x2D] = frame % 40 < 3;    // x: jump
+        input.keys[0x2C] = frame % 90 > 50;   // z: light
+        input.keys[0xD0] = frame % 70 == 20;  // down: dive
+        input.keys[0xCD] = frame % 130 < 30;  // right: drift
         return input;
     }
 

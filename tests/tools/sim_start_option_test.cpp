@@ -33,16 +33,16 @@ TEST_P(SimStartOption, ChoosesTheRunOrRefusesTheValue) {
     EXPECT_EQ(options.dark, c.dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SimStartOption,
-    ::testing::Values(StartCase{{}, true, SceneTitle, 0, false},
-                      StartCase{{"--start", "mugen"}, true, SceneMugen, 0, false},
-                      StartCase{{"--start=timeattack:3", "--dark"}, true, SceneTimeAttack, 3, true},
-                      StartCase{{"--dark"}, true, SceneTitle, 0, true},
-                      StartCase{{"--start", "timeattack:0"}, false, 0, 0, false},
-                      StartCase{{"--start", "timeattack:4"}, false, 0, 0, false},
-                      StartCase{{"--start", "timeattack:"}, false, 0, 0, false},
-                      StartCase{{"--start", "timeattack"}, false, 0, 0, false},
-                      StartCase{{"--start", "MUGEN"}, false, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, SimStartOption,
+                         ::testing::Values(StartCase{{}, true, SceneTitle, 0, false},
+                                           StartCase{{"--start", "mugen"}, true, SceneMugen, 0, false},
+                                           StartCase{
+                                               {"--start=timeattack:3", "--dark"}, true, SceneTimeAttack, 3, true},
+                                           StartCase{{"--dark"}, true, SceneTitle, 0, true},
+                                           StartCase{{"--start", "timeattack:0"}, false, 0, 0, false},
+                                           StartCase{{"--start", "timeattack:4"}, false, 0, 0, false},
+                                           StartCase{{"--start", "timeattack:"}, false, 0, 0, false},
+                                           StartCase{{"--start", "timeattack"}, false, 0, 0, false},
+                                           StartCase{{"--start", "MUGEN"}, false, 0, 0, false}));
 
 }  // namespace

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(root / "title", error);
     if (error) {
-        std::fprintf(stderr, "prismdash-artgen: cannot create %s: %s\n", (root / "title").c_str(), error.message().c_str());
+        std::fprintf(stderr, "prismdash-artgen: cannot create %s: %s\n", (root / "title").c_str(),
+                     error.message().c_str());
         return 1;
     }
     ContactSheet sheet;

@@ -7,4 +7,4 @@
 void drawWallBlock(cairo_t* cr, int wallCode, bool lit);  // 4 light, 5 hard, 6 red, 7 green, 8 blue
 void drawRamBlock(cairo_t* cr, int wallCode, bool lit);   // the ram of that wall's colour; 0 a colourless one
 void drawLiftBlock(cairo_t* cr, bool lit);
-void drawLedgeBlock(cairo_t* cr, int end, bool lit);     // -1 start, 0 middle, 1 end
+void drawLedgeBlock(cairo_t* cr, int end, bool lit);  // -1 start, 0 middle, 1 end

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <vector>
 
-Rgb mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb scaled(Rgb c, double factor) {
     return {std::min(1.0, c.r * factor), std::min(1.0, c.g * factor), std::min(1.0, c.b * factor)};
@@ -37,8 +35,7 @@ void fillCircle(cairo_t* cr, double x, double y, double radius, Rgb c, double al
     cairo_fill(cr);
 }
 
-void strokeLine(cairo_t* cr, double x1, double y1, double x2, double y2, double width, Rgb c,
-                double alpha) {
+void strokeLine(cairo_t* cr, double x1, double y1, double x2, double y2, double width, Rgb c, double alpha) {
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
     cairo_set_line_width(cr, width);
@@ -57,8 +54,8 @@ void radialGlow(cairo_t* cr, double x, double y, double radius, Rgb c, double al
     cairo_pattern_destroy(glow);
 }
 
-void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, double topAlpha,
-                      Rgb bottom, double bottomAlpha) {
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, double topAlpha, Rgb bottom,
+                      double bottomAlpha) {
     cairo_pattern_t* ramp = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(ramp, 0, top.r, top.g, top.b, topAlpha);
     cairo_pattern_add_color_stop_rgba(ramp, 1, bottom.r, bottom.g, bottom.b, bottomAlpha);
@@ -114,11 +111,10 @@ void blurSurface(cairo_surface_t* surface, int radius, bool wrapX) {
     cairo_surface_mark_dirty(surface);
 }
 
-void paintHalo(cairo_t* cr, const std::function<void(cairo_t*)>& shapes, Rgb colour, double alpha,
-               int radius, bool wrapX) {
+void paintHalo(cairo_t* cr, const std::function<void(cairo_t*)>& shapes, Rgb colour, double alpha, int radius,
+               bool wrapX) {
     cairo_surface_t* target = cairo_get_target(cr);
-    cairo_surface_t* layer =
-        newSurface(cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    cairo_surface_t* layer = newSurface(cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
     cairo_t* lc = cairo_create(layer);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);

@@ -57,10 +57,8 @@ void upperFrame(cairo_t* cr, int code) {
         const char* name;
         const char* need;
     } looks[5] = {
-        {palette::halo, "LIGHT WALL", "BREAKS WITH LIGHT"},
-        {palette::steel, "STEEL WALL", "NEVER BREAKS"},
-        {palette::red, "RED WALL", "SPENDS RED"},
-        {palette::green, "GREEN WALL", "SPENDS GREEN"},
+        {palette::halo, "LIGHT WALL", "BREAKS WITH LIGHT"}, {palette::steel, "STEEL WALL", "NEVER BREAKS"},
+        {palette::red, "RED WALL", "SPENDS RED"},           {palette::green, "GREEN WALL", "SPENDS GREEN"},
         {palette::blue, "BLUE WALL", "SPENDS BLUE"},
     };
     const auto& look = looks[code - 4];

@@ -158,7 +158,8 @@ struct PaneColours {
 };
 
 PaneColours paneColours(Rgb darkBase, Rgb litBase, bool lit) {
-    if (lit) return {mix(litBase, palette::white, 0.55), scaled(litBase, 0.7), litBase, mix(litBase, palette::white, 0.5)};
+    if (lit)
+        return {mix(litBase, palette::white, 0.55), scaled(litBase, 0.7), litBase, mix(litBase, palette::white, 0.5)};
     return {mix(darkBase, litBase, 0.55), scaled(darkBase, 0.75), darkBase, mix(darkBase, litBase, 0.35)};
 }
 
@@ -594,9 +595,7 @@ cairo_surface_t* drawLevelSheet(bool lit) {
     drawPiece(sheet, 256, 0, 32, 64, [lit](cairo_t* cr, int, int) { drawFinishFloor(cr, lit); });
 
     drawPiece(sheet, 0, 64, 32, 32, [lit](cairo_t* cr, int, int) { drawLightOrb(cr, lit); });
-    const struct {
-        int x, code;
-    } walls[5] = {{0, 4}, {32, 5}, {64, 6}, {96, 8}, {128, 7}};
+    const struct { int x, code; } walls[5] = {{0, 4}, {32, 5}, {64, 6}, {96, 8}, {128, 7}};
     for (const auto& wall : walls) {
         drawPiece(sheet, wall.x, 96, 32, 32, [&](cairo_t* cr, int, int) { drawWallBlock(cr, wall.code, lit); });
     }
@@ -608,11 +607,10 @@ cairo_surface_t* drawLevelSheet(bool lit) {
                  {32, mix(palette::greenDark, palette::green, 0.7), palette::green, 7},
                  {64, mix(palette::blueDark, palette::blue, 0.7), palette::blue, 8}};
     for (const auto& gem : gems) {
-        drawPiece(sheet, gem.x, 128, 32, 32, [&](cairo_t* cr, int, int) { drawGem(cr, gem.itemDark, gem.bright, lit, gem.code); });
+        drawPiece(sheet, gem.x, 128, 32, 32,
+                  [&](cairo_t* cr, int, int) { drawGem(cr, gem.itemDark, gem.bright, lit, gem.code); });
     }
-    const struct {
-        int x, code;
-    } rams[3] = {{0, 6}, {128, 7}, {256, 8}};
+    const struct { int x, code; } rams[3] = {{0, 6}, {128, 7}, {256, 8}};
     for (const auto& ram : rams) {
         drawPiece(sheet, ram.x, 160, 128, 96, [&](cairo_t* cr, int, int) { drawRamBlock(cr, ram.code, lit); });
     }
@@ -647,11 +645,16 @@ struct ColourPair {
 
 ColourPair wallColours(int wallCode) {
     switch (wallCode) {
-        case 6: return {palette::redDark, palette::red};
-        case 7: return {palette::greenDark, palette::green};
-        case 8: return {palette::blueDark, palette::blue};
-        case 0: return {palette::trim, palette::litTrim};
-        default: return {hex(0x5e5840), palette::light};
+        case 6:
+            return {palette::redDark, palette::red};
+        case 7:
+            return {palette::greenDark, palette::green};
+        case 8:
+            return {palette::blueDark, palette::blue};
+        case 0:
+            return {palette::trim, palette::litTrim};
+        default:
+            return {hex(0x5e5840), palette::light};
     }
 }
 

@@ -6,8 +6,8 @@
 namespace {
 
 // The item gem's corners around its centre, in units of its width.
-constexpr double Gem[5][2] = {{-6.0 / 22, -10.0 / 22}, {6.0 / 22, -10.0 / 22}, {11.0 / 22, -4.0 / 22},
-                              {0.0, 10.0 / 22},        {-11.0 / 22, -4.0 / 22}};
+constexpr double Gem[5][2] = {
+    {-6.0 / 22, -10.0 / 22}, {6.0 / 22, -10.0 / 22}, {11.0 / 22, -4.0 / 22}, {0.0, 10.0 / 22}, {-11.0 / 22, -4.0 / 22}};
 
 // A horizontal streak from nothing at fromX to peakAlpha at toX.
 void strokeFading(cairo_t* cr, double fromX, double toX, double y, double width, Rgb c, double peakAlpha) {
@@ -45,9 +45,12 @@ void drawGemBody(cairo_t* cr, double cx, double cy, double size, bool lit) {
     // The face splits light: red, green and blue across it.
     cairo_pattern_t* face = cairo_pattern_create_linear(cx - 0.4 * size, cy, cx + 0.4 * size, cy);
     const double strength = lit ? 1.0 : 0.45;
-    cairo_pattern_add_color_stop_rgb(face, 0, palette::red.r * strength, palette::red.g * strength, palette::red.b * strength);
-    cairo_pattern_add_color_stop_rgb(face, 0.5, palette::green.r * strength, palette::green.g * strength, palette::green.b * strength);
-    cairo_pattern_add_color_stop_rgb(face, 1, palette::blue.r * strength, palette::blue.g * strength, palette::blue.b * strength);
+    cairo_pattern_add_color_stop_rgb(face, 0, palette::red.r * strength, palette::red.g * strength,
+                                     palette::red.b * strength);
+    cairo_pattern_add_color_stop_rgb(face, 0.5, palette::green.r * strength, palette::green.g * strength,
+                                     palette::green.b * strength);
+    cairo_pattern_add_color_stop_rgb(face, 1, palette::blue.r * strength, palette::blue.g * strength,
+                                     palette::blue.b * strength);
     cairo_set_source(cr, face);
     cairo_fill(cr);
     cairo_pattern_destroy(face);

@@ -53,8 +53,8 @@ struct Pose {
     double arm[2] = {0, 0};
     double elbow[2] = {1.2, 1.2};
     double ankle[2] = {0, 0};  // turns the shoe from square-to-the-shin, positive points the toe down-back
-    double spin = 0.0;       // whole-body rotation, clockwise, for the flip
-    double scarfLift = 0.25;  // angle of the scarf above the horizontal, trailing back
+    double spin = 0.0;         // whole-body rotation, clockwise, for the flip
+    double scarfLift = 0.25;   // angle of the scarf above the horizontal, trailing back
     double scarfWave = 0.25;
     double scarfLength = 24.0;
 };
@@ -128,7 +128,8 @@ Skeleton buildSkeleton(const Pose& pose) {
         const Point forward = {std::cos(toeAngle), std::sin(toeAngle)};
         s.toe[i] = {s.foot[i].x + forward.x * 5.5, s.foot[i].y + forward.y * 5.5};
         s.heel[i] = {s.foot[i].x - forward.x * 1.5, s.foot[i].y - forward.y * 1.5};
-        const Point shoulderJoint = {s.shoulder.x - std::sin(pose.lean) * 1.5, s.shoulder.y + std::cos(pose.lean) * 1.5};
+        const Point shoulderJoint = {s.shoulder.x - std::sin(pose.lean) * 1.5,
+                                     s.shoulder.y + std::cos(pose.lean) * 1.5};
         s.elbow[i] = along(shoulderJoint, pose.arm[i], UpperArmLength);
         s.hand[i] = along(s.elbow[i], pose.arm[i] + pose.elbow[i], ForearmLength);
     }
@@ -268,8 +269,8 @@ void scarfSpine(const Skeleton& s, const Pose& pose, const ScarfStyle& style, do
     const double step = length / segments;
     for (int i = 1; i <= segments; ++i) {
         const double along = i / double(segments);
-        const double angle = M_PI + pose.scarfLift + angleOffset +
-                             pose.scarfWave * std::sin(style.phase - 0.8 * i) * along;
+        const double angle =
+            M_PI + pose.scarfLift + angleOffset + pose.scarfWave * std::sin(style.phase - 0.8 * i) * along;
         spine[i] = {spine[i - 1].x + std::cos(angle) * step, spine[i - 1].y + std::sin(angle) * step};
     }
 }
@@ -410,7 +411,7 @@ struct FrameLook {
     double scarfPhase = 0;
     bool glowing = false;
     bool streaks = false;
-    double top = BoxTop;  // nothing is painted above this line
+    double top = BoxTop;   // nothing is painted above this line
     bool centred = false;  // centre the painted body in the box instead of placing the hip
 };
 
@@ -528,8 +529,12 @@ void drawFrame(cairo_t* sheet, int row, int col) {
     cairo_rectangle(cr, BoxLeft, look.top, BoxRight - BoxLeft, Frame - look.top);
     cairo_clip(cr);
     // A thin cold rim keeps the dark courier apart from the dark town; the dash glows gold.
-    if (look.glowing) paintHalo(cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::halo, 0.8, 5);
-    else paintHalo(cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::litTrim, 0.9, 3);
+    if (look.glowing)
+        paintHalo(
+            cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::halo, 0.8, 5);
+    else
+        paintHalo(
+            cr, [&](cairo_t* lc) { drawFigure(lc, s, look); }, palette::litTrim, 0.9, 3);
     if (look.streaks) drawStreaks(cr, col);
     drawFigure(cr, s, look);
     cairo_destroy(cr);

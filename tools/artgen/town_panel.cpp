@@ -33,7 +33,8 @@ std::vector<Building> planTown() {
     const struct {
         Layer layer;
         double minTop, maxTop, minW, maxW, gap;
-    } layers[3] = {{Layer::Far, 150, 320, 36, 70, 6}, {Layer::Mid, 320, 430, 56, 110, 10}, {Layer::Near, 520, 600, 90, 170, 14}};
+    } layers[3] = {
+        {Layer::Far, 150, 320, 36, 70, 6}, {Layer::Mid, 320, 430, 56, 110, 10}, {Layer::Near, 520, 600, 90, 170, 14}};
     for (const auto& l : layers) {
         double x = dice.between(0, 30);
         while (x < Width - 20) {
@@ -59,9 +60,12 @@ std::vector<Building> planTown() {
 
 Rgb layerColour(Layer layer) {
     switch (layer) {
-        case Layer::Far: return palette::farBuilding;
-        case Layer::Mid: return palette::midBuilding;
-        default: return palette::nearBuilding;
+        case Layer::Far:
+            return palette::farBuilding;
+        case Layer::Mid:
+            return palette::midBuilding;
+        default:
+            return palette::nearBuilding;
     }
 }
 
@@ -207,7 +211,8 @@ cairo_surface_t* drawTownPanel(bool lit) {
         }
         cairo_destroy(lc);
         paintHalo(
-            cr, [&](cairo_t* c) {
+            cr,
+            [&](cairo_t* c) {
                 cairo_set_source_surface(c, lights, 0, 0);
                 cairo_paint(c);
             },

@@ -69,7 +69,8 @@ void drawWallMark(cairo_t* cr, int wallCode, double cx, double cy, double size, 
         // A glint on the stud's upper-left edge makes it read as raised.
         if (wallCode == 8) {
             const double side = size * 0.64;
-            fillRect(cr, cx - side / 2 + 1, cy - side / 2 + 1, side - 2, std::max(1.0, size * 0.08), palette::white, 0.7);
+            fillRect(cr, cx - side / 2 + 1, cy - side / 2 + 1, side - 2, std::max(1.0, size * 0.08), palette::white,
+                     0.7);
         }
     }
     cairo_restore(cr);
@@ -77,10 +78,14 @@ void drawWallMark(cairo_t* cr, int wallCode, double cx, double cy, double size, 
 
 Rgb wallMarkFace(int wallCode, bool lit) {
     switch (wallCode) {
-        case 6: return lit ? mix(palette::red, palette::white, 0.55) : mix(palette::red, palette::white, 0.2);
-        case 7: return lit ? mix(palette::green, palette::white, 0.55) : mix(palette::green, palette::white, 0.1);
-        case 8: return lit ? mix(palette::blue, palette::white, 0.55) : mix(palette::blue, palette::white, 0.2);
-        default: return lit ? palette::white : palette::light;
+        case 6:
+            return lit ? mix(palette::red, palette::white, 0.55) : mix(palette::red, palette::white, 0.2);
+        case 7:
+            return lit ? mix(palette::green, palette::white, 0.55) : mix(palette::green, palette::white, 0.1);
+        case 8:
+            return lit ? mix(palette::blue, palette::white, 0.55) : mix(palette::blue, palette::white, 0.2);
+        default:
+            return lit ? palette::white : palette::light;
     }
 }
 

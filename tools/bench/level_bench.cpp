@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "level/level_state.h"
 #include "app/scene.h"
 #include "level/block.h"
 #include "level/chunk.h"
+#include "level/level_state.h"
 #include "level/map_grid.h"
 #include "platform/headless.h"
 #include "run/run_state.h"

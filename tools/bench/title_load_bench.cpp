@@ -5,9 +5,9 @@
 
 #include "app/input.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
+#include "shared/assets.h"
 
 namespace {
 

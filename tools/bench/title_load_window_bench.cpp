@@ -8,10 +8,10 @@
 
 #include "app/input.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "shared/assets.h"
 
 namespace {
 

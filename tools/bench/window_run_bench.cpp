@@ -22,13 +22,13 @@
 
 #include "app/app.h"
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "platform/common/text_cache.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ void fillEveryPool() {
         ++i;
     }
     for (Streak& streak : effects.streaks) {
-        if (!streak.active) streak = Streak{1, 1300 + i % 300, i % 720, 1300, i % 720, -20.0f, 0.0f, -0.1f, 0.0f, 0xFFFFFFu};
+        if (!streak.active)
+            streak = Streak{1, 1300 + i % 300, i % 720, 1300, i % 720, -20.0f, 0.0f, -0.1f, 0.0f, 0xFFFFFFu};
         ++i;
     }
     for (Spark& spark : effects.sparks) {
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
     std::printf("text pictures made %ld, text cache %.2f MB\n", textRasterisations() - rasterisedBefore,
                 textCacheBytes() / 1048576.0);
     std::printf("resident %.1f MB now, %.1f MB at most\n", memoryMegabytes("VmRSS:"), memoryMegabytes("VmHWM:"));
-    std::printf("run: %.0f m, ended %s, pad %s\n", run.distance / 100, run.ended ? "yes" : "no", pad ? "held light" : "missing");
+    std::printf("run: %.0f m, ended %s, pad %s\n", run.distance / 100, run.ended ? "yes" : "no",
+                pad ? "held light" : "missing");
     if (pad != nullptr) SDL_JoystickClose(pad);
     stopPlatform();
     return 0;

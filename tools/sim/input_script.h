@@ -14,8 +14,8 @@
 constexpr std::size_t MaxScriptLineLength = 4096;
 
 struct ScriptedInput {
-    std::uint8_t keys[256] = {};   // entry k: DirectInput key k is down
-    std::uint32_t padBits = 0;     // pad-side bits (buttons pad1..pad24)
+    std::uint8_t keys[256] = {};  // entry k: DirectInput key k is down
+    std::uint32_t padBits = 0;    // pad-side bits (buttons pad1..pad24)
     bool mouse = false;
 };
 

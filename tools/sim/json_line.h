@@ -27,5 +27,5 @@ private:
     void appendString(const std::string& value);
 
     std::string out_;
-    std::vector<bool> hasItems_;   // per open object or array
+    std::vector<bool> hasItems_;  // per open object or array
 };

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/save_file.h"
 #include "app/replay_header.h"
 #include "app/run_outcome.h"
+#include "app/save_file.h"
 #include "input_script.h"
 #include "platform/headless.h"
 #include "sim_fork.h"
@@ -56,7 +56,7 @@ private:
 // --snapshot-at: the copy of the game and what the frames after it gave.
 struct SnapshotCheck {
     std::unique_ptr<GameState> snapshot;
-    std::string saveFile;   // the bytes of save.ini then: the game merges its records with the disk's
+    std::string saveFile;  // the bytes of save.ini then: the game merges its records with the disk's
     std::vector<ScriptedInput> inputs;
     std::vector<std::string> lines;
 };
@@ -83,14 +83,16 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
         exitCode = 0;
         return false;
     }
-    if (!options.inputPath.empty() && !replay.input.load(options.inputPath, error)) return reportProblem(error, 2), false;
+    if (!options.inputPath.empty() && !replay.input.load(options.inputPath, error))
+        return reportProblem(error, 2), false;
     if (options.frames < 0 && replay.input.lastFrame() > MaxInputFrames) {
         return reportProblem("the input runs to frame " + std::to_string(replay.input.lastFrame()) + ", over " +
                                  std::to_string(MaxInputFrames) + "; ask for such a run with --frames N",
                              2),
                false;
     }
-    replay.frames = options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
+    replay.frames =
+        options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
     if (!options.replayPath.empty() && !loadSimReplay(options, replay.recorded, replay.input, replay.frames, error)) {
         return reportProblem(error, 2), false;
     }
@@ -108,16 +110,18 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
 void takeScreenshots(Replay& replay, int frame) {
     for (const Screenshot& shot : replay.options.screenshots) {
         if (shot.frame != frame) continue;
-        if (!headless::writePng(shot.path.c_str())) replay.exitCode = reportProblem("cannot write screenshot '" + shot.path + "'", 1);
+        if (!headless::writePng(shot.path.c_str()))
+            replay.exitCode = reportProblem("cannot write screenshot '" + shot.path + "'", 1);
     }
 }
 
 void reportScreenshotsNotReached(Replay& replay, int lastFrame) {
     for (const Screenshot& shot : replay.options.screenshots) {
         if (shot.frame <= lastFrame) continue;
-        replay.exitCode = reportProblem("screenshot frame " + std::to_string(shot.frame) + " was not reached (the run ended after frame " +
-                                            std::to_string(lastFrame) + ")",
-                                        1);
+        replay.exitCode =
+            reportProblem("screenshot frame " + std::to_string(shot.frame) +
+                              " was not reached (the run ended after frame " + std::to_string(lastFrame) + ")",
+                          1);
     }
 }
 
@@ -153,7 +157,8 @@ void replayFromSnapshot(Replay& replay) {
     SnapshotCheck& check = replay.check;
     if (replay.options.snapshotAt == 0) return;
     if (!check.snapshot) {
-        replay.exitCode = reportProblem("snapshot frame " + std::to_string(replay.options.snapshotAt) + " was not reached", 1);
+        replay.exitCode =
+            reportProblem("snapshot frame " + std::to_string(replay.options.snapshotAt) + " was not reached", 1);
         return;
     }
     restoreGame(*check.snapshot);
@@ -211,10 +216,12 @@ int main(int argc, char* argv[]) {
 
     reportScreenshotsNotReached(replay, framesRun);
     if (!replay.options.replayPath.empty()) reportOutcome(replay);
-    if (replay.state.isOpen() && !replay.state.close()) replay.exitCode = reportProblem("cannot write the state file", 1);
+    if (replay.state.isOpen() && !replay.state.close())
+        replay.exitCode = reportProblem("cannot write the state file", 1);
     if (replay.options.bench) {
         const double perSecond = seconds.count() > 0 ? framesRun / seconds.count() : 0.0;
-        std::printf("prismdash-sim: %d frames in %.3f s, %.1f frames per second\n", framesRun, seconds.count(), perSecond);
+        std::printf("prismdash-sim: %d frames in %.3f s, %.1f frames per second\n", framesRun, seconds.count(),
+                    perSecond);
     }
     return replay.exitCode;
 }

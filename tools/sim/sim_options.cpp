@@ -57,7 +57,8 @@ bool parseStart(const std::string& text, SimOptions& options) {
     }
     const std::string prefix = "timeattack:";
     int stage = 0;
-    if (text.rfind(prefix, 0) != 0 || !parseNumber(text.substr(prefix.size()), stage) || stage < 1 || stage > 3) return false;
+    if (text.rfind(prefix, 0) != 0 || !parseNumber(text.substr(prefix.size()), stage) || stage < 1 || stage > 3)
+        return false;
     options.start = {SceneTimeAttack, stage};
     return true;
 }
@@ -66,27 +67,66 @@ bool parsePositive(const std::string& text, int& value) { return parseNumber(tex
 
 struct OptionSpec {
     const char* name;
-    const char* valueName;   // nullptr for a flag
+    const char* valueName;  // nullptr for a flag
     bool (*apply)(const std::string& value, SimOptions& options);
 };
 
 const OptionSpec OptionSpecs[] = {
-    {"--frames", "N", [](const std::string& v, SimOptions& o) { return parseNumber(v, o.frames) && o.frames >= 0 && o.frames <= MaxFrames; }},
-    {"--input", "FILE", [](const std::string& v, SimOptions& o) { o.inputPath = v; return !v.empty(); }},
+    {"--frames", "N",
+     [](const std::string& v, SimOptions& o) {
+         return parseNumber(v, o.frames) && o.frames >= 0 && o.frames <= MaxFrames;
+     }},
+    {"--input", "FILE",
+     [](const std::string& v, SimOptions& o) {
+         o.inputPath = v;
+         return !v.empty();
+     }},
     {"--seed", "N", [](const std::string& v, SimOptions& o) { return parseNumber(v, o.seed); }},
     {"--clock-ms", "X", [](const std::string& v, SimOptions& o) { return parseClock(v, o); }},
-    {"--dir", "DIR", [](const std::string& v, SimOptions& o) { o.directory = v; return !v.empty(); }},
-    {"--state", "FILE", [](const std::string& v, SimOptions& o) { o.statePath = v; return !v.empty(); }},
+    {"--dir", "DIR",
+     [](const std::string& v, SimOptions& o) {
+         o.directory = v;
+         return !v.empty();
+     }},
+    {"--state", "FILE",
+     [](const std::string& v, SimOptions& o) {
+         o.statePath = v;
+         return !v.empty();
+     }},
     {"--state-every", "K", [](const std::string& v, SimOptions& o) { return parsePositive(v, o.stateEvery); }},
     {"--screenshot", "FRAME:FILE", [](const std::string& v, SimOptions& o) { return parseScreenshot(v, o); }},
     {"--start", "mugen|timeattack:N", [](const std::string& v, SimOptions& o) { return parseStart(v, o); }},
-    {"--dark", nullptr, [](const std::string&, SimOptions& o) { o.dark = true; return true; }},
-    {"--replay", "FILE", [](const std::string& v, SimOptions& o) { o.replayPath = v; return !v.empty(); }},
-    {"--verify", nullptr, [](const std::string&, SimOptions& o) { o.verify = true; return true; }},
-    {"--no-draw", nullptr, [](const std::string&, SimOptions& o) { o.noDraw = true; return true; }},
-    {"--bench", nullptr, [](const std::string&, SimOptions& o) { o.bench = true; return true; }},
+    {"--dark", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.dark = true;
+         return true;
+     }},
+    {"--replay", "FILE",
+     [](const std::string& v, SimOptions& o) {
+         o.replayPath = v;
+         return !v.empty();
+     }},
+    {"--verify", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.verify = true;
+         return true;
+     }},
+    {"--no-draw", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.noDraw = true;
+         return true;
+     }},
+    {"--bench", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.bench = true;
+         return true;
+     }},
     {"--snapshot-at", "N", [](const std::string& v, SimOptions& o) { return parsePositive(v, o.snapshotAt); }},
-    {"--help", nullptr, [](const std::string&, SimOptions& o) { o.help = true; return true; }},
+    {"--help", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.help = true;
+         return true;
+     }},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -146,7 +186,8 @@ bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, st
             return false;
         }
         if (!spec->apply(value, options)) {
-            error = "bad value '" + value + "' for " + name + " (expected " + (spec->valueName ? spec->valueName : "") + ")";
+            error = "bad value '" + value + "' for " + name + " (expected " + (spec->valueName ? spec->valueName : "") +
+                    ")";
             return false;
         }
         given.push_back(name);
@@ -156,6 +197,7 @@ bool parseSimOptions(int argc, const char* const argv[], SimOptions& options, st
 
 int clockForFrame(const SimOptions& options, int frame) {
     if (!options.clockTrack.empty()) return options.clockTrack.millisFor(frame);
-    const std::uint64_t elapsed = static_cast<std::uint64_t>(frame - 1) * options.clockNumerator / options.clockDenominator;
+    const std::uint64_t elapsed =
+        static_cast<std::uint64_t>(frame - 1) * options.clockNumerator / options.clockDenominator;
     return static_cast<int>(elapsed & 0x7FFFFFFFu);
 }

@@ -6,7 +6,8 @@ bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& i
     if (!replay::loadReplay(options.replayPath, file, error)) return false;
     const replay::Header& header = file.header;
     options.seed = header.seed;
-    options.start = header.mode == replay::Mode::TimeAttack ? StartChoice{SceneTimeAttack, header.stage} : StartChoice{SceneMugen, 0};
+    options.start = header.mode == replay::Mode::TimeAttack ? StartChoice{SceneTimeAttack, header.stage}
+                                                            : StartChoice{SceneMugen, 0};
     options.dark = header.dark;
     options.clockNumerator = header.paceNumerator;
     options.clockDenominator = header.paceDenominator;

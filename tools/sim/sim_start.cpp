@@ -1,9 +1,9 @@
 #include "sim_start.h"
 
 #include "app/scene.h"
-#include "shared/assets.h"
 #include "frontend/title.h"
 #include "run/run_state.h"
+#include "shared/assets.h"
 
 // Skipping the menu skips the credits fade too, and with it the asset loading.
 void applyStartChoice(const SimOptions& options) {

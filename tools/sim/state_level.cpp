@@ -1,6 +1,6 @@
-#include "level/level_state.h"
 #include "level/block.h"
 #include "level/chunk.h"
+#include "level/level_state.h"
 #include "run/hud.h"
 #include "state_sections.h"
 

@@ -1,5 +1,5 @@
-#include "level/level_state.h"
 #include "level/chunk.h"
+#include "level/level_state.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "state_sections.h"

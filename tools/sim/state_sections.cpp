@@ -1,22 +1,10 @@
 #include "state_sections.h"
 
 const StateSection stateSections[] = {
-    writeSceneState,
-    writeCurtainState,
-    writeKeyState,
-    writeSaveDataState,
-    writeTitleState,
-    writeBlockCountState,
-    writeChunkState,
-    writeHintState,
-    writeBackgroundState,
-    writeRunMusicState,
-    writeClockState,
-    writeLightEffectsState,
-    writeRunState,
-    writeRunnerState,
-    writeTextsState,
-    writeSoundsState,
+    writeSceneState,      writeCurtainState,    writeKeyState,   writeSaveDataState,
+    writeTitleState,      writeBlockCountState, writeChunkState, writeHintState,
+    writeBackgroundState, writeRunMusicState,   writeClockState, writeLightEffectsState,
+    writeRunState,        writeRunnerState,     writeTextsState, writeSoundsState,
 };
 const int stateSectionCount = static_cast<int>(sizeof stateSections / sizeof stateSections[0]);
 

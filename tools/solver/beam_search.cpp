@@ -11,26 +11,26 @@ namespace {
 constexpr int KeyLeft = 0xCB;
 constexpr int KeyRight = 0xCD;
 constexpr int KeyDown = 0xD0;
-constexpr int KeyLight = 0x2C;   // Z
-constexpr int KeyJump = 0x2D;    // X
+constexpr int KeyLight = 0x2C;  // Z
+constexpr int KeyJump = 0x2D;   // X
 
 enum class Light { Hold, Off, Flutter };
 
 // One way to play a stretch of frames.
 struct Move {
     Light light;
-    int jumpAt;     // frame of the stretch in which X is tapped, -1 for none
-    int drift;      // -1 left, 0, 1 right
-    bool down;      // held through the stretch: a dive in the air, a slide on the ground
+    int jumpAt;  // frame of the stretch in which X is tapped, -1 for none
+    int drift;   // -1 left, 0, 1 right
+    bool down;   // held through the stretch: a dive in the air, a slide on the ground
 };
 
 constexpr Move Moves[] = {
-    {Light::Hold, -1, 0, false},    {Light::Hold, -1, 1, false},    {Light::Hold, -1, -1, false},
-    {Light::Hold, 0, 0, false},     {Light::Hold, 0, 1, false},     {Light::Hold, 4, 0, false},
-    {Light::Hold, 4, 1, false},     {Light::Hold, 0, -1, false},    {Light::Hold, -1, 0, true},
-    {Light::Off, -1, 0, false},     {Light::Off, -1, 1, false},     {Light::Off, -1, -1, false},
-    {Light::Off, 0, 0, false},      {Light::Off, 0, 1, false},      {Light::Off, 4, 0, false},
-    {Light::Off, -1, 0, true},      {Light::Flutter, -1, 0, false}, {Light::Flutter, -1, 1, false},
+    {Light::Hold, -1, 0, false},   {Light::Hold, -1, 1, false},    {Light::Hold, -1, -1, false},
+    {Light::Hold, 0, 0, false},    {Light::Hold, 0, 1, false},     {Light::Hold, 4, 0, false},
+    {Light::Hold, 4, 1, false},    {Light::Hold, 0, -1, false},    {Light::Hold, -1, 0, true},
+    {Light::Off, -1, 0, false},    {Light::Off, -1, 1, false},     {Light::Off, -1, -1, false},
+    {Light::Off, 0, 0, false},     {Light::Off, 0, 1, false},      {Light::Off, 4, 0, false},
+    {Light::Off, -1, 0, true},     {Light::Flutter, -1, 0, false}, {Light::Flutter, -1, 1, false},
     {Light::Flutter, 0, 0, false},
 };
 constexpr int MoveCount = sizeof(Moves) / sizeof(Moves[0]);
@@ -59,7 +59,7 @@ double scoreOf(const Probe& probe, bool dark) {
 struct Line {
     int state = -1;
     std::vector<std::uint8_t> moves;
-    int finishedAfter = -1;   // frames of the last stretch that ran before the finish
+    int finishedAfter = -1;  // frames of the last stretch that ran before the finish
     Probe probe;
     double score = 0.0;
 };
@@ -109,7 +109,8 @@ std::vector<Child> choose(std::vector<Child> children, int width) {
     std::vector<Child> chosen;
     for (const Child& child : children) {
         if (static_cast<int>(chosen.size()) >= width) break;
-        int& inCell = crowd[{static_cast<int>(child.probe.distance / 96.0f), static_cast<int>(child.probe.y / 48.0f), child.probe.fallen}];
+        int& inCell = crowd[{static_cast<int>(child.probe.distance / 96.0f), static_cast<int>(child.probe.y / 48.0f),
+                             child.probe.fallen}];
         if (inCell >= 2) continue;
         ++inCell;
         chosen.push_back(child);
@@ -153,7 +154,8 @@ Outcome search(World& world, const Settings& settings, const Progress& progress)
     beam[0].probe = world.probe();
     Line furthest = beam[0];
     while (!beam.empty() && beam[0].probe.frame < settings.maxFrames) {
-        const std::vector<Child> chosen = choose(expand(world, beam, settings, outcome.framesPlayed), settings.beamWidth);
+        const std::vector<Child> chosen =
+            choose(expand(world, beam, settings, outcome.framesPlayed), settings.beamWidth);
         std::vector<Line> next = advance(world, beam, chosen, outcome.framesPlayed);
         for (const Line& line : beam) world.release(line.state);
         beam = std::move(next);

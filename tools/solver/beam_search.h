@@ -20,9 +20,9 @@ struct Probe {
     float x = 0.0f;
     float y = 0.0f;
     float light = 0.0f;
-    float gauges = 0.0f;      // red + green + blue
+    float gauges = 0.0f;  // red + green + blue
     bool fallen = false;
-    bool finished = false;    // on the finish floor
+    bool finished = false;  // on the finish floor
     bool failed = false;
     int chunk = 0;
 };
@@ -31,9 +31,9 @@ struct Probe {
 class World {
 public:
     virtual ~World() = default;
-    virtual int save() = 0;                       // keeps the current state; returns its index
+    virtual int save() = 0;  // keeps the current state; returns its index
     virtual void restore(int index) = 0;
-    virtual void release(int index) = 0;          // the index may be reused by save
+    virtual void release(int index) = 0;  // the index may be reused by save
     virtual void step(const replay::HeldKeys& keys) = 0;
     virtual Probe probe() const = 0;
 };
@@ -47,8 +47,8 @@ struct Settings {
 
 struct Outcome {
     bool finished = false;
-    std::vector<replay::HeldKeys> frames;   // the keys of every frame from the search's start
-    Probe last;                             // where the best line ended (finished, or the furthest before all died)
+    std::vector<replay::HeldKeys> frames;  // the keys of every frame from the search's start
+    Probe last;                            // where the best line ended (finished, or the furthest before all died)
     long framesPlayed = 0;
 };
 

@@ -16,10 +16,10 @@
 #include "app/replay_shelf.h"
 #include "app/run_outcome.h"
 #include "app/scene.h"
-#include "run/run_state.h"
 #include "beam_search.h"
 #include "game_world.h"
 #include "platform/platform.h"
+#include "run/run_state.h"
 #include "sim_session.h"
 
 namespace {
@@ -33,10 +33,11 @@ struct SolveOptions {
     solver::Settings search;
 };
 
-constexpr int LeaveKey = 0x2D;   // X
+constexpr int LeaveKey = 0x2D;  // X
 
 constexpr const char* Usage =
-    "usage: prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--max-frames M] [--seed S]\n";
+    "usage: prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--max-frames M] "
+    "[--seed S]\n";
 
 bool parse(int argc, char** argv, SolveOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -69,20 +70,21 @@ bool parse(int argc, char** argv, SolveOptions& options) {
 // Plays the curtain over the title until the run has been reset behind it.
 int playToTheRunsReset(const SimOptions& sim) {
     int frame = 0;
-    while (scene.current != SceneTimeAttack && frame < replay::RunFirstFrame) playSimFrame(sim, ++frame, ScriptedInput{});
+    while (scene.current != SceneTimeAttack && frame < replay::RunFirstFrame)
+        playSimFrame(sim, ++frame, ScriptedInput{});
     return frame;
 }
 
 // Plays the found keys again from the run's reset and records them as the game
 // records a run: up to the frame that hands back to the title. Once the run is
 // over X is held, as a player would press it to leave the result banner.
-replay::ReplayFile recordFoundRun(const SimOptions& sim, const replay::Header& header, const GameState& start, int startFrame,
-                                  const std::vector<replay::HeldKeys>& found) {
+replay::ReplayFile recordFoundRun(const SimOptions& sim, const replay::Header& header, const GameState& start,
+                                  int startFrame, const std::vector<replay::HeldKeys>& found) {
     restoreGame(start);
     replay::ReplayBuilder builder;
     builder.begin(header, startFrame + 1);
     RunOutcome outcome;
-    constexpr int LongestWayBack = 3000;   // frames from the finish to the title
+    constexpr int LongestWayBack = 3000;  // frames from the finish to the title
     const int last = startFrame + static_cast<int>(found.size()) + LongestWayBack;
     for (int frame = startFrame + 1; frame <= last; ++frame) {
         const std::size_t index = static_cast<std::size_t>(frame - startFrame - 1);
@@ -135,19 +137,21 @@ int main(int argc, char** argv) {
     const solver::Outcome found = solver::search(world, options.search, [&](const solver::Probe& best, int alive) {
         if (best.chunk == lastChunk) return;
         lastChunk = best.chunk;
-        std::fprintf(stderr, "frame %d chunk %d distance %.0f alive %d\n", best.frame, best.chunk, best.distance, alive);
+        std::fprintf(stderr, "frame %d chunk %d distance %.0f alive %d\n", best.frame, best.chunk, best.distance,
+                     alive);
     });
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - began;
     std::printf("stage %d%s: %s after %.1f s, %ld frames played\n", options.stage, options.dark ? " dark" : "",
                 found.finished ? "finished" : "not finished", seconds.count(), found.framesPlayed);
     if (!found.finished) {
-        std::printf("every line died: furthest at frame %d, chunk %d, distance %.0f\n", found.last.frame, found.last.chunk,
-                    found.last.distance);
+        std::printf("every line died: furthest at frame %d, chunk %d, distance %.0f\n", found.last.frame,
+                    found.last.chunk, found.last.distance);
         return 1;
     }
     const replay::ReplayFile file = recordFoundRun(sim, header, start, startFrame, found.frames);
     const std::string text = replay::formatReplay(file);
-    std::printf("%s, run ends at frame %d, replay %zu bytes\n", replay::describeResult(file.result).c_str(), file.endFrame, text.size());
+    std::printf("%s, run ends at frame %d, replay %zu bytes\n", replay::describeResult(file.result).c_str(),
+                file.endFrame, text.size());
     if (!options.out.empty()) {
         std::ofstream out(options.out, std::ios::binary | std::ios::trunc);
         out << text;

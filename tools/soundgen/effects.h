@@ -13,8 +13,8 @@ constexpr double kFootPeakDb = -17.0;
 constexpr double kWindPeakDb = -13.0;
 
 struct Effect {
-  std::string name;
-  std::vector<double> samples;  // mono, 44.1 kHz
+    std::string name;
+    std::vector<double> samples;  // mono, 44.1 kHz
 };
 
 std::vector<Effect> renderEffects();

@@ -8,36 +8,36 @@
 namespace soundgen {
 
 enum class Instrument {
-  Kick,
-  SoftKick,
-  Snare,
-  Clap,
-  ClosedHat,
-  OpenHat,
-  Ride,
-  Shaker,
-  Bass,
-  SubBass,
-  Pad,
-  StringPad,
-  Lead,
-  Arp,
-  TremoloArp,
-  Bell,
-  Glass,
-  Count
+    Kick,
+    SoftKick,
+    Snare,
+    Clap,
+    ClosedHat,
+    OpenHat,
+    Ride,
+    Shaker,
+    Bass,
+    SubBass,
+    Pad,
+    StringPad,
+    Lead,
+    Arp,
+    TremoloArp,
+    Bell,
+    Glass,
+    Count
 };
 
 constexpr int kInstrumentCount = static_cast<int>(Instrument::Count);
 
 struct VoiceRequest {
-  Instrument instrument;
-  double midi;         // pitch; drums ignore it
-  double gateSeconds;  // how long the note is held
-  double velocity;     // 0..1
-  double tremoloHz;    // used by the tremolo arpeggio, locked to the tempo
-  uint32_t seed;       // noise and detune, fixed per note
-  int side;            // 0 or 1: wide voices render each side with their own detune
+    Instrument instrument;
+    double midi;         // pitch; drums ignore it
+    double gateSeconds;  // how long the note is held
+    double velocity;     // 0..1
+    double tremoloHz;    // used by the tremolo arpeggio, locked to the tempo
+    uint32_t seed;       // noise and detune, fixed per note
+    int side;            // 0 or 1: wide voices render each side with their own detune
 };
 
 // True for voices that are rendered twice, once per side, for width.

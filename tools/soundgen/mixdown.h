@@ -8,7 +8,7 @@
 namespace soundgen {
 
 struct StereoMix {
-  std::vector<double> left, right;
+    std::vector<double> left, right;
 };
 
 struct StereoBuffer;

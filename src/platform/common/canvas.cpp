@@ -164,8 +164,8 @@ struct Blit {
     int columnsTo() const { return columnsFrom() + (sx1 - sx0); }
     bool paintsEveryRow() const { return baseY + top == 0 && baseY + bottom == ScreenHeight; }
     bool samePlace(const Blit& other) const {
-        return sx0 == other.sx0 && sx1 == other.sx1 && top == other.top && bottom == other.bottom &&
-               dx0 == other.dx0 && baseY == other.baseY && flip == other.flip;
+        return sx0 == other.sx0 && sx1 == other.sx1 && top == other.top && bottom == other.bottom && dx0 == other.dx0 &&
+               baseY == other.baseY && flip == other.flip;
     }
 };
 
@@ -328,7 +328,7 @@ public:
 
 private:
     static constexpr std::size_t MaxLines = 65536;
-    static constexpr int BandRows = 48;   // 240 KB of pixels
+    static constexpr int BandRows = 48;  // 240 KB of pixels
     static constexpr int BandCount = (ScreenHeight + BandRows - 1) / BandRows;
 
     // Each band's lines in the order they came, listed once per band they touch.

@@ -18,8 +18,7 @@ std::uint32_t* canvasPixels();
 void canvasDrawInto(std::uint32_t* memory);
 
 void canvasClear();
-void canvasSetBlend(int mode, int alpha);   // mode 0: opaque, 1: alpha blending by alpha 0..255
-void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent,
-                     bool flip);
+void canvasSetBlend(int mode, int alpha);  // mode 0: opaque, 1: alpha blending by alpha 0..255
+void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, int h, bool transparent, bool flip);
 void canvasDrawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, bool filled);
 void canvasDrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);

@@ -113,10 +113,12 @@ CANVAS_AVX2 inline __m256i blend8(__m256i dst, __m256i src, __m256i a) {
     const __m256i aLo = _mm256_unpacklo_epi32(a16, a16);
     const __m256i aHi = _mm256_unpackhi_epi32(a16, a16);
     const __m256i full = _mm256_set1_epi16(255);
-    const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), aLo),
-                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, aLo)));
-    const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), aHi),
-                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, aHi)));
+    const __m256i lo =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), aLo),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, aLo)));
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), aHi),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, aHi)));
     const __m256i mixed = _mm256_packus_epi16(divide255x16(lo), divide255x16(hi));
     return _mm256_or_si256(mixed, _mm256_set1_epi32(static_cast<int>(OpaqueBlack)));
 }

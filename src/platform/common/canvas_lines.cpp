@@ -12,7 +12,9 @@ namespace {
 using canvasblend::OpaqueBlack;
 using canvasblend::SolidBlend;
 
-inline std::uint32_t* rowOf(std::uint32_t* pixels, int y) { return pixels + static_cast<std::ptrdiff_t>(y) * ScreenWidth; }
+inline std::uint32_t* rowOf(std::uint32_t* pixels, int y) {
+    return pixels + static_cast<std::ptrdiff_t>(y) * ScreenWidth;
+}
 
 // Narrows the steps [first, last] of a line to those whose coordinate
 // p + d * i / span stays within -1..size on one axis.
@@ -22,7 +24,8 @@ void keepStepsOnScreen(long long p, long long d, long long span, int size, long 
         return;
     }
     double ta = (-1.0 - static_cast<double>(p)) * static_cast<double>(span) / static_cast<double>(d);
-    double tb = (static_cast<double>(size) - static_cast<double>(p)) * static_cast<double>(span) / static_cast<double>(d);
+    double tb =
+        (static_cast<double>(size) - static_cast<double>(p)) * static_cast<double>(span) / static_cast<double>(d);
     if (ta > tb) std::swap(ta, tb);
     first = std::max(first, static_cast<long long>(std::floor(ta)));
     last = std::min(last, static_cast<long long>(std::ceil(tb)));
@@ -220,7 +223,9 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
     if (std::llabs(dy) == span) {
         // A diagonal: one pixel a row, every step exact.
         const long long sy = dy > 0 ? 1 : -1;
-        for (long long i = first; i <= last; ++i) paintRun(pixels, static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i), static_cast<int>(x1 + sx * i), colour, alpha);
+        for (long long i = first; i <= last; ++i)
+            paintRun(pixels, static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i),
+                     static_cast<int>(x1 + sx * i), colour, alpha);
         return;
     }
     const RunPainter paint(pixels, colour, alpha);
@@ -354,7 +359,15 @@ bool canvasPrepareThinLine(int x1, int y1, int x2, int y2, std::uint32_t colour,
         keepStepsOnScreen(y1, dy, span, ScreenHeight, first, last);
         if (first > last) return false;
     }
-    line = ThinLine{x1, y1, x2, y2, colour, alpha, first, last, std::max(std::min(y1, y2), 0),
+    line = ThinLine{x1,
+                    y1,
+                    x2,
+                    y2,
+                    colour,
+                    alpha,
+                    first,
+                    last,
+                    std::max(std::min(y1, y2), 0),
                     std::min(std::max(y1, y2), ScreenHeight - 1)};
     return line.top <= line.bottom;
 }
@@ -386,7 +399,8 @@ void canvasThinLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::
 void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour,
                           std::uint32_t alpha, int rowFrom, int rowTo) {
     ThinLine line;
-    if (canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line)) canvasDrawThinLineRows(pixels, line, rowFrom, rowTo);
+    if (canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line))
+        canvasDrawThinLineRows(pixels, line, rowFrom, rowTo);
 }
 
 void canvasThickLine(std::uint32_t* pixels, int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha,

@@ -18,8 +18,8 @@ void canvasThinLineInRows(std::uint32_t* pixels, int x1, int y1, int x2, int y2,
 struct ThinLine {
     int x1, y1, x2, y2;
     std::uint32_t colour, alpha;
-    long long first, last;   // the steps that may land on screen
-    int top, bottom;         // the screen rows it may touch, inclusive
+    long long first, last;  // the steps that may land on screen
+    int top, bottom;        // the screen rows it may touch, inclusive
 };
 
 // False when the line has nothing on screen.

@@ -52,7 +52,8 @@ int drawImage(int x, int y, int image, Keyed keyed) {
     noteCall(headless::Call::DrawImage, image, x, y, 0, 0, 0, nullptr);
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
-    if (drawsPixels()) canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
+    if (drawsPixels())
+        canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 namespace fedinput {
 
-constexpr int EscapeKey = 0x01;   // the DirectInput code of Escape
+constexpr int EscapeKey = 0x01;  // the DirectInput code of Escape
 
 bool active();
 void feed(const std::uint8_t keys[256], std::uint32_t padBits, bool mouse, int millis);

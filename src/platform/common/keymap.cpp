@@ -7,10 +7,10 @@ constexpr int EmptySlot = -1;
 
 // For each of the 32 pad bits, up to four DirectInput scan codes.
 constexpr int defaultKeyMap[32][SlotsPerBit] = {
-    {0x50, 0xD0, EmptySlot, EmptySlot},  // 0x0001 down: numpad 2, down arrow
-    {0x4B, 0xCB, EmptySlot, EmptySlot},  // 0x0002 left: numpad 4, left arrow
-    {0x4D, 0xCD, EmptySlot, EmptySlot},  // 0x0004 right: numpad 6, right arrow
-    {0x48, 0xC8, EmptySlot, EmptySlot},  // 0x0008 up: numpad 8, up arrow
+    {0x50, 0xD0, EmptySlot, EmptySlot},       // 0x0001 down: numpad 2, down arrow
+    {0x4B, 0xCB, EmptySlot, EmptySlot},       // 0x0002 left: numpad 4, left arrow
+    {0x4D, 0xCD, EmptySlot, EmptySlot},       // 0x0004 right: numpad 6, right arrow
+    {0x48, 0xC8, EmptySlot, EmptySlot},       // 0x0008 up: numpad 8, up arrow
     {0x2C, EmptySlot, EmptySlot, EmptySlot},  // 0x0010 Z
     {0x2D, EmptySlot, EmptySlot, EmptySlot},  // 0x0020 X
     {0x2E, EmptySlot, EmptySlot, EmptySlot},  // 0x0040 C

@@ -110,7 +110,8 @@ long Mp3Stream::lengthInFrames() {
     if (handle_ == nullptr) return 0;
     // A LAME or Xing header gives the exact length; only files without one are read through.
     long accurate = 0;
-    if (mpg123_getstate(handle_, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || accurate == 0) mpg123_scan(handle_);
+    if (mpg123_getstate(handle_, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || accurate == 0)
+        mpg123_scan(handle_);
     const off_t length = mpg123_length(handle_);
     return length > 0 ? static_cast<long>(length) : 0;
 }

@@ -14,9 +14,9 @@
 #include <cstdint>
 
 struct PadSnapshot {
-    int leftX = 0;          // -32768..32767, positive to the right
-    int leftY = 0;          // positive downwards
-    int leftTrigger = 0;    // 0..32767
+    int leftX = 0;        // -32768..32767, positive to the right
+    int leftY = 0;        // positive downwards
+    int leftTrigger = 0;  // 0..32767
     int rightTrigger = 0;
     bool south = false, east = false, west = false, north = false;
     bool back = false, guide = false, start = false;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-constexpr std::size_t SlabBytes = std::size_t{64} << 20;   // every picture of the game fits in one
+constexpr std::size_t SlabBytes = std::size_t{64} << 20;  // every picture of the game fits in one
 constexpr std::size_t SmallestInSlab = std::size_t{256} << 10;
 constexpr std::size_t Alignment = 64;
 

@@ -23,7 +23,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-void sayCannotLoad(const char* name, const char* why) { std::fprintf(stderr, "prismdash: cannot load image %s: %s\n", name, why); }
+void sayCannotLoad(const char* name, const char* why) {
+    std::fprintf(stderr, "prismdash: cannot load image %s: %s\n", name, why);
+}
 
 // Every failure of a load is one line naming the file; warnings are not failures.
 [[noreturn]] void reportPngError(png_structp png, png_const_charp message) {
@@ -34,9 +36,11 @@ void sayCannotLoad(const char* name, const char* why) { std::fprintf(stderr, "pr
 void ignorePngWarning(png_structp, png_const_charp) {}
 
 bool sizeIsSane(const char* name, png_uint_32 width, png_uint_32 height) {
-    if (width <= LargestSide && height <= LargestSide && std::uint64_t{width} * height <= LargestPixelCount) return true;
+    if (width <= LargestSide && height <= LargestSide && std::uint64_t{width} * height <= LargestPixelCount)
+        return true;
     char why[96];
-    std::snprintf(why, sizeof why, "%u x %u pixels is more than it may be", static_cast<unsigned>(width), static_cast<unsigned>(height));
+    std::snprintf(why, sizeof why, "%u x %u pixels is more than it may be", static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
     sayCannotLoad(name, why);
     return false;
 }
@@ -93,7 +97,8 @@ bool decodePngStream(std::FILE* file, const char* name, Image& image) {
         sayCannotLoad(name, "not a PNG file");
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(name), reportPngError, ignorePngWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(name), reportPngError, ignorePngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+// clang-format off
+
 namespace {
 
 struct KeyPair {
@@ -72,3 +74,4 @@ void keyTableFromSdlState(const unsigned char* sdlState, int numKeys, char table
         if (pair.sdl < numKeys && sdlState[pair.sdl] != 0) table[pair.dik] = 1;
     }
 }
+// clang-format on

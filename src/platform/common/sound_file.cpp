@@ -19,7 +19,8 @@ std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[
 // RIFF/WAVE with a 'fmt ' chunk before its 'data' chunk.
 SoundFileInfo inspectWavBytes(const std::vector<std::uint8_t>& bytes) {
     SoundFileInfo info;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return info;
     }
     std::uint32_t byteRate = 0;

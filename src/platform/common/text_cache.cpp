@@ -57,7 +57,8 @@ TTF_Font* fontOfSize(int size) {
 }
 
 SDL_Color sdlColour(std::uint32_t colour) {
-    return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+    return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour),
+                     255};
 }
 
 // Copies an ARGB8888 surface into the image's pixels.
@@ -133,7 +134,8 @@ bool rasterise(const char* text, int size, std::uint32_t colour, std::uint32_t e
 
 CachedText* findCached(const char* text, int size, std::uint32_t colour, std::uint32_t edge) {
     for (CachedText& slot : cache) {
-        if (slot.used && slot.size == size && slot.colour == colour && slot.edge == edge && slot.text == text) return &slot;
+        if (slot.used && slot.size == size && slot.colour == colour && slot.edge == edge && slot.text == text)
+            return &slot;
     }
     return nullptr;
 }

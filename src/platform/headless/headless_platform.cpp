@@ -47,7 +47,7 @@ struct State {
     bool drawing = true;
     bool logging = true;
     long presented = 0;
-    std::vector<SoundState> sounds;    // handle - 1001 -> state
+    std::vector<SoundState> sounds;  // handle - 1001 -> state
     std::vector<headless::LogEntry> log;
 };
 
@@ -108,7 +108,8 @@ const std::vector<LogEntry>& log() { return state.log; }
 void clearLog() { state.log.clear(); }
 std::string assetPath(int handle) {
     if (const Image* image = imageFor(handle)) return image->path;
-    if (handle >= 1001 && handle - 1000 <= static_cast<int>(state.sounds.size())) return state.sounds[handle - 1001].path;
+    if (handle >= 1001 && handle - 1000 <= static_cast<int>(state.sounds.size()))
+        return state.sounds[handle - 1001].path;
     return {};
 }
 long framesPresented() { return state.presented; }

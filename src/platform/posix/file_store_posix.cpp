@@ -98,7 +98,8 @@ FileReadResult readFileStart(const char* path, std::uint8_t* bytes, std::size_t 
     const int fd = openRegular(path, O_RDONLY, error);
     if (fd < 0) {
         result.status = error == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable;
-        if (error != ENOENT) result.reason = error == EINVAL ? std::string(path) + ": not a regular file" : describe(path, error);
+        if (error != ENOENT)
+            result.reason = error == EINVAL ? std::string(path) + ": not a regular file" : describe(path, error);
         return result;
     }
     result.size = readUpTo(fd, bytes, capacity, error);
@@ -139,7 +140,7 @@ LockStatus FileLock::acquire(const char* path, int waitMs) {
 
 void FileLock::release() {
     if (handle_ == NoHandle) return;
-    close(static_cast<int>(handle_));   // closing drops the lock
+    close(static_cast<int>(handle_));  // closing drops the lock
     handle_ = NoHandle;
 }
 

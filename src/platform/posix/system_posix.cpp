@@ -19,7 +19,8 @@ std::uint8_t* reserveAlignedPages(std::size_t bytes, std::size_t hugeAlignment) 
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + hugeAlignment - 1) / hugeAlignment * hugeAlignment;
     if (aligned > start) munmap(raw, aligned - start);
-    if (start + span > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
+    if (start + span > aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
     madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);  // a hint: small pages work too
     return reinterpret_cast<std::uint8_t*>(aligned);
 }

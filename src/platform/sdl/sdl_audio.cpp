@@ -32,9 +32,9 @@ struct MusicVoice {
     Mp3Stream stream;
     int volume = 255;
     bool looping = false;
-    bool playing = false;     // sounding in the callback
-    bool requested = false;   // asked for this frame, starts with the others at the frame's end
-    bool armed = false;       // starts at the next callback
+    bool playing = false;    // sounding in the callback
+    bool requested = false;  // asked for this frame, starts with the others at the frame's end
+    bool armed = false;      // starts at the next callback
 };
 
 struct SilentVoice {
@@ -48,10 +48,10 @@ struct Sound {
     SoundKind kind = SoundKind::Invalid;
     int durationMs = 0;
     int volume = 255;
-    Mix_Chunk* chunk = nullptr;             // effects
-    int firstChannel = -1;                  // effects: channels firstChannel .. +2
+    Mix_Chunk* chunk = nullptr;  // effects
+    int firstChannel = -1;       // effects: channels firstChannel .. +2
     int nextVoice = 0;
-    int firstMusicVoice = -1;               // music: voices firstMusicVoice .. +2
+    int firstMusicVoice = -1;  // music: voices firstMusicVoice .. +2
     std::array<SilentVoice, VoicesPerSound> silent{};
 };
 
@@ -143,7 +143,7 @@ void playEffect(Sound& sound, Play mode) {
         if (Mix_Playing(sound.firstChannel + v) == 0) channel = sound.firstChannel + v;
     }
     if (channel < 0) {
-        channel = sound.firstChannel + sound.nextVoice;   // all busy: the oldest play gives way
+        channel = sound.firstChannel + sound.nextVoice;  // all busy: the oldest play gives way
         sound.nextVoice = (sound.nextVoice + 1) % VoicesPerSound;
     }
     Mix_Volume(channel, (sound.volume * MIX_MAX_VOLUME + 127) / 255);
@@ -192,7 +192,8 @@ void playSilently(Sound& sound, Play mode) {
             break;
         }
     }
-    if (chosen == &sound.silent[static_cast<std::size_t>(sound.nextVoice)]) sound.nextVoice = (sound.nextVoice + 1) % VoicesPerSound;
+    if (chosen == &sound.silent[static_cast<std::size_t>(sound.nextVoice)])
+        sound.nextVoice = (sound.nextVoice + 1) % VoicesPerSound;
     *chosen = SilentVoice{true, mode == Play::Loop, nowMillis()};
 }
 
@@ -350,7 +351,8 @@ int setSoundVolume(int volume, int handle) {
     sound->volume = std::clamp(volume, 0, 255);
     if (!deviceOpen) return 0;
     if (sound->kind == SoundKind::Wav) {
-        for (int v = 0; v < VoicesPerSound; ++v) Mix_Volume(sound->firstChannel + v, (sound->volume * MIX_MAX_VOLUME + 127) / 255);
+        for (int v = 0; v < VoicesPerSound; ++v)
+            Mix_Volume(sound->firstChannel + v, (sound->volume * MIX_MAX_VOLUME + 127) / 255);
         return 0;
     }
     SDL_LockMutex(musicLock);

@@ -16,7 +16,7 @@ bool readBackBuffer(std::uint32_t* pixels);
 void startInput();
 void stopInput();
 void handleInputEvent(const SDL_Event& event);
-bool pauseKeyDown();        // P, or Start on the pad
+bool pauseKeyDown();  // P, or Start on the pad
 
 // Sound (sdl_audio.cpp).
 void startAudio();
@@ -24,6 +24,7 @@ void stopAudio();
 bool audioDeviceOpen();
 void commitSoundStarts();
 void holdAudio(bool hold);
-void toggleMute();          // M: silence everything, or bring it back  // music and effects stand still where they are   // sounds started in one frame begin on the same sample
+void toggleMute();  // M: silence everything, or bring it back  // music and effects stand still where they are   //
+                    // sounds started in one frame begin on the same sample
 
 }  // namespace sdlplatform

@@ -6,19 +6,19 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/common/canvas.h"
 #include "platform/common/data_files.h"
+#include "platform/common/fed_input.h"
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/random.h"
-#include "platform/common/fed_input.h"
 #include "platform/common/stoppable_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/display/display_loss.h"
@@ -38,14 +38,14 @@ struct WindowState {
     bool wantIcon = false;
     std::string title = "prismdash";
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;     // null when the canvas goes straight into the window surface
+    SDL_Renderer* renderer = nullptr;  // null when the canvas goes straight into the window surface
     SDL_Texture* backBuffer = nullptr;
     std::uint32_t* canvasInSurface = nullptr;  // the surface's pixels while the canvas draws straight into them
     bool vsync = false;
-    bool preferVsync = true;   // the player may choose the timer
+    bool preferVsync = true;  // the player may choose the timer
     bool quit = false;
     Clock::time_point nextFrame{};
-    int frameMillis = 0;   // the machine's clock as the frame began
+    int frameMillis = 0;  // the machine's clock as the frame began
     StoppableClock gameClock;
     PauseKeyWatch pauseKey;
     bool focused = true;
@@ -204,7 +204,8 @@ void scaleCanvasInto(SDL_Surface* surface) {
     if (canvas == nullptr) return;
     SDL_Rect target = letterbox(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_SoftStretchLinear(canvas, nullptr, surface, &target) != 0) {
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_SoftStretchLinear(canvas, nullptr, surface, &target) != 0) {
         SDL_BlitScaled(canvas, nullptr, surface, &target);
     }
     SDL_FreeSurface(canvas);
@@ -306,7 +307,9 @@ int setWindowed(int flag) {
     state.windowed = flag != 0;
     return 0;
 }
-int setGraphicsMode(int width, int height, int, int) { return (width == ScreenWidth && height == ScreenHeight) ? 0 : -1; }
+int setGraphicsMode(int width, int height, int, int) {
+    return (width == ScreenWidth && height == ScreenHeight) ? 0 : -1;
+}
 int setWindowIcon(int) {
     state.wantIcon = true;
     return 0;

@@ -27,7 +27,8 @@ HANDLE openRegular(const char* path, DWORD access, DWORD creation, std::string& 
         reason = std::string(path) + ": not a regular file";
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE file = CreateFileW(widePath(path).c_str(), access, ShareAll, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(widePath(path).c_str(), access, ShareAll, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         reason = describe(path, error);

@@ -58,7 +58,8 @@ bool makePrivateFolder(const std::string& path, std::string& reason) {
     if (isFolder(path)) return true;
     const std::size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos && slash > 2 && !makePrivateFolder(path.substr(0, slash), reason)) return false;
-    if (CreateDirectoryW(widePath(path).c_str(), nullptr) || (GetLastError() == ERROR_ALREADY_EXISTS && isFolder(path))) {
+    if (CreateDirectoryW(widePath(path).c_str(), nullptr) ||
+        (GetLastError() == ERROR_ALREADY_EXISTS && isFolder(path))) {
         return true;
     }
     reason = path + ": " + windowsErrorText(GetLastError());
