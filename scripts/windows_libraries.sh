@@ -134,18 +134,26 @@ build_all() {
     mark_built sdl2
   fi
 
+  # Debian's SDL2_mixer and SDL2_ttf sources keep only their CMake builds.
+  local cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -DPRISMDASH_WINDOWS_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DBUILD_SHARED_LIBS=ON)
   if ! built sdl2-mixer; then
     say "SDL2_mixer"
-    (cd "$(source_dir "$work" libsdl2-mixer)" && ./configure -q "${configure[@]}" --disable-music-cmd \
-       --disable-music-ogg --disable-music-flac --disable-music-mod --disable-music-midi --disable-music-opus \
-       --disable-music-mp3 --disable-music-mp3-mpg123 && make -s -j"$jobs" install >/dev/null)
+    # The game decodes its own sounds; the mixer only mixes, so no codec library comes with it.
+    cmake -S "$(source_dir "$work" libsdl2-mixer)" -B "$work/sdl2-mixer-build" "${cmake_common[@]}" \
+      -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+      -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+      -DSDL2MIXER_WAVE=ON >/dev/null
+    cmake --build "$work/sdl2-mixer-build" --target install >/dev/null
     mark_built sdl2-mixer
   fi
 
   if ! built sdl2-ttf; then
     say "SDL2_ttf"
-    (cd "$(source_dir "$work" libsdl2-ttf)" && ./configure -q "${configure[@]}" --disable-harfbuzz \
-       --disable-freetype-builtin --disable-harfbuzz-builtin && make -s -j"$jobs" install >/dev/null)
+    cmake -S "$(source_dir "$work" libsdl2-ttf)" -B "$work/sdl2-ttf-build" "${cmake_common[@]}" \
+      -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF >/dev/null
+    cmake --build "$work/sdl2-ttf-build" --target install >/dev/null
     mark_built sdl2-ttf
   fi
 }
