@@ -46,10 +46,10 @@ replay::HeldKeys keysOf(const Move& move, int frameInStretch) {
     return keys;
 }
 
-// Light is worth the distance it buys: each unit keeps the light on for
-// three more frames, at up to 22 px a frame faster than without it.
-double scoreOf(const Probe& probe, bool dark) {
-    double score = probe.distance + (dark ? 0.0 : 40.0 * probe.light + 2.0 * probe.gauges);
+// Stored light buys distance later, but a line that spends it now is already
+// ahead; weighed lightly, it keeps the search from saving light it never uses.
+double scoreOf(const Probe& probe, const Settings& settings) {
+    double score = probe.distance + (settings.dark ? 0.0 : settings.lightWeight * probe.light + 2.0 * probe.gauges);
     if (probe.fallen) score -= 4000.0;
     // Standing high keeps more ways open than standing low.
     score -= probe.y * 0.5;
@@ -91,7 +91,7 @@ std::vector<Child> expand(World& world, const std::vector<Line>& beam, const Set
             Child child{static_cast<int>(parent), move, 0, {}, 0.0};
             child.framesRun = playStretch(world, Moves[move], settings.segmentFrames, child.probe, played);
             if (child.probe.failed) continue;
-            child.score = scoreOf(child.probe, settings.dark);
+            child.score = scoreOf(child.probe, settings);
             children.push_back(child);
         }
     }

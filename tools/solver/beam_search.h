@@ -41,6 +41,9 @@ public:
 struct Settings {
     int beamWidth = 12;
     int segmentFrames = 8;
+    // What a unit of stored light is worth in pixels of distance. Worth more,
+    // the search hoards light and runs slowly; 40 left normal stage 2 unfinished.
+    double lightWeight = 4.0;
     int maxFrames = 20000;
     bool dark = false;
 };

@@ -1,7 +1,8 @@
 // prismdash-solve: looks for keys that carry the runner to the finish floor of
 // a TIME ATTACK stage, by a beam search over copies of the whole game, and
 // writes the run it found as a replay the game and prismdash-sim play again.
-//   prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--max-frames M] [--seed S]
+//   prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--light-weight L]
+//                   [--max-frames M] [--seed S]
 // DIR holds data/ (as for prismdash-sim); the search plays single-threaded.
 #include <unistd.h>
 
@@ -36,8 +37,8 @@ struct SolveOptions {
 constexpr int LeaveKey = 0x2D;  // X
 
 constexpr const char* Usage =
-    "usage: prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--max-frames M] "
-    "[--seed S]\n";
+    "usage: prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--light-weight L] "
+    "[--max-frames M] [--seed S]\n";
 
 bool parse(int argc, char** argv, SolveOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -55,6 +56,8 @@ bool parse(int argc, char** argv, SolveOptions& options) {
             options.search.beamWidth = std::atoi(argv[++i]);
         } else if (arg == "--segment" && hasValue) {
             options.search.segmentFrames = std::atoi(argv[++i]);
+        } else if (arg == "--light-weight" && hasValue) {
+            options.search.lightWeight = std::atof(argv[++i]);
         } else if (arg == "--max-frames" && hasValue) {
             options.search.maxFrames = std::atoi(argv[++i]);
         } else if (arg == "--seed" && hasValue) {
