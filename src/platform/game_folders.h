@@ -40,7 +40,12 @@ struct GameFolders {
 // and the records stay in the working directory.
 bool settleGameFolders(const char* programFolder, GameFolders& chosen);
 
-// The posix side of it.
+// Makes records (when not empty) the working directory for the records, or says
+// in one line why not, naming unknownName and unknownReason when records is empty.
+void settleRecordsFolder(const std::string& records, const char* unknownName, const char* unknownReason,
+                         GameFolders& chosen);
+
+// Each operating system's side of it.
 bool makePrivateFolder(const std::string& path, std::string& reason);  // and its missing parents
 bool enterFolder(const std::string& path, std::string& reason);
 std::string absolutePath(const std::string& path);  // unchanged when it cannot be resolved

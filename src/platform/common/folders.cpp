@@ -51,3 +51,14 @@ std::string noDataLine(const std::vector<DataPlace>& looked) {
     }
     return line + " (set PRISMDASH_DATA to the folder that holds image/, se/ and bgm/)";
 }
+
+void settleRecordsFolder(const std::string& records, const char* unknownName, const char* unknownReason,
+                         GameFolders& chosen) {
+    std::string reason = unknownReason;
+    if (!records.empty() && makePrivateFolder(records, reason) && enterFolder(records, reason)) {
+        chosen.records = records;
+        return;
+    }
+    std::fprintf(stderr, "prismdash: cannot keep the records in %s (%s); they stay in the working directory\n",
+                 records.empty() ? unknownName : records.c_str(), reason.c_str());
+}

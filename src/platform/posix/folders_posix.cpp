@@ -23,14 +23,8 @@ bool isFolder(const std::string& path) {
 // Picks the records folder for a game whose data is not the working
 // directory's data/ and moves into it.
 void settleInstalledRecords(GameFolders& chosen) {
-    const std::string records = installedRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::string reason = "neither XDG_DATA_HOME nor HOME is set";
-    if (!records.empty() && makePrivateFolder(records, reason) && enterFolder(records, reason)) {
-        chosen.records = records;
-        return;
-    }
-    std::fprintf(stderr, "prismdash: cannot keep the records in %s (%s); they stay in the working directory\n",
-                 records.empty() ? "the player's data folder" : records.c_str(), reason.c_str());
+    settleRecordsFolder(installedRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                        "the player's data folder", "neither XDG_DATA_HOME nor HOME is set", chosen);
 }
 
 }  // namespace

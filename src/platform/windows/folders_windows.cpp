@@ -42,16 +42,6 @@ bool canWriteIn(const std::string& folder) {
     return true;
 }
 
-void settleRecords(const std::string& folder, GameFolders& chosen) {
-    std::string reason = "the roaming application data folder is unknown";
-    if (!folder.empty() && makePrivateFolder(folder, reason) && enterFolder(folder, reason)) {
-        chosen.records = folder;
-        return;
-    }
-    std::fprintf(stderr, "prismdash: cannot keep the records in %s (%s); they stay in the working directory\n",
-                 folder.empty() ? "the player's application data" : folder.c_str(), reason.c_str());
-}
-
 }  // namespace
 
 bool makePrivateFolder(const std::string& path, std::string& reason) {
@@ -114,7 +104,8 @@ bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
                 return true;
             }
         }
-        settleRecords(installedRecords(), chosen);
+        settleRecordsFolder(installedRecords(), "the player's application data",
+                            "the roaming application data folder is unknown", chosen);
         return true;
     }
     std::fprintf(stderr, "prismdash: %s\n", noDataLine(places).c_str());
