@@ -1,6 +1,6 @@
 // The pictures the build draws into data/image, checked against the layouts the game cuts them
 // into: sizes, the transparent rows the level sheet shares, the runner inside its probes, the
-// seamless town panels and the menu pieces at their places.
+// seamless town panels, the menu pieces at their places and the Windows icon's directory.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,12 +27,11 @@ struct Picture {
     int alpha(int x, int y) const { return at(x, y)[3]; }
 };
 
-Picture readPicture(const std::string& relative) {
+Picture decodePng(const std::uint8_t* bytes, std::size_t length) {
     Picture picture;
-    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/data/image/" + relative;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    if (!png_image_begin_read_from_memory(&image, bytes, length)) return picture;
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
@@ -40,6 +42,12 @@ Picture readPicture(const std::string& relative) {
     picture.height = static_cast<int>(image.height);
     picture.rgba = std::move(pixels);
     return picture;
+}
+
+Picture readPicture(const std::string& relative) {
+    std::ifstream in(std::string(PRISMDASH_BUILD_DIR) + "/data/image/" + relative, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return decodePng(bytes.data(), bytes.size());
 }
 
 // Every opaque pixel of the rectangle, reported through `each(x, y)`.
@@ -108,6 +116,112 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"gauge_marks.png", 64, 16}, SizeCase{"hint_pad.png", 1024, 256},
                       SizeCase{"icon32.png", 32, 32}, SizeCase{"icon256.png", 256, 256}),
     [](const ::testing::TestParamInfo<SizeCase>& param) { return nameFromPath(param.param.path); });
+
+// --- the Windows program icon --------------------------------------------------------------------
+
+struct IconEntry {
+    int width, height, colours, reserved, planes, bitCount;
+    std::uint32_t length, offset;
+};
+
+// icon.ico as Windows reads it: a 6-byte header, 16 bytes per picture, then the pictures.
+class WindowsIcon : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::ifstream in(std::string(PRISMDASH_BUILD_DIR) + "/data/image/icon.ico", std::ios::binary);
+        bytes = new std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    static void TearDownTestSuite() {
+        delete bytes;
+        bytes = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_GE(bytes->size(), 6u) << "icon.ico is missing or cut short";
+        count = le16(4);
+        ASSERT_GE(bytes->size(), 6u + 16u * count) << "the directory runs past the end of the file";
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = 6 + 16 * static_cast<std::size_t>(i);
+            const std::uint8_t* e = bytes->data() + at;
+            entries.push_back({e[0] == 0 ? 256 : e[0], e[1] == 0 ? 256 : e[1], e[2], e[3], le16(at + 4), le16(at + 6),
+                               le32(at + 8), le32(at + 12)});
+        }
+    }
+    static int le16(std::size_t at) { return (*bytes)[at] | (*bytes)[at + 1] << 8; }
+    static std::uint32_t le32(std::size_t at) {
+        return static_cast<std::uint32_t>(le16(at)) | static_cast<std::uint32_t>(le16(at + 2)) << 16;
+    }
+    static std::vector<std::uint8_t>* bytes;
+    int count = 0;
+    std::vector<IconEntry> entries;
+};
+
+std::vector<std::uint8_t>* WindowsIcon::bytes = nullptr;
+
+TEST_F(WindowsIcon, DirectoryListsEverySizeFromSmallestToLargest) {
+    EXPECT_EQ(le16(0), 0);
+    EXPECT_EQ(le16(2), 1) << "type 2 would make it a cursor";
+    const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+    ASSERT_EQ(count, 7);
+    for (int i = 0; i < count; ++i) {
+        const IconEntry& e = entries[i];
+        EXPECT_EQ(e.width, sizes[i]) << "entry " << i;
+        EXPECT_EQ(e.height, sizes[i]) << "entry " << i;
+        EXPECT_EQ(e.colours, 0) << "entry " << i;
+        EXPECT_EQ(e.reserved, 0) << "entry " << i;
+        EXPECT_EQ(e.planes, 1) << "entry " << i;
+        EXPECT_EQ(e.bitCount, 32) << "entry " << i;
+    }
+}
+
+TEST_F(WindowsIcon, PicturesLieInsideTheFileAfterTheDirectoryWithoutOverlapping) {
+    std::vector<IconEntry> byOffset = entries;
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const IconEntry& a, const IconEntry& b) { return a.offset < b.offset; });
+    std::uint64_t firstFree = 6 + 16 * static_cast<std::uint64_t>(count);
+    for (const IconEntry& e : byOffset) {
+        EXPECT_GT(e.length, 0u) << e.width << " px";
+        EXPECT_GE(e.offset, firstFree) << e.width << " px starts inside the directory or the picture before it";
+        EXPECT_LE(static_cast<std::uint64_t>(e.offset) + e.length, bytes->size()) << e.width << " px runs past the end";
+        firstFree = static_cast<std::uint64_t>(e.offset) + e.length;
+    }
+}
+
+// Windows tells a PNG entry from a bitmap one by its signature alone, and takes the size from the
+// directory: both must agree with the picture itself.
+TEST_F(WindowsIcon, EveryPictureIsAPngOfItsEntrysSizeWithTheMarkOnIt) {
+    constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const IconEntry& e : entries) {
+        ASSERT_LE(static_cast<std::uint64_t>(e.offset) + e.length, bytes->size()) << e.width << " px";
+        const std::uint8_t* png = bytes->data() + e.offset;
+        ASSERT_GE(e.length, sizeof Signature) << e.width << " px";
+        EXPECT_EQ(std::memcmp(png, Signature, sizeof Signature), 0) << e.width << " px is not a PNG";
+        const Picture p = decodePng(png, e.length);
+        ASSERT_FALSE(p.rgba.empty()) << e.width << " px does not decode";
+        EXPECT_EQ(p.width, e.width);
+        EXPECT_EQ(p.height, e.height);
+        // The tile fills all but its rounded corners.
+        EXPECT_GT(opaqueCount(p, 0, 0, p.width, p.height), p.width * p.height * 3 / 4) << e.width << " px";
+    }
+}
+
+// Each size is the window icon's own drawing at that size: the 32 and 256 px pictures are the
+// very pixels of the window icons beside it.
+TEST_F(WindowsIcon, SizesTheWindowAlsoUsesMatchItsIconsPixelForPixel) {
+    const struct {
+        int size;
+        const char* path;
+    } twins[] = {{32, "icon32.png"}, {256, "icon256.png"}};
+    for (const auto& twin : twins) {
+        const Picture window = readPicture(twin.path);
+        ASSERT_EQ(window.width, twin.size) << twin.path;
+        const auto e = std::find_if(entries.begin(), entries.end(),
+                                    [&](const IconEntry& entry) { return entry.width == twin.size; });
+        ASSERT_NE(e, entries.end()) << "no " << twin.size << " px entry";
+        ASSERT_LE(static_cast<std::uint64_t>(e->offset) + e->length, bytes->size());
+        const Picture packed = decodePng(bytes->data() + e->offset, e->length);
+        EXPECT_TRUE(packed.rgba == window.rgba) << twin.size << " px differs from " << twin.path;
+    }
+}
 
 // --- level sheets --------------------------------------------------------------------------
 

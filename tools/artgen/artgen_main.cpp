@@ -1,11 +1,13 @@
 // prismdash-artgen: draws every picture the game loads into a folder (normally data/image of
-// the build), and on request one contact sheet showing them all; or the desktop's icons.
+// the build) with the Windows program icon beside them, and on request one contact sheet
+// showing the pictures; or the desktop's icons.
 //   prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]
 //   prismdash-artgen --icons OUTPUT_DIR      32.png, 64.png, 128.png and 256.png
 #include "artwork.h"
 #include "canvas.h"
 #include "contact_sheet.h"
 #include "wall_marks.h"
+#include "windows_icon.h"
 
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,11 @@ int main(int argc, char** argv) {
         }
         if (contactSheet) sheet.add(file.path, picture);
         else cairo_surface_destroy(picture);
+    }
+    const std::string iconPath = (root / "icon.ico").string();
+    if (!writeWindowsIcon(iconPath.c_str())) {
+        std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", iconPath.c_str());
+        return 1;
     }
     if (contactSheet && !sheet.write(contactSheet)) {
         std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", contactSheet);
