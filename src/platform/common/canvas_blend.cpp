@@ -1,5 +1,9 @@
 #include "platform/common/canvas_blend.h"
 
+#include <algorithm>
+
+#include "platform/screen.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define CANVAS_X86 1
@@ -27,6 +31,10 @@ void blendTranslucentScalar(std::uint32_t* out, const std::uint32_t* in, int n, 
             out[i] = blend(out[i], in[i], a);
         }
     }
+}
+
+void blendSolidRunsEach(std::uint32_t* pixels, const RowRun* runs, int n, std::uint32_t colour, std::uint32_t a) {
+    for (int k = 0; k < n; ++k) blendSolid(pixels + runs[k].row + runs[k].x, runs[k].count, colour, a);
 }
 
 #if defined(CANVAS_X86)
@@ -198,18 +206,77 @@ CANVAS_AVX2 int blendTranslucentAvx2(std::uint32_t* out, const std::uint32_t* in
     return i;
 }
 
+// The colour's part of every blend of a run, src * a + 128 in sixteen-bit
+// lanes, is the same for all its pixels; only the canvas's part is multiplied
+// out per pixel. The sums and the rounding are blend()'s.
+struct SolidShare8 {
+    __m256i share, keep;
+};
+
+CANVAS_AVX2 inline SolidShare8 solidShare8(std::uint32_t colour, std::uint32_t a) {
+    const __m256i wide = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), _mm256_setzero_si256());
+    const __m256i share =
+        _mm256_add_epi16(_mm256_mullo_epi16(wide, _mm256_set1_epi16(static_cast<short>(a))), _mm256_set1_epi16(128));
+    return {share, _mm256_set1_epi16(static_cast<short>(255 - a))};
+}
+
+CANVAS_AVX2 inline __m256i blendShare8(__m256i dst, const SolidShare8& solid) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), solid.keep));
+    __m256i hi = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), solid.keep));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(OpaqueBlack)));
+}
+
+// Lanes [from, to) of eight.
+CANVAS_AVX2 inline __m256i lanesBetween(int from, int to) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(to), lane));
+}
+
+// A run's last few pixels: all eight of the window are read and written, the
+// ones outside the run written back as they were. Masked stores cost many
+// times a plain one on some processors, and a trail is mostly such ends.
+CANVAS_AVX2 inline void blendWindow(std::uint32_t* at, int from, int to, const SolidShare8& solid) {
+    __m256i* window = reinterpret_cast<__m256i*>(at);
+    const __m256i dst = _mm256_loadu_si256(window);
+    _mm256_storeu_si256(window, _mm256_blendv_epi8(dst, blendShare8(dst, solid), lanesBetween(from, to)));
+}
+
+// The window stays on the run's row: near the right edge it reaches back left instead.
+CANVAS_AVX2 inline void blendRowRun(std::uint32_t* row, int x, int end, const SolidShare8& solid) {
+    for (; x + 8 <= end; x += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(row + x);
+        _mm256_storeu_si256(at, blendShare8(_mm256_loadu_si256(at), solid));
+    }
+    if (x < end) {
+        const int start = std::min(x, ScreenWidth - 8);
+        blendWindow(row + start, x - start, end - start, solid);
+    }
+}
+
+CANVAS_AVX2 void blendSolidRunsAvx2(std::uint32_t* pixels, const RowRun* runs, int n, std::uint32_t colour,
+                                    std::uint32_t a) {
+    const SolidShare8 solid = solidShare8(colour, a);
+    for (int k = 0; k < n; ++k) blendRowRun(pixels + runs[k].row, runs[k].x, runs[k].x + runs[k].count, solid);
+}
+
 struct Kernels {
     int (*solid)(std::uint32_t*, int, std::uint32_t, std::uint32_t);
     int (*copy)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
     int (*translucent)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*solidRuns)(std::uint32_t*, const RowRun*, int, std::uint32_t, std::uint32_t);
 };
 
 // Chosen on first use, so no drawing done while statics are set up can find it empty.
 const Kernels& kernels() {
     static const Kernels chosen = [] {
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) return Kernels{blendSolidAvx2, blendCopyAvx2, blendTranslucentAvx2};
-        return Kernels{blendSolidSse2, blendCopySse2, blendTranslucentSse2};
+        if (__builtin_cpu_supports("avx2"))
+            return Kernels{blendSolidAvx2, blendCopyAvx2, blendTranslucentAvx2, blendSolidRunsAvx2};
+        return Kernels{blendSolidSse2, blendCopySse2, blendTranslucentSse2, blendSolidRunsEach};
     }();
     return chosen;
 }
@@ -224,6 +291,18 @@ void blendSolid(std::uint32_t* out, int n, std::uint32_t colour, std::uint32_t a
     done = kernels().solid(out, n, colour, a);
 #endif
     blendSolidScalar(out + done, n - done, colour, a);
+}
+
+void blendSolidRuns(std::uint32_t* pixels, const RowRun* runs, int n, std::uint32_t colour, std::uint32_t a) {
+    if (a == 255) {
+        for (int k = 0; k < n; ++k) std::fill_n(pixels + runs[k].row + runs[k].x, runs[k].count, colour | OpaqueBlack);
+        return;
+    }
+#if defined(CANVAS_X86)
+    kernels().solidRuns(pixels, runs, n, colour | OpaqueBlack, a);
+#else
+    blendSolidRunsEach(pixels, runs, n, colour | OpaqueBlack, a);
+#endif
 }
 
 void blendCopy(std::uint32_t* out, const std::uint32_t* in, int n, std::uint32_t a) {

@@ -44,6 +44,15 @@ struct SolidBlend {
 
 // n pixels of one opaque colour blended over out with coverage a.
 void blendSolid(std::uint32_t* out, int n, std::uint32_t colour, std::uint32_t a);
+// Columns [x, x + count) of the canvas row that starts at pixel `row`.
+struct RowRun {
+    std::uint32_t row;
+    std::uint16_t x, count;
+};
+
+// Every run blended with one opaque colour at coverage a (255: painted over),
+// in order; all of them lie on the ScreenWidth-wide canvas at pixels.
+void blendSolidRuns(std::uint32_t* pixels, const RowRun* runs, int n, std::uint32_t colour, std::uint32_t a);
 // n opaque source pixels blended over out with coverage a.
 void blendCopy(std::uint32_t* out, const std::uint32_t* in, int n, std::uint32_t a);
 // n source pixels with their own alpha, scaled by mod, blended over out.

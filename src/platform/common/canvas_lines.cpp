@@ -82,11 +82,6 @@ struct AxisWalk {
 // The rows a line may paint: all of them, or one band while a batch is drawn band by band.
 int firstRow = 0, endRow = ScreenHeight;
 
-void paintRun(std::uint32_t* pixels, int y, int xa, int xb, std::uint32_t colour, std::uint32_t alpha) {
-    if (y < firstRow || y >= endRow) return;
-    canvasFillSpan(pixels, y, std::min(xa, xb), std::max(xa, xb) + 1, colour, alpha);
-}
-
 // The rows a line that moves one column a step passes through, as runs of
 // steps [from, to] on one row. Step i lies on row y1 + floor((2 dy i + span) /
 // (2 span)); the run lengths come from the remainder of that division, so a
@@ -169,32 +164,41 @@ private:
     double step_;
 };
 
-// A wide line's runs, already cut to the screen's columns. A trail's runs are
-// a few pixels long: those are blended one by one, longer ones eight at a time.
-struct RunPainter {
-    std::uint32_t* pixels;
-    std::uint32_t opaque, alpha;
-    SolidBlend solid;
+// A wide line's runs, already cut to the screen's columns, gathered and then
+// blended together: the colour's share of the blend is worked out once a line
+// rather than once a run, and a trail's runs are only a few pixels long.
+class RunPainter {
+public:
+    RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t alpha)
+        : pixels_(into), colour_(colour), alpha_(alpha) {}
+    ~RunPainter() { flush(); }
+    RunPainter(const RunPainter&) = delete;
+    RunPainter& operator=(const RunPainter&) = delete;
 
-    RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t a)
-        : pixels(into), opaque(OpaqueBlack | colour), alpha(a), solid(colour, a) {}
-
-    void operator()(int y, int xa, int xb) const {
+    void operator()(int y, int xa, int xb) {
         if (y < firstRow || y >= endRow) return;
-        std::uint32_t* out = rowOf(pixels, y) + std::min(xa, xb);
-        const int n = std::abs(xb - xa) + 1;
-        if (alpha == 255) {
-            std::fill(out, out + n, opaque);
-        } else {
-            canvasblend::blendSolid(out, n, opaque, alpha);
-        }
+        if (count_ == Capacity) flush();
+        runs_[count_++] = {static_cast<std::uint32_t>(y) * ScreenWidth, static_cast<std::uint16_t>(std::min(xa, xb)),
+                           static_cast<std::uint16_t>(std::abs(xb - xa) + 1)};
     }
+
+private:
+    void flush() {
+        canvasblend::blendSolidRuns(pixels_, runs_, count_, colour_, alpha_);
+        count_ = 0;
+    }
+
+    static constexpr int Capacity = 256;
+    std::uint32_t* pixels_;
+    std::uint32_t colour_, alpha_;
+    canvasblend::RowRun runs_[Capacity];
+    int count_ = 0;
 };
 
 // Narrows a wide line's steps to those that may land on the rows being drawn.
 // Step i is on row y1 + floor((2 dy i + span) / (2 span)) but for exact halves,
 // which the doubles may put one row further up; one step more at each end
-// covers those, and paintRun drops what falls outside.
+// covers those, and the painter drops what falls outside.
 void keepStepsOnRows(long long y1, long long dy, long long span, long long& first, long long& last) {
     if (dy == 0 || (firstRow == 0 && endRow == ScreenHeight)) return;
     const long long twoSpan = 2 * span;
@@ -220,15 +224,14 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
     last = std::min(last, hi);
     keepStepsOnRows(y1, dy, span, first, last);
     if (first > last) return;
+    RunPainter paint(pixels, colour, alpha);
     if (std::llabs(dy) == span) {
         // A diagonal: one pixel a row, every step exact.
         const long long sy = dy > 0 ? 1 : -1;
         for (long long i = first; i <= last; ++i)
-            paintRun(pixels, static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i),
-                     static_cast<int>(x1 + sx * i), colour, alpha);
+            paint(static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i), static_cast<int>(x1 + sx * i));
         return;
     }
-    const RunPainter paint(pixels, colour, alpha);
     RowRuns(y1, dy, span).walk(first, last, [&](long long row, long long from, long long to) {
         paint(static_cast<int>(row), static_cast<int>(x1 + sx * from), static_cast<int>(x1 + sx * to));
     });
