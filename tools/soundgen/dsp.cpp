@@ -126,7 +126,7 @@ void PingPongDelay::process(double input, double& outL, double& outR) {
     outR = right[pos];
     left[pos] = input + feedback * toneR.lowpass(outR, damping);
     right[pos] = feedback * toneL.lowpass(outL, damping);
-    pos = (pos + 1) % left.size();
+    if (++pos == left.size()) pos = 0;
 }
 
 namespace {
@@ -150,13 +150,13 @@ void Reverb::process(double input, double& outL, double& outR) {
             double y = c.buf[c.pos];
             c.store = y * (1.0 - damp) + c.store * damp;
             c.buf[c.pos] = input + c.store * feedback;
-            c.pos = (c.pos + 1) % c.buf.size();
+            if (++c.pos == c.buf.size()) c.pos = 0;
             sum += y;
         }
         for (Allpass& a : allpasses[side]) {
             double b = a.buf[a.pos];
             a.buf[a.pos] = sum + b * 0.5;
-            a.pos = (a.pos + 1) % a.buf.size();
+            if (++a.pos == a.buf.size()) a.pos = 0;
             sum = b - sum;
         }
         out[side] = sum;

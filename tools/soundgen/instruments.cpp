@@ -169,31 +169,43 @@ void subBass(const VoiceRequest& r, Samples& out) {
     }
 }
 
+Envelope padEnvelope(bool strings) { return strings ? Envelope{0.25, 0.8, 0.85, 0.5} : Envelope{0.45, 1.2, 0.8, 0.7}; }
+
+PadShape shapePad(const VoiceRequest& r, bool strings) {
+    Tone tone = toneFor(r, padEnvelope(strings));
+    size_t n = static_cast<size_t>(samplesFor(tone.length));
+    PadShape shape{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+    Oscillator lfo;
+    lfo.phase = r.side * 0.25;
+    double cutoff = strings ? 2800.0 : 2000.0;
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        shape.vibrato[i] = strings ? std::pow(2.0, 0.06 * lfo.sine(5.0) / 12.0) : 1.0;
+        shape.cutoff[i] = cutoff * (1.0 + 0.15 * std::sin(2.0 * kPi * 0.3 * t + r.side));
+        shape.level[i] = tone.env.level(t, tone.gate);
+    }
+    return shape;
+}
+
 // Detuned saws with a slow attack; the two sides get different detunes.
-void pad(const VoiceRequest& r, Samples& out, bool strings) {
-    Envelope env = strings ? Envelope{0.25, 0.8, 0.85, 0.5} : Envelope{0.45, 1.2, 0.8, 0.7};
-    Tone tone = toneFor(r, env);
-    out.assign(samplesFor(tone.length), 0.0);
+void pad(const VoiceRequest& r, Samples& out, bool strings, const PadShape& shape) {
+    out.assign(shape.level.size(), 0.0);
     constexpr int kSaws = 3;
     Oscillator saws[kSaws];
     double hz[kSaws];
+    double root = midiToHz(r.midi);
     for (int k = 0; k < kSaws; ++k) {
         double cents = detuneCents(r.seed + static_cast<uint32_t>(r.side) * 977u, k, strings ? 9.0 : 12.0);
-        hz[k] = tone.hz * std::pow(2.0, cents / 1200.0);
+        hz[k] = root * std::pow(2.0, cents / 1200.0);
         saws[k].phase = 0.5 + 0.5 * detuneCents(r.seed, k + 11 + r.side * 5, 1.0);
         saws[k].phase -= std::floor(saws[k].phase);
     }
-    Oscillator lfo;
-    lfo.phase = r.side * 0.25;
     Svf filter;
-    double cutoff = strings ? 2800.0 : 2000.0;
     for (size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / kSampleRate;
-        double vibrato = strings ? std::pow(2.0, 0.06 * lfo.sine(5.0) / 12.0) : 1.0;
         double sum = 0;
-        for (int k = 0; k < kSaws; ++k) sum += saws[k].saw(hz[k] * vibrato);
-        filter.run(sum / kSaws, cutoff * (1.0 + 0.15 * std::sin(2.0 * kPi * 0.3 * t + r.side)), 0.8);
-        out[i] = filter.low * tone.env.level(t, tone.gate);
+        for (int k = 0; k < kSaws; ++k) sum += saws[k].saw(hz[k] * shape.vibrato[i]);
+        filter.run(sum / kSaws, shape.cutoff[i], 0.8);
+        out[i] = filter.low * shape.level[i];
     }
 }
 
@@ -287,7 +299,10 @@ double releaseSeconds(Instrument instrument) {
     }
 }
 
-void renderVoice(const VoiceRequest& r, std::vector<double>& out) {
+namespace {
+
+// Every voice but the pads, which need their shape.
+void renderPlain(const VoiceRequest& r, std::vector<double>& out) {
     switch (r.instrument) {
         case Instrument::Kick:
             kick(r, out, false);
@@ -319,12 +334,6 @@ void renderVoice(const VoiceRequest& r, std::vector<double>& out) {
         case Instrument::SubBass:
             subBass(r, out);
             break;
-        case Instrument::Pad:
-            pad(r, out, false);
-            break;
-        case Instrument::StringPad:
-            pad(r, out, true);
-            break;
         case Instrument::Lead:
             lead(r, out);
             break;
@@ -340,11 +349,63 @@ void renderVoice(const VoiceRequest& r, std::vector<double>& out) {
         case Instrument::Glass:
             glass(r, out);
             break;
+        case Instrument::Pad:
+        case Instrument::StringPad:
         case Instrument::Count:
             out.clear();
             break;
     }
-    for (double& s : out) s *= r.velocity;
+}
+
+// The drums' noise and the pads' detune come from the note's seed.
+bool soundsTheSameEachTime(Instrument instrument) {
+    switch (instrument) {
+        case Instrument::Bass:
+        case Instrument::SubBass:
+        case Instrument::Lead:
+        case Instrument::Arp:
+        case Instrument::TremoloArp:
+        case Instrument::Bell:
+        case Instrument::Glass:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void applyVelocity(std::vector<double>& samples, double velocity) {
+    for (double& s : samples) s *= velocity;
+}
+
+}  // namespace
+
+const PadShape& VoiceRenderer::padShape(const VoiceRequest& request, bool strings) {
+    PadKey key{strings, request.side, request.gateSeconds};
+    auto found = padShapes_.find(key);
+    if (found == padShapes_.end()) found = padShapes_.emplace(key, shapePad(request, strings)).first;
+    return found->second;
+}
+
+const std::vector<double>& VoiceRenderer::render(const VoiceRequest& request) {
+    if (isWide(request.instrument)) {
+        bool strings = request.instrument == Instrument::StringPad;
+        pad(request, scratch_, strings, padShape(request, strings));
+        applyVelocity(scratch_, request.velocity);
+        return scratch_;
+    }
+    if (!soundsTheSameEachTime(request.instrument)) {
+        renderPlain(request, scratch_);
+        applyVelocity(scratch_, request.velocity);
+        return scratch_;
+    }
+    NoteKey key{request.instrument, request.midi, request.gateSeconds, request.velocity, request.tremoloHz};
+    auto found = notes_.find(key);
+    if (found == notes_.end()) {
+        found = notes_.emplace(key, std::vector<double>()).first;
+        renderPlain(request, found->second);
+        applyVelocity(found->second, request.velocity);
+    }
+    return found->second;
 }
 
 }  // namespace soundgen

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace soundgen {
@@ -46,7 +48,29 @@ bool isWide(Instrument instrument);
 // Seconds the voice keeps sounding after its gate closes.
 double releaseSeconds(Instrument instrument);
 
-// Renders the whole note, release included; returns the samples.
-void renderVoice(const VoiceRequest& request, std::vector<double>& out);
+// What a pad's voices share when they start together and are held as long:
+// the filter's sweep, the vibrato and the envelope, a value a sample.
+struct PadShape {
+    std::vector<double> vibrato, cutoff, level;
+};
+
+// Renders whole notes, release included. A song plays the same note many
+// times over, so a voice without noise is rendered once for each pitch,
+// length and velocity and given again; a pad's shape is worked out once for
+// each side and length. The samples are those a fresh render would give.
+class VoiceRenderer {
+public:
+    // Valid until the next call.
+    const std::vector<double>& render(const VoiceRequest& request);
+
+private:
+    using NoteKey = std::tuple<Instrument, double, double, double, double>;  // with pitch, gate, velocity, tremolo
+    using PadKey = std::tuple<bool, int, double>;                            // strings, side, gate
+    const PadShape& padShape(const VoiceRequest& request, bool strings);
+
+    std::map<NoteKey, std::vector<double>> notes_;
+    std::map<PadKey, PadShape> padShapes_;
+    std::vector<double> scratch_;
+};
 
 }  // namespace soundgen

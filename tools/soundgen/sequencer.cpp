@@ -180,7 +180,7 @@ void mixVoice(const std::vector<double>& voice, int64_t start, double gainL, dou
 }
 
 void renderEvents(const Song& song, Layer layer, LayerBuses& buses) {
-    std::vector<double> voice;
+    VoiceRenderer voices;
     double stepSeconds = song.stepSamples() / kSampleRate;
     for (size_t index = 0; index < song.events.size(); ++index) {
         const NoteEvent& e = song.events[index];
@@ -190,15 +190,13 @@ void renderEvents(const Song& song, Layer layer, LayerBuses& buses) {
             e.instrument, e.midi, e.gateSteps * stepSeconds, e.velocity, song.bpm / 15.0, seedFor(song.name, index), 0};
         int64_t start = song.stepStart(e.step);
         if (isWide(e.instrument)) {
-            renderVoice(request, voice);
-            mixVoice(voice, start, 1.0, 0.0, ch, buses);
+            mixVoice(voices.render(request), start, 1.0, 0.0, ch, buses);
             request.side = 1;
-            renderVoice(request, voice);
-            mixVoice(voice, start, 0.0, 1.0, ch, buses);
+            mixVoice(voices.render(request), start, 0.0, 1.0, ch, buses);
         } else {
-            renderVoice(request, voice);
             double angle = (ch.pan + 1.0) * kPi / 4.0;
-            mixVoice(voice, start, std::cos(angle) * std::sqrt(2.0), std::sin(angle) * std::sqrt(2.0), ch, buses);
+            mixVoice(voices.render(request), start, std::cos(angle) * std::sqrt(2.0), std::sin(angle) * std::sqrt(2.0),
+                     ch, buses);
         }
     }
 }
