@@ -1,12 +1,13 @@
 // soundgen: writes every sound effect (data/se/*.wav) and music track
 // (data/bgm/*.mp3) of the game from code. Same bytes on every run.
-//   soundgen <output data directory>
+//   soundgen [--threads N] <output data directory>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "audio_files.h"
 #include "dsp.h"
 #include "effects.h"
+#include "job_queue.h"
 #include "mixdown.h"
 #include "songs.h"
 
@@ -44,21 +46,55 @@ void writeTrack(const std::string& path, const StereoBuffer& audio) {
     report(line);
 }
 
-// A run song: the base track "<name>_Dark" and the light track "<name>_Master".
-void writePair(const std::string& bgm, const Song& song) {
-    RenderedSong audio = renderSong(song);
-    writeTrack(bgm + "/" + song.name + "_Dark.mp3", audio.base);
-    writeTrack(bgm + "/" + song.name + "_Master.mp3", audio.light);
+// A song's two layers render as jobs of their own; the second to finish
+// levels them and queues the encodes.
+struct SongJob {
+    Song song;
+    bool single;  // the title theme is one file, both layers together
+    StereoMix layers[2];
+    std::atomic<int> layersToGo{2};
+    RenderedSong leveled;
+};
+
+void release(StereoBuffer& audio) { audio = StereoBuffer(); }
+
+void queueEncodes(JobQueue& queue, SongJob& job, const std::string& bgm) {
+    if (job.single) {
+        StereoBuffer& audio = job.leveled.base;
+        for (size_t i = 0; i < audio.left.size(); ++i) {
+            audio.left[i] += job.leveled.light.left[i];
+            audio.right[i] += job.leveled.light.right[i];
+        }
+        release(job.leveled.light);
+        queue.addUrgent([&job, &bgm] {
+            writeTrack(bgm + "/" + job.song.name + ".mp3", job.leveled.base);
+            release(job.leveled.base);
+        });
+        return;
+    }
+    // A run song: the base track "<name>_Dark" and the light track "<name>_Master".
+    queue.addUrgent([&job, &bgm] {
+        writeTrack(bgm + "/" + job.song.name + "_Dark.mp3", job.leveled.base);
+        release(job.leveled.base);
+    });
+    queue.addUrgent([&job, &bgm] {
+        writeTrack(bgm + "/" + job.song.name + "_Master.mp3", job.leveled.light);
+        release(job.leveled.light);
+    });
 }
 
-// The title theme is one file: both layers together.
-void writeSingle(const std::string& bgm, const Song& song) {
-    RenderedSong audio = renderSong(song);
-    for (size_t i = 0; i < audio.base.left.size(); ++i) {
-        audio.base.left[i] += audio.light.left[i];
-        audio.base.right[i] += audio.light.right[i];
+void queueSong(JobQueue& queue, SongJob& job, const std::string& bgm) {
+    for (Layer layer : {Layer::Base, Layer::Light}) {
+        queue.add([&queue, &job, &bgm, layer] {
+            StereoMix& mix = job.layers[layer == Layer::Base ? 0 : 1];
+            mix = renderLayer(job.song, layer);
+            if (--job.layersToGo > 0) return;
+            job.leveled = levelLayers(job.layers[0], job.layers[1]);
+            job.layers[0] = StereoMix();
+            job.layers[1] = StereoMix();
+            queueEncodes(queue, job, bgm);
+        });
     }
-    writeTrack(bgm + "/" + song.name + ".mp3", audio.base);
 }
 
 void writeEffects(const std::string& se) {
@@ -72,39 +108,54 @@ void writeEffects(const std::string& se) {
     report("effects written");
 }
 
+// "soundgen [--threads N] <output data directory>"; N defaults to the cores.
+bool readArguments(int argc, char** argv, std::string& data, unsigned& threads) {
+    threads = std::max(1u, std::thread::hardware_concurrency());
+    int at = 1;
+    if (argc == 4 && std::string(argv[1]) == "--threads") {
+        char* end = nullptr;
+        long n = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || n < 1 || n > 64) return false;
+        threads = static_cast<unsigned>(n);
+        at = 3;
+    }
+    if (argc != at + 1) return false;
+    data = argv[at];
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: soundgen <output data directory>\n");
+    std::string data;
+    unsigned threads = 1;
+    if (!readArguments(argc, argv, data, threads)) {
+        std::fprintf(stderr, "usage: soundgen [--threads N] <output data directory>\n");
         return 2;
     }
     auto started = std::chrono::steady_clock::now();
-    std::string data = argv[1];
     std::string se = data + "/se";
     std::string bgm = data + "/bgm";
     std::filesystem::create_directories(se);
     std::filesystem::create_directories(bgm);
 
-    // Longest jobs first so two cores finish together.
-    std::vector<std::function<void()>> jobs = {
-        [&] { writePair(bgm, fastlaneSong()); },
-        [&] { writePair(bgm, timeSong()); },
-        [&] { writePair(bgm, darkSong()); },
-        [&] { writeSingle(bgm, titleSong()); },
-        [&] { writeEffects(se); },
-    };
-    std::atomic<size_t> next{0};
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(jobs.size()));
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t job = next++; job < jobs.size(); job = next++) jobs[job]();
-        });
+    // Longest songs first so the workers finish together.
+    std::vector<std::unique_ptr<SongJob>> songs;
+    for (Song (*compose)() : {fastlaneSong, timeSong, darkSong}) {
+        songs.push_back(std::make_unique<SongJob>());
+        songs.back()->song = compose();
+        songs.back()->single = false;
     }
-    for (std::thread& t : threads) t.join();
+    songs.push_back(std::make_unique<SongJob>());
+    songs.back()->song = titleSong();
+    songs.back()->single = true;
+
+    JobQueue queue;
+    for (auto& song : songs) queueSong(queue, *song, bgm);
+    queue.add([&] { writeEffects(se); });
+    queue.run(threads);
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    report("done in " + std::to_string(seconds) + " s");
+    report("done in " + std::to_string(seconds) + " s on " + std::to_string(threads) + " threads");
     return failed ? 1 : 0;
 }

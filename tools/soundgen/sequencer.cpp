@@ -226,6 +226,8 @@ void wrapTail(std::vector<double>& channel, size_t loop) {
     channel.resize(loop);
 }
 
+}  // namespace
+
 StereoMix renderLayer(const Song& song, Layer layer) {
     size_t loop = static_cast<size_t>(song.loopSamples());
     LayerBuses buses(loop + static_cast<size_t>(kTailSeconds * kSampleRate));
@@ -234,14 +236,6 @@ StereoMix renderLayer(const Song& song, Layer layer) {
     wrapTail(buses.left, loop);
     wrapTail(buses.right, loop);
     return StereoMix{std::move(buses.left), std::move(buses.right)};
-}
-
-}  // namespace
-
-RenderedSong renderSong(const Song& song) {
-    StereoMix base = renderLayer(song, Layer::Base);
-    StereoMix light = renderLayer(song, Layer::Light);
-    return levelLayers(base, light);
 }
 
 }  // namespace soundgen

@@ -103,8 +103,10 @@ struct RenderedSong {
     StereoBuffer base, light;
 };
 
-// Renders both layers, with their delay and reverb tails wrapped onto the
-// loop's start, leveled together with one gain curve.
-RenderedSong renderSong(const Song& song);
+struct StereoMix;
+
+// Renders one layer, with its delay and reverb tails wrapped onto the loop's
+// start; levelLayers (mixdown.h) then levels a song's two layers together.
+StereoMix renderLayer(const Song& song, Layer layer);
 
 }  // namespace soundgen
