@@ -40,8 +40,11 @@ inline long long floorOf(double v) {
 
 // Where step i of a line lands on one axis: p + d * i / span rounded half up,
 // computed in doubles. This is the definition of the line's pixels.
+inline double coordinateValue(long long p, double step, long long i) {
+    return static_cast<double>(p) + step * static_cast<double>(i) + 0.5;
+}
 inline int coordinateAt(long long p, double step, long long i) {
-    return static_cast<int>(floorOf(static_cast<double>(p) + step * static_cast<double>(i) + 0.5));
+    return static_cast<int>(floorOf(coordinateValue(p, step, i)));
 }
 
 // Walks p + floor((2 d i + span) / (2 span)) one step at a time in integers.
@@ -106,7 +109,10 @@ public:
     }
 
 private:
-    bool doublesRoundDown(long long i, long long row) const { return coordinateAt(y1_, step_, i) != row; }
+    // At an exact half the true value is the row itself, so the doubles floor to it or to the row above.
+    bool doublesRoundDown(long long i, long long row) const {
+        return coordinateValue(y1_, step_, i) < static_cast<double>(row);
+    }
 
     // Rows grow: the remainder climbs by 2 dy a step and wraps into the next row.
     template <typename Paint>
@@ -117,7 +123,10 @@ private:
         long long r = n - q * twoSpan_;
         long long row = y1_ + q;
         long long steps = (twoSpan_ - r + climb - 1) / climb;  // on this row, from i on
+        // A later row starts with a remainder below climb and holds longest steps, or one fewer
+        // when the remainder is at least shortFrom.
         const long long longest = twoSpan_ / climb + 1;
+        const long long shortFrom = twoSpan_ - (longest - 1) * climb;
         while (i <= last) {
             const long long next = i + steps;  // the first step on the next row
             if (r == 0 && doublesRoundDown(i, row)) {
@@ -130,8 +139,7 @@ private:
             r += steps * climb - twoSpan_;
             i = next;
             ++row;
-            steps = longest;
-            while (steps > 1 && r + (steps - 1) * climb >= twoSpan_) --steps;
+            steps = longest - (r >= shortFrom ? 1 : 0);
         }
     }
 
@@ -144,7 +152,10 @@ private:
         long long r = n - q * twoSpan_;
         long long row = y1_ + q;
         long long steps = r / fall + 1;
+        // A later row starts with a remainder of at least 2 span - fall and holds longest steps,
+        // or one fewer when the remainder is below shortUnder.
         const long long longest = twoSpan_ / fall + 1;
+        const long long shortUnder = (longest - 1) * fall;
         while (i <= last) {
             long long to = i + steps - 1;
             long long rAtEnd = r - (steps - 1) * fall;
@@ -155,8 +166,7 @@ private:
             i = to + 1;
             --row;
             r = lastMoves ? twoSpan_ : rAtEnd - fall + twoSpan_;
-            steps = longest;
-            while (steps > 1 && (steps - 1) * fall > r) --steps;
+            steps = longest - (r < shortUnder ? 1 : 0);
         }
     }
 
@@ -170,13 +180,13 @@ private:
 class RunPainter {
 public:
     RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t alpha)
-        : pixels_(into), colour_(colour), alpha_(alpha) {}
+        : pixels_(into), colour_(colour), alpha_(alpha), firstRow_(firstRow), endRow_(endRow) {}
     ~RunPainter() { flush(); }
     RunPainter(const RunPainter&) = delete;
     RunPainter& operator=(const RunPainter&) = delete;
 
     void operator()(int y, int xa, int xb) {
-        if (y < firstRow || y >= endRow) return;
+        if (y < firstRow_ || y >= endRow_) return;
         if (count_ == Capacity) flush();
         runs_[count_++] = {static_cast<std::uint32_t>(y) * ScreenWidth, static_cast<std::uint16_t>(std::min(xa, xb)),
                            static_cast<std::uint16_t>(std::abs(xb - xa) + 1)};
@@ -191,6 +201,7 @@ private:
     static constexpr int Capacity = 256;
     std::uint32_t* pixels_;
     std::uint32_t colour_, alpha_;
+    int firstRow_, endRow_;
     canvasblend::RowRun runs_[Capacity];
     int count_ = 0;
 };
@@ -200,7 +211,9 @@ private:
 // which the doubles may put one row further up; one step more at each end
 // covers those, and the painter drops what falls outside.
 void keepStepsOnRows(long long y1, long long dy, long long span, long long& first, long long& last) {
-    if (dy == 0 || (firstRow == 0 && endRow == ScreenHeight)) return;
+    const bool allRows = firstRow == 0 && endRow == ScreenHeight;
+    const bool withinRows = std::min(y1, y1 + dy) >= firstRow && std::max(y1, y1 + dy) < endRow;
+    if (dy == 0 || allRows || withinRows) return;
     const long long twoSpan = 2 * span;
     if (dy > 0) {
         first = std::max(first, -floorDivide(span - twoSpan * (firstRow - y1), 2 * dy) - 1);
