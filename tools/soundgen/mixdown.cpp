@@ -11,16 +11,17 @@ namespace soundgen {
 namespace {
 
 // A look-ahead limiter's gain, computed around the loop in both directions so
-// that the curve is continuous across the loop point.
-std::vector<double> limiterGain(const std::vector<double>& needed) {
-    size_t n = needed.size();
-    std::vector<double> gain(n, 1.0);
+// that the curve is continuous across the loop point. Takes the gain each
+// sample needs and leaves the smoothed gain in its place.
+void smoothLimiterGain(std::vector<double>& gain) {
+    size_t n = gain.size();
     double release = 1.0 - std::exp(-1.0 / (0.20 * kSampleRate));
     double attack = 1.0 - std::exp(-1.0 / (0.004 * kSampleRate));
     double state = 1.0;
+    // The second lap reads each sample's need just before it overwrites it.
     for (size_t k = 0; k < 2 * n; ++k) {
         size_t i = k % n;
-        state = std::min(needed[i], state + (1.0 - state) * release);
+        state = std::min(gain[i], state + (1.0 - state) * release);
         if (k >= n) gain[i] = state;
     }
     state = 1.0;
@@ -29,34 +30,36 @@ std::vector<double> limiterGain(const std::vector<double>& needed) {
         state = std::min(gain[i], state + (1.0 - state) * attack);
         if (k < n) gain[i] = state;
     }
-    return gain;
 }
 
-double rmsOf(const std::vector<double>& l, const std::vector<double>& r) {
+// Of the full song, base plus light, summed a sample at a time as it plays.
+double fullSongRms(const StereoMix& base, const StereoMix& light) {
+    size_t n = base.left.size();
     double sum = 0;
-    for (size_t i = 0; i < l.size(); ++i) sum += l[i] * l[i] + r[i] * r[i];
-    return std::sqrt(sum / (2.0 * static_cast<double>(l.size())));
+    for (size_t i = 0; i < n; ++i) {
+        double l = base.left[i] + light.left[i];
+        double r = base.right[i] + light.right[i];
+        sum += l * l + r * r;
+    }
+    return std::sqrt(sum / (2.0 * static_cast<double>(n)));
 }
 
 }  // namespace
 
 RenderedSong levelLayers(const StereoMix& base, const StereoMix& light) {
     size_t n = base.left.size();
-    std::vector<double> sumL(n), sumR(n);
-    for (size_t i = 0; i < n; ++i) {
-        sumL[i] = base.left[i] + light.left[i];
-        sumR[i] = base.right[i] + light.right[i];
-    }
-    double makeup = dbToGain(kMusicRmsDb) / std::max(rmsOf(sumL, sumR), 1e-9);
+    double makeup = dbToGain(kMusicRmsDb) / std::max(fullSongRms(base, light), 1e-9);
     double ceiling = dbToGain(kMusicCeilingDb);
-    std::vector<double> needed(n);
+    std::vector<double> gain(n);
     for (size_t i = 0; i < n; ++i) {
+        double sumL = base.left[i] + light.left[i];
+        double sumR = base.right[i] + light.right[i];
         double peak =
-            makeup * std::max({std::fabs(sumL[i]), std::fabs(sumR[i]), std::fabs(base.left[i]),
-                               std::fabs(base.right[i]), std::fabs(light.left[i]), std::fabs(light.right[i])});
-        needed[i] = peak > ceiling ? ceiling / peak : 1.0;
+            makeup * std::max({std::fabs(sumL), std::fabs(sumR), std::fabs(base.left[i]), std::fabs(base.right[i]),
+                               std::fabs(light.left[i]), std::fabs(light.right[i])});
+        gain[i] = peak > ceiling ? ceiling / peak : 1.0;
     }
-    std::vector<double> gain = limiterGain(needed);
+    smoothLimiterGain(gain);
     RenderedSong out;
     auto apply = [&](const StereoMix& in, StereoBuffer& dst) {
         dst.left.resize(n);
