@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "audio_files.h"
 #include "dsp.h"
 #include "effects.h"
@@ -108,6 +112,17 @@ void writeEffects(const std::string& se) {
     report("effects written");
 }
 
+// Every layer takes some hundred megabytes of buffers. By default glibc maps
+// blocks this large afresh and hands them back when freed, so each layer
+// faulted its pages in again one by one, a fifth of the whole run; kept in
+// the heap, a freed buffer serves the next layer and memory stays at its peak.
+void keepFreedBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc allows; a layer's bus is under 30 MB
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 // "soundgen [--threads N] <output data directory>"; N defaults to the cores.
 bool readArguments(int argc, char** argv, std::string& data, unsigned& threads) {
     threads = std::max(1u, std::thread::hardware_concurrency());
@@ -133,6 +148,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soundgen [--threads N] <output data directory>\n");
         return 2;
     }
+    keepFreedBuffers();
     auto started = std::chrono::steady_clock::now();
     std::string se = data + "/se";
     std::string bgm = data + "/bgm";
