@@ -93,85 +93,136 @@ int firstRow = 0, endRow = ScreenHeight;
 // run going down the screen, or the last of one going up, and checked there.
 class RowRuns {
 public:
-    RowRuns(long long y1, long long dy, long long span) : y1_(y1), dy_(dy), span_(span), twoSpan_(2 * span) {
-        step_ = static_cast<double>(dy) / static_cast<double>(span);
+    RowRuns(long long y1, long long dy, long long span)
+        : y1_(y1), dy_(dy), span_(span), twoSpan_(2 * span), halves_(dy != 0 && halvesPossible()) {
+        if (halves_) step_ = static_cast<double>(dy) / static_cast<double>(span);
     }
 
     template <typename Paint>
-    void walk(long long first, long long last, Paint paint) const {
+    void walk(long long first, long long last, Paint& paint) const {
         if (dy_ == 0) {
             paint(y1_, first, last);
         } else if (dy_ > 0) {
-            walkDown(first, last, paint);
+            if (halves_) {
+                walkDown<true>(first, last, paint);
+            } else {
+                walkDown<false>(first, last, paint);
+            }
         } else {
-            walkUp(first, last, paint);
+            if (halves_) {
+                walkUp<true>(first, last, paint);
+            } else {
+                walkUp<false>(first, last, paint);
+            }
         }
     }
 
 private:
+    // 2 dy i + span is a multiple of 2 span for some i only when span holds more
+    // factors of two than dy; otherwise no step is an exact half.
+    bool halvesPossible() const {
+        const long long d = std::llabs(dy_);
+        return (span_ & -span_) > (d & -d);
+    }
+
     // At an exact half the true value is the row itself, so the doubles floor to it or to the row above.
     bool doublesRoundDown(long long i, long long row) const {
         return coordinateValue(y1_, step_, i) < static_cast<double>(row);
     }
 
     // Rows grow: the remainder climbs by 2 dy a step and wraps into the next row.
-    template <typename Paint>
-    void walkDown(long long i, long long last, Paint paint) const {
+    // After the first row a row starts with a remainder below climb and holds
+    // longest steps, or one fewer from shortFrom on; picking between the two
+    // keeps the remainder's chain from row to row down to an add and a select.
+    template <bool Halves, typename Paint>
+    void walkDown(long long i, long long last, Paint& paint) const {
         const long long climb = 2 * dy_;
-        const long long n = climb * i + span_;
-        long long q = floorDivide(n, twoSpan_);
-        long long r = n - q * twoSpan_;
+        const long long perRow = twoSpan_ / climb;
+        const long long longest = perRow + 1;
+        long long q = 0, r = span_, steps;  // steps on this row, from i on
+        if (i == 0) {
+            // The first row holds the first ceil(span / climb) steps.
+            const long long half = perRow / 2;
+            steps = half * climb == span_ ? half : half + 1;
+        } else {
+            const long long n = climb * i + span_;
+            q = floorDivide(n, twoSpan_);
+            r = n - q * twoSpan_;
+            steps = (twoSpan_ - r + climb - 1) / climb;
+        }
         long long row = y1_ + q;
-        long long steps = (twoSpan_ - r + climb - 1) / climb;  // on this row, from i on
-        // A later row starts with a remainder below climb and holds longest steps, or one fewer
-        // when the remainder is at least shortFrom.
-        const long long longest = twoSpan_ / climb + 1;
+        long long gain = steps * climb - twoSpan_;  // to the remainder, over the row
         const long long shortFrom = twoSpan_ - (longest - 1) * climb;
-        while (i <= last) {
-            const long long next = i + steps;  // the first step on the next row
-            if (r == 0 && doublesRoundDown(i, row)) {
+        const long long longGain = longest * climb - twoSpan_;
+        for (;;) {
+            long long from = i;
+            if (Halves && r == 0 && doublesRoundDown(i, row)) {
                 // This step stays on the row above; the rest of the run follows.
                 paint(row - 1, i, i);
-                ++i;
+                ++from;
             }
-            const long long to = std::min(next - 1, last);
-            if (to >= i) paint(row, i, to);
-            r += steps * climb - twoSpan_;
+            const long long next = i + steps;  // the first step on the next row
+            if (next > last) {
+                if (from <= last) paint(row, from, last);
+                return;
+            }
+            if (from < next) paint(row, from, next - 1);
             i = next;
             ++row;
-            steps = longest - (r >= shortFrom ? 1 : 0);
+            r += gain;
+            const bool short_ = r >= shortFrom;
+            steps = short_ ? longest - 1 : longest;
+            gain = short_ ? longGain - climb : longGain;
         }
     }
 
-    // Rows shrink: the remainder falls by 2 |dy| a step and wraps into the row above.
-    template <typename Paint>
-    void walkUp(long long i, long long last, Paint paint) const {
+    // Rows shrink: the remainder falls by 2 |dy| a step and wraps into the row
+    // above. After the first row a row starts with a remainder of at least
+    // 2 span - fall and holds longest steps, or one fewer below shortUnder.
+    template <bool Halves, typename Paint>
+    void walkUp(long long i, long long last, Paint& paint) const {
         const long long fall = -2 * dy_;
-        const long long n = 2 * dy_ * i + span_;
-        long long q = floorDivide(n, twoSpan_);
-        long long r = n - q * twoSpan_;
+        const long long perRow = twoSpan_ / fall;
+        const long long longest = perRow + 1;
+        long long q = 0, r = span_, steps;  // steps on this row, from i on
+        if (i == 0) {
+            // The first row holds the first floor(span / fall) + 1 steps.
+            steps = perRow / 2 + 1;
+        } else {
+            const long long n = 2 * dy_ * i + span_;
+            q = floorDivide(n, twoSpan_);
+            r = n - q * twoSpan_;
+            steps = r / fall + 1;
+        }
         long long row = y1_ + q;
-        long long steps = r / fall + 1;
-        // A later row starts with a remainder of at least 2 span - fall and holds longest steps,
-        // or one fewer when the remainder is below shortUnder.
-        const long long longest = twoSpan_ / fall + 1;
+        long long gain = twoSpan_ - steps * fall;  // to the remainder, over the row
         const long long shortUnder = (longest - 1) * fall;
-        while (i <= last) {
+        const long long longGain = twoSpan_ - longest * fall;
+        for (;;) {
             long long to = i + steps - 1;
-            long long rAtEnd = r - (steps - 1) * fall;
             // An exact half on the run's last step: the doubles may put it on the next row up.
-            const bool lastMoves = rAtEnd == 0 && to <= last && doublesRoundDown(to, row);
-            if (lastMoves) --to;
-            if (std::min(to, last) >= i) paint(row, i, std::min(to, last));
+            bool lastMoves = false;
+            if (Halves && r == (steps - 1) * fall && to <= last && doublesRoundDown(to, row)) {
+                lastMoves = true;
+                --to;
+            }
+            if (to >= last) {
+                paint(row, i, last);
+                return;
+            }
+            if (to >= i) paint(row, i, to);
             i = to + 1;
             --row;
-            r = lastMoves ? twoSpan_ : rAtEnd - fall + twoSpan_;
-            steps = longest - (r < shortUnder ? 1 : 0);
+            r = lastMoves ? twoSpan_ : r + gain;
+            const bool short_ = r < shortUnder;
+            steps = short_ ? longest - 1 : longest;
+            gain = short_ ? longGain + fall : longGain;
         }
     }
 
     long long y1_, dy_, span_, twoSpan_;
-    double step_;
+    bool halves_;
+    double step_ = 0.0;
 };
 
 // A wide line's runs, already cut to the screen's columns, gathered and then
@@ -179,17 +230,26 @@ private:
 // rather than once a run, and a trail's runs are only a few pixels long.
 class RunPainter {
 public:
-    RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t alpha)
-        : pixels_(into), colour_(colour), alpha_(alpha), firstRow_(firstRow), endRow_(endRow) {}
+    // Step i of the line is on column x1 + i going right, x1 - i going left.
+    RunPainter(std::uint32_t* into, std::uint32_t colour, std::uint32_t alpha, long long x1, bool rightwards)
+        : pixels_(into),
+          colour_(colour),
+          alpha_(alpha),
+          x1_(x1),
+          rightwards_(rightwards),
+          firstRow_(firstRow),
+          rows_(static_cast<unsigned>(endRow - firstRow)) {}
     ~RunPainter() { flush(); }
     RunPainter(const RunPainter&) = delete;
     RunPainter& operator=(const RunPainter&) = delete;
 
-    void operator()(int y, int xa, int xb) {
-        if (y < firstRow_ || y >= endRow_) return;
+    // Steps [from, to] of the line, on row y.
+    void operator()(long long y, long long from, long long to) {
+        if (static_cast<unsigned>(y - firstRow_) >= rows_) return;
         if (count_ == Capacity) flush();
-        runs_[count_++] = {static_cast<std::uint32_t>(y) * ScreenWidth, static_cast<std::uint16_t>(std::min(xa, xb)),
-                           static_cast<std::uint16_t>(std::abs(xb - xa) + 1)};
+        const long long x = rightwards_ ? x1_ + from : x1_ - to;
+        runs_[count_++] = {static_cast<std::uint32_t>(y) * ScreenWidth, static_cast<std::uint16_t>(x),
+                           static_cast<std::uint16_t>(to - from + 1)};
     }
 
 private:
@@ -201,7 +261,10 @@ private:
     static constexpr int Capacity = 256;
     std::uint32_t* pixels_;
     std::uint32_t colour_, alpha_;
-    int firstRow_, endRow_;
+    long long x1_;
+    bool rightwards_;
+    long long firstRow_;
+    unsigned rows_;
     canvasblend::RowRun runs_[Capacity];
     int count_ = 0;
 };
@@ -237,17 +300,14 @@ void wideLine(std::uint32_t* pixels, long long x1, long long y1, long long dx, l
     last = std::min(last, hi);
     keepStepsOnRows(y1, dy, span, first, last);
     if (first > last) return;
-    RunPainter paint(pixels, colour, alpha);
+    RunPainter paint(pixels, colour, alpha, x1, sx > 0);
     if (std::llabs(dy) == span) {
         // A diagonal: one pixel a row, every step exact.
         const long long sy = dy > 0 ? 1 : -1;
-        for (long long i = first; i <= last; ++i)
-            paint(static_cast<int>(y1 + sy * i), static_cast<int>(x1 + sx * i), static_cast<int>(x1 + sx * i));
+        for (long long i = first; i <= last; ++i) paint(y1 + sy * i, i, i);
         return;
     }
-    RowRuns(y1, dy, span).walk(first, last, [&](long long row, long long from, long long to) {
-        paint(static_cast<int>(row), static_cast<int>(x1 + sx * from), static_cast<int>(x1 + sx * to));
-    });
+    RowRuns(y1, dy, span).walk(first, last, paint);
 }
 
 // More down than across: one pixel a row.
