@@ -220,20 +220,25 @@ CANVAS_AVX2 inline SolidShare8 solidShare8(std::uint32_t colour, std::uint32_t a
     return {share, _mm256_set1_epi16(static_cast<short>(255 - a))};
 }
 
+// (w + (w >> 8)) >> 8 and (w * 257) >> 16 agree for every sixteen-bit w, and the second is one multiply.
+CANVAS_AVX2 inline __m256i divideShare8(__m256i w) { return _mm256_mulhi_epu16(w, _mm256_set1_epi16(257)); }
+
 CANVAS_AVX2 inline __m256i blendShare8(__m256i dst, const SolidShare8& solid) {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), solid.keep));
-    __m256i hi = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), solid.keep));
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(OpaqueBlack)));
+    const __m256i lo = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), solid.keep));
+    const __m256i hi = _mm256_add_epi16(solid.share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), solid.keep));
+    return _mm256_or_si256(_mm256_packus_epi16(divideShare8(lo), divideShare8(hi)),
+                           _mm256_set1_epi32(static_cast<int>(OpaqueBlack)));
 }
 
-// Lanes [from, to) of eight.
+// Lanes [from, to) of eight, as two unaligned loads from a row of zeros and ones.
+alignas(64) constexpr std::int32_t LaneEdges[24] = {0,  0,  0,  0,  0, 0, 0, 0, -1, -1, -1, -1,
+                                                    -1, -1, -1, -1, 0, 0, 0, 0, 0,  0,  0,  0};
+
 CANVAS_AVX2 inline __m256i lanesBetween(int from, int to) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
-                               _mm256_cmpgt_epi32(_mm256_set1_epi32(to), lane));
+    const __m256i fromOn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LaneEdges + 8 - from));
+    const __m256i beforeTo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LaneEdges + 16 - to));
+    return _mm256_and_si256(fromOn, beforeTo);
 }
 
 // A run's last few pixels: all eight of the window are read and written, the

@@ -238,14 +238,14 @@ public:
           x1_(x1),
           rightwards_(rightwards),
           firstRow_(firstRow),
-          rows_(static_cast<unsigned>(endRow - firstRow)) {}
+          rows_(static_cast<std::size_t>(endRow - firstRow)) {}
     ~RunPainter() { flush(); }
     RunPainter(const RunPainter&) = delete;
     RunPainter& operator=(const RunPainter&) = delete;
 
     // Steps [from, to] of the line, on row y.
     void operator()(long long y, long long from, long long to) {
-        if (static_cast<unsigned>(y - firstRow_) >= rows_) return;
+        if (static_cast<std::size_t>(y - firstRow_) >= rows_) return;
         if (count_ == Capacity) flush();
         const long long x = rightwards_ ? x1_ + from : x1_ - to;
         runs_[count_++] = {static_cast<std::uint32_t>(y) * ScreenWidth, static_cast<std::uint16_t>(x),
@@ -254,19 +254,21 @@ public:
 
 private:
     void flush() {
-        canvasblend::blendSolidRuns(pixels_, runs_, count_, colour_, alpha_);
+        canvasblend::blendSolidRuns(pixels_, runs_, static_cast<int>(count_), colour_, alpha_);
         count_ = 0;
     }
 
-    static constexpr int Capacity = 256;
+    static constexpr std::size_t Capacity = 256;
     std::uint32_t* pixels_;
     std::uint32_t colour_, alpha_;
     long long x1_;
     bool rightwards_;
+    // Neither the row count nor the run count is an int or unsigned, which the
+    // runs' own fields could alias: the compiler keeps both in registers.
     long long firstRow_;
-    unsigned rows_;
+    std::size_t rows_;
     canvasblend::RowRun runs_[Capacity];
-    int count_ = 0;
+    std::size_t count_ = 0;
 };
 
 // Narrows a wide line's steps to those that may land on the rows being drawn.
