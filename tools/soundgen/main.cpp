@@ -123,9 +123,13 @@ void keepFreedBuffers() {
 #endif
 }
 
-// "soundgen [--threads N] <output data directory>"; N defaults to the cores.
+// Past four workers the longest layer and its encode set the pace anyway,
+// while every layer in flight holds over 100 MB.
+constexpr unsigned kMostUsefulThreads = 4;
+
+// "soundgen [--threads N] <output data directory>"; N defaults to the cores, up to four.
 bool readArguments(int argc, char** argv, std::string& data, unsigned& threads) {
-    threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostUsefulThreads);
     int at = 1;
     if (argc == 4 && std::string(argv[1]) == "--threads") {
         char* end = nullptr;
