@@ -304,17 +304,27 @@ bool layersOverWaiting(const Blit& blit) {
 // screen, each touching memory no other line near it in time does. They are
 // kept until anything else draws or reads, then drawn a band of rows at a
 // time, each band small enough to stay in the processor's cache. Every pixel
-// still gets its lines in the order they came.
+// still gets its lines in the order they came. The batch's memory is taken and
+// touched once, when the canvas is first used: the first frame full of trails
+// would otherwise spend longer growing it than drawing.
 class LineBatch {
 public:
+    LineBatch() : lines_(MaxLines), inBand_(MaxBandEntries) {}
+
     void add(int x1, int y1, int x2, int y2, std::uint32_t colour, std::uint32_t alpha) {
-        if (lines_.size() == MaxLines) draw();
         ThinLine line;
-        if (canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line)) lines_.push_back(line);
+        if (!canvasPrepareThinLine(x1, y1, x2, y2, colour, alpha, line)) return;
+        const std::size_t entries = static_cast<std::size_t>(line.bottom / BandRows - line.top / BandRows + 1);
+        if (count_ == MaxLines || bandEntries_ + entries > MaxBandEntries) draw();
+        lines_[count_++] = line;
+        bandEntries_ += entries;
     }
-    void forget() { lines_.clear(); }
+    void forget() {
+        count_ = 0;
+        bandEntries_ = 0;
+    }
     void draw() {
-        if (lines_.empty()) return;
+        if (count_ == 0) return;
         sortIntoBands();
         for (int band = 0; band < BandCount; ++band) {
             const int from = band * BandRows;
@@ -323,25 +333,27 @@ public:
                                        from, from + BandRows);
             }
         }
-        lines_.clear();
+        forget();
     }
 
 private:
     static constexpr std::size_t MaxLines = 65536;
+    // A trail sits in one band or two; a batch of taller lines is drawn early.
+    static constexpr std::size_t MaxBandEntries = 2 * MaxLines;
     static constexpr int BandRows = 48;  // 240 KB of pixels
     static constexpr int BandCount = (ScreenHeight + BandRows - 1) / BandRows;
 
     // Each band's lines in the order they came, listed once per band they touch.
     void sortIntoBands() {
         bandStart_.fill(0);
-        for (const ThinLine& line : lines_) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const ThinLine& line = lines_[i];
             for (int band = line.top / BandRows; band <= line.bottom / BandRows; ++band) ++bandStart_[band + 1];
         }
         for (int band = 0; band < BandCount; ++band) bandStart_[band + 1] += bandStart_[band];
-        inBand_.resize(static_cast<std::size_t>(bandStart_[BandCount]));
         std::array<int, BandCount> next{};
         std::copy(bandStart_.begin(), bandStart_.begin() + BandCount, next.begin());
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
+        for (std::size_t i = 0; i < count_; ++i) {
             for (int band = lines_[i].top / BandRows; band <= lines_[i].bottom / BandRows; ++band) {
                 inBand_[static_cast<std::size_t>(next[band]++)] = static_cast<int>(i);
             }
@@ -350,14 +362,18 @@ private:
 
     std::vector<ThinLine> lines_;
     std::vector<int> inBand_;
+    std::size_t count_ = 0, bandEntries_ = 0;
     std::array<int, BandCount + 1> bandStart_{};
 };
 
-LineBatch lineBatch;
+LineBatch& lineBatch() {
+    static LineBatch batch;
+    return batch;
+}
 
 // Everything that draws or reads settles what is owed, waiting and batched first.
 void settleBefore(long long x0, long long x1) {
-    lineBatch.draw();
+    lineBatch().draw();
     drawWaiting();
     prepareColumns(x0, x1);
 }
@@ -365,7 +381,7 @@ void settleBefore(long long x0, long long x1) {
 }  // namespace
 
 std::uint32_t* canvasPixels() {
-    lineBatch.draw();
+    lineBatch().draw();
     drawWaiting();
     owedClear.settleAll();
     return pixels;
@@ -379,7 +395,7 @@ void canvasDrawInto(std::uint32_t* memory) {
 }
 
 void canvasClear() {
-    lineBatch.forget();
+    lineBatch().forget();
     isWaiting = false;
     owedClear.owe();
     // The frame loop clears twice before it draws; a frame is a clear after drawing.
@@ -394,7 +410,7 @@ void canvasDrawImage(const Image& image, int dx, int dy, int sx, int sy, int w, 
     Blit blit;
     if (!placeBlit(image, dx, dy, sx, sy, w, h, transparent, flip, blit)) return;
     drewSinceClear = true;
-    lineBatch.draw();
+    lineBatch().draw();
     if (layersOverWaiting(blit)) return;
     drawWaiting();
     const bool opaqueColumns = !blit.translucent && blendAlpha == 255 && blit.paintsEveryRow();
@@ -437,7 +453,7 @@ void canvasDrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int th
     if (thickness <= 1) {
         drawWaiting();
         prepareColumns(std::min(x1, x2), std::max(x1, x2) + 1LL);
-        lineBatch.add(x1, y1, x2, y2, colour, alpha);
+        lineBatch().add(x1, y1, x2, y2, colour, alpha);
     } else {
         settleBefore(std::min(x1, x2) - reach, std::max(x1, x2) + 1 + reach);
         canvasThickLine(pixels, x1, y1, x2, y2, colour, alpha, thickness);
