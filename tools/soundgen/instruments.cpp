@@ -9,6 +9,8 @@ namespace soundgen {
 
 namespace {
 
+// Every voice writes each of its samples, so a buffer reused from note to
+// note is only sized, never cleared first.
 using Samples = std::vector<double>;
 
 int samplesFor(double seconds) { return static_cast<int>(std::ceil(seconds * kSampleRate)); }
@@ -22,7 +24,7 @@ void fadeTail(Samples& out, double seconds) {
 
 void kick(const VoiceRequest& r, Samples& out, bool soft) {
     double length = soft ? 0.40 : 0.45;
-    out.assign(samplesFor(length), 0.0);
+    out.resize(samplesFor(length));
     Oscillator body;
     Noise noise(r.seed);
     OnePole clickTone;
@@ -39,7 +41,7 @@ void kick(const VoiceRequest& r, Samples& out, bool soft) {
 }
 
 void snare(const VoiceRequest& r, Samples& out) {
-    out.assign(samplesFor(0.30), 0.0);
+    out.resize(samplesFor(0.30));
     Oscillator tone;
     Noise noise(r.seed);
     Svf filter;
@@ -55,7 +57,7 @@ void snare(const VoiceRequest& r, Samples& out) {
 }
 
 void clap(const VoiceRequest& r, Samples& out) {
-    out.assign(samplesFor(0.35), 0.0);
+    out.resize(samplesFor(0.35));
     Noise noise(r.seed);
     Svf filter;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -84,7 +86,7 @@ double metal(Oscillator (&oscs)[6], double scale) {
 }
 
 void hat(const VoiceRequest& r, Samples& out, double decay, double length) {
-    out.assign(samplesFor(length), 0.0);
+    out.resize(samplesFor(length));
     Noise noise(r.seed);
     Oscillator oscs[6];
     Svf high;
@@ -100,7 +102,7 @@ void hat(const VoiceRequest& r, Samples& out, double decay, double length) {
 }
 
 void ride(const VoiceRequest& r, Samples& out) {
-    out.assign(samplesFor(1.0), 0.0);
+    out.resize(samplesFor(1.0));
     Noise noise(r.seed);
     Oscillator oscs[6];
     Svf band;
@@ -115,7 +117,7 @@ void ride(const VoiceRequest& r, Samples& out) {
 }
 
 void shaker(const VoiceRequest& r, Samples& out) {
-    out.assign(samplesFor(0.12), 0.0);
+    out.resize(samplesFor(0.12));
     Noise noise(r.seed);
     Svf band;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -145,7 +147,7 @@ double detuneCents(uint32_t seed, int index, double spread) {
 
 void bass(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.003, 0.18, 0.65, 0.04});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator tri, saw;
     Svf filter;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -158,7 +160,7 @@ void bass(const VoiceRequest& r, Samples& out) {
 
 void subBass(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.015, 0.4, 0.85, 0.12});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator osc;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kSampleRate;
@@ -189,7 +191,7 @@ PadShape shapePad(const VoiceRequest& r, bool strings) {
 
 // Detuned saws with a slow attack; the two sides get different detunes.
 void pad(const VoiceRequest& r, Samples& out, bool strings, const PadShape& shape) {
-    out.assign(shape.level.size(), 0.0);
+    out.resize(shape.level.size());
     constexpr int kSaws = 3;
     Oscillator saws[kSaws];
     double hz[kSaws];
@@ -211,7 +213,7 @@ void pad(const VoiceRequest& r, Samples& out, bool strings, const PadShape& shap
 
 void lead(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.004, 0.35, 0.7, 0.08});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator a, b, sub, lfo;
     Svf filter;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -226,7 +228,7 @@ void lead(const VoiceRequest& r, Samples& out) {
 
 void arp(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.002, 0.11, 0.0, 0.03});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator p, s;
     Svf filter;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -239,7 +241,7 @@ void arp(const VoiceRequest& r, Samples& out) {
 
 void tremoloArp(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.01, 0.5, 0.5, 0.25});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator tri, sine;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kSampleRate;
@@ -253,7 +255,7 @@ void tremoloArp(const VoiceRequest& r, Samples& out) {
 void bell(const VoiceRequest& r, Samples& out) {
     double hz = midiToHz(r.midi);
     double length = std::max(r.gateSeconds, 0.0) + 2.6;
-    out.assign(samplesFor(length), 0.0);
+    out.resize(samplesFor(length));
     Oscillator carrier, modulator, partial;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kSampleRate;
@@ -271,7 +273,7 @@ void bell(const VoiceRequest& r, Samples& out) {
 
 void glass(const VoiceRequest& r, Samples& out) {
     Tone tone = toneFor(r, Envelope{0.012, 0.7, 0.45, 0.35});
-    out.assign(samplesFor(tone.length), 0.0);
+    out.resize(samplesFor(tone.length));
     Oscillator carrier, modulator, tri, lfo;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kSampleRate;
