@@ -230,7 +230,16 @@ bool drawsPixels() { return state.drawing; }
 
 void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::uint32_t colour, const char* text) {
     if (!state.logging) return;
-    state.log.push_back({call, handle, a, b, c, d, colour, text != nullptr ? std::string(text) : std::string()});
+    // Built where it stays: a frame of trails notes a hundred and fifty thousand calls.
+    headless::LogEntry& entry = state.log.emplace_back();
+    entry.call = call;
+    entry.handle = handle;
+    entry.a = a;
+    entry.b = b;
+    entry.c = c;
+    entry.d = d;
+    entry.colour = colour;
+    if (text != nullptr) entry.text = text;
 }
 
 void cannotOpenImage(const char*, const char*) {}
