@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/common/canvas.h"
+#include "platform/common/canvas_lines.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/test_files.h"
@@ -144,6 +145,42 @@ TEST_F(CanvasFrames, PictureMovesWithTheCanvasToOtherMemory) {
     canvasDrawInto(nullptr);
     EXPECT_EQ(headless::pixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(headless::pixel(700, 0), Black);
+}
+
+// Thin lines wait in a batch of fixed size; more lines than it holds, or
+// lines reaching over more bands of rows than it lists, are drawn in turns.
+// Overlapping translucent lines show whether every line is drawn once, in order.
+TEST_F(CanvasFrames, ThinLinesBeyondTheBatchAreDrawnOnceAndInOrder) {
+    struct Line {
+        int x1, y1, x2, y2;
+        std::uint32_t colour;
+        int alpha;
+    };
+    std::vector<Line> lines;
+    // Every one of these crosses every band of rows.
+    for (int i = 0; i < 12000; ++i) {
+        const int x = (i * 7) % ScreenWidth;
+        lines.push_back({x, -5, x + (i % 5) - 2, ScreenHeight + 5, 0x102030u * static_cast<std::uint32_t>(i % 7 + 1),
+                         20 + i % 200});
+    }
+    // More short ones than the batch holds.
+    for (int i = 0; i < 70000; ++i) {
+        const int x = (i * 37) % ScreenWidth, y = (i * 13) % ScreenHeight;
+        lines.push_back({x, y, x + 9 + i % 20, y + i % 4, 0xFF0000u >> (i % 17), 30 + i % 180});
+    }
+    Frame expected(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, Black);
+    for (const Line& line : lines) {
+        canvasThinLine(expected.data(), line.x1, line.y1, line.x2, line.y2, line.colour,
+                       static_cast<std::uint32_t>(line.alpha));
+    }
+    clearScreen();
+    for (const Line& line : lines) {
+        setBlend(BlendAlpha, line.alpha);
+        drawLine(line.x1, line.y1, line.x2, line.y2, line.colour, 1);
+    }
+    setBlend(BlendNone, 0);
+    presentFrame();
+    EXPECT_TRUE(snapshot() == expected);
 }
 
 }  // namespace
