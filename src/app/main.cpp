@@ -6,6 +6,7 @@
 #include "app/replay_watch.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "replay/replay_file.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int ExitBadReplay = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    useStartingConsole();
     const CommandLine line = parseCommandLine(argc, argv, PRISMDASH_WINDOWED);
     if (line.action != CommandAction::Play) return answerCommandLine(line);
     // The replay is read before the folders are settled: an installed game moves into its records folder.

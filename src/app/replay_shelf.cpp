@@ -7,6 +7,7 @@
 
 #include "app/run_recorder.h"
 #include "platform/file_store.h"
+#include "platform/system.h"
 
 #ifndef PRISMDASH_GAME_VERSION
 #define PRISMDASH_GAME_VERSION ""
@@ -72,9 +73,7 @@ std::string gameVersion() {
 
 std::string replayFileName(const replay::Header& header, const replay::Result& result, bool record,
                            long long unixTime) {
-    const std::time_t time = static_cast<std::time_t>(unixTime);
-    std::tm local{};
-    localtime_r(&time, &local);
+    const std::tm local = localCalendarTime(unixTime);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d_%H%M", &local);
     return std::string(when) + "_" + modeName(header) + "_" + resultName(result) + (record ? RecordMark : "") +

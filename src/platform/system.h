@@ -1,10 +1,12 @@
 // The few services of the operating system the platform needs beyond SDL:
-// memory for large pictures and word that the player's session is ending.
+// memory for large pictures, word that the player's session is ending and the
+// local calendar.
 // One implementation per system, chosen at link time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // bytes of zeroed memory on a hugeAlignment boundary, or nullptr. Pages become
 // resident only when written; where the system can, it backs them with huge pages.
@@ -16,3 +18,11 @@ void releasePages(std::uint8_t* base, std::size_t bytes);
 // ending it, so the game can shut down normally and keep its records.
 void watchForHangUp();
 bool hungUp();
+
+// The calendar time on the player's own clock of a moment given in seconds
+// since 1970.
+std::tm localCalendarTime(long long unixTime);
+
+// A program without a console of its own (a Windows GUI program) writes its
+// messages to the console it was started from, if any; elsewhere nothing changes.
+void useStartingConsole();

@@ -101,7 +101,7 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
     if (!options.statePath.empty() && !replay.state.open(options.statePath)) {
         return reportProblem("cannot write state file '" + options.statePath + "'", 2), false;
     }
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    if (!options.directory.empty() && !enterDirectory(options.directory)) {
         return reportProblem("cannot enter directory '" + options.directory + "'", 2), false;
     }
     return true;

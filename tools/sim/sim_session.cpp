@@ -1,5 +1,7 @@
 #include "sim_session.h"
 
+#include <filesystem>
+
 #include "app/app.h"
 #include "platform/headless.h"
 #include "sim_start.h"
@@ -21,4 +23,10 @@ bool playSimFrame(const SimOptions& options, int frame, const ScriptedInput& inp
     headless::setMillis(clockForFrame(options, frame));
     headless::clearLog();
     return runOneFrame();
+}
+
+bool enterDirectory(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::current_path(directory, error);
+    return !error;
 }

@@ -3,6 +3,8 @@
 // golden replays and other tools run exactly the same frames.
 #pragma once
 
+#include <string>
+
 #include "input_script.h"
 #include "sim_options.h"
 
@@ -14,3 +16,7 @@ int startSimGame(const SimOptions& options);
 // frame's time; the log holds only this frame's calls afterwards. False once
 // the game leaves its loop.
 bool playSimFrame(const SimOptions& options, int frame, const ScriptedInput& input);
+
+// Makes `directory` the working directory (the game's records and data are found
+// from there); false when it cannot be entered.
+bool enterDirectory(const std::string& directory);

@@ -4,7 +4,6 @@
 //   prismdash-solve --stage N [--dark] [--dir DIR] [--out FILE] [--beam W] [--segment F] [--light-weight L]
 //                   [--max-frames M] [--seed S]
 // DIR holds data/ (as for prismdash-sim); the search plays single-threaded.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -110,7 +109,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    if (!options.directory.empty() && !enterDirectory(options.directory)) {
         std::fprintf(stderr, "prismdash-solve: cannot enter directory '%s'\n", options.directory.c_str());
         return 2;
     }

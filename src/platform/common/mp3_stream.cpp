@@ -4,12 +4,15 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 
-static_assert(std::is_same_v<long, mpg123_ssize_t> && std::is_same_v<long, off_t>,
-              "the reader callbacks are declared with long for ssize_t and off_t");
+// The header names the reader's types without mpg123's own: ssize_t is as wide
+// as a pointer (long on Linux, long long on 64-bit Windows), off_t is long on both.
+static_assert(std::is_same_v<std::ptrdiff_t, mpg123_ssize_t> && std::is_same_v<long, off_t>,
+              "the reader callbacks are declared with ptrdiff_t for ssize_t and long for off_t");
 
 namespace {
 
@@ -22,12 +25,12 @@ bool libraryReady() {
 
 Mp3Stream::~Mp3Stream() { close(); }
 
-long Mp3Stream::readCallback(void* self, void* buffer, std::size_t bytes) {
+std::ptrdiff_t Mp3Stream::readCallback(void* self, void* buffer, std::size_t bytes) {
     Mp3Stream& stream = *static_cast<Mp3Stream*>(self);
     const std::size_t count = std::min(bytes, stream.size_ - stream.position_);
     std::memcpy(buffer, stream.data_ + stream.position_, count);
     stream.position_ += count;
-    return static_cast<long>(count);
+    return static_cast<std::ptrdiff_t>(count);
 }
 
 long Mp3Stream::seekCallback(void* self, long offset, int whence) {

@@ -35,7 +35,7 @@ public:
 
 private:
     bool start(bool fromMemory, const char* path);
-    static long readCallback(void* self, void* buffer, std::size_t bytes);
+    static std::ptrdiff_t readCallback(void* self, void* buffer, std::size_t bytes);
     static long seekCallback(void* self, long offset, int whence);
 
     mpg123_handle_struct* handle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/common/text_cache.h"
 
 #include "platform/common/canvas.h"
+#include "platform/common/data_files.h"
 
 #include <SDL_ttf.h>
 
@@ -10,7 +11,10 @@
 
 namespace {
 
+// A copy that ships with the game (the Windows release carries one) comes
+// before the system's.
 constexpr const char* fontPaths[] = {
+    "data/font/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
@@ -49,7 +53,7 @@ TTF_Font* fontOfSize(int size) {
     }
     if (fonts[size] == nullptr) {
         for (const char* path : fontPaths) {
-            fonts[size] = TTF_OpenFont(path, size);
+            fonts[size] = TTF_OpenFont(dataFilePath(path).c_str(), size);
             if (fonts[size] != nullptr) break;
         }
     }

@@ -43,3 +43,12 @@ void watchForHangUp() {
 }
 
 bool hungUp() { return hangUp != 0; }
+
+std::tm localCalendarTime(long long unixTime) {
+    const std::time_t time = static_cast<std::time_t>(unixTime);
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
+void useStartingConsole() {}

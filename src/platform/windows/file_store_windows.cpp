@@ -24,7 +24,8 @@ bool isFolder(const char* path) {
 HANDLE openRegular(const char* path, DWORD access, DWORD creation, std::string& reason, DWORD& error) {
     if (isFolder(path)) {
         error = ERROR_DIRECTORY;
-        reason = std::string(path) + ": not a regular file";
+        // The same words as on Linux, so a player's report reads alike on both.
+        reason = std::string(path) + ": Is a directory";
         return INVALID_HANDLE_VALUE;
     }
     HANDLE file =
@@ -96,9 +97,16 @@ FileReadResult readFileStart(const char* path, std::uint8_t* bytes, std::size_t 
     return result;
 }
 
+// A device (NUL, CON, a pipe) has no folder bit either: only a file on a disk counts.
 bool isRegularFile(const char* path) {
-    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    HANDLE file =
+        CreateFileW(widePath(path).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool regular = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) != 0 &&
+                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(file);
+    return regular;
 }
 
 LockStatus FileLock::acquire(const char* path, int waitMs) {

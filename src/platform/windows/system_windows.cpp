@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/system.h"
 
 // VirtualAlloc already hands out zeroed pages on 64 KB boundaries that become
@@ -14,3 +16,27 @@ void releasePages(std::uint8_t* base, std::size_t) { VirtualFree(base, 0, MEM_RE
 // hang-up signal to watch.
 void watchForHangUp() {}
 bool hungUp() { return false; }
+
+std::tm localCalendarTime(long long unixTime) {
+    const std::time_t time = static_cast<std::time_t>(unixTime);
+    std::tm local{};
+    localtime_s(&local, &time);
+    return local;
+}
+
+namespace {
+
+// A stream already sent to a file or a pipe stays there.
+bool goesNowhere(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void useStartingConsole() {
+    const bool out = goesNowhere(STD_OUTPUT_HANDLE), err = goesNowhere(STD_ERROR_HANDLE);
+    if ((!out && !err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (out) std::freopen("CONOUT$", "w", stdout);
+    if (err) std::freopen("CONOUT$", "w", stderr);
+}
