@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <regex>
 
@@ -7,6 +5,7 @@
 #include "app/replay_shelf.h"
 #include "app/run_recorder.h"
 #include "app/shell_fixture.h"
+#include "lib/test_system.h"
 #include "replay/replay_file.h"
 #include "run/run_state.h"
 #include "sim_options.h"
@@ -28,10 +27,8 @@ std::vector<std::string> replayNames() {
 }
 
 int verify(const std::string& path) {
-    const std::string command =
-        std::string("'") + PRISMDASH_SIM_PATH + "' --replay '" + path + "' --verify --no-draw >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsystem::runCommand(testsystem::quoted(PRISMDASH_SIM_PATH) + " --replay " + testsystem::quoted(path) +
+                                  " --verify --no-draw >out.txt 2>err.txt");
 }
 
 // Plays the game as the program does, recording on, with a clock that stumbles

@@ -15,6 +15,7 @@
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "frontend/title.h"
+#include "lib/test_system.h"
 #include "platform/headless.h"
 #include "runner/runner.h"
 
@@ -22,8 +23,7 @@
 class TempWorkDir {
 public:
     TempWorkDir() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prismdash-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        path_ = testsystem::makeTempFolder("prismdash-test");
         std::filesystem::current_path(path_);
     }
     ~TempWorkDir() {

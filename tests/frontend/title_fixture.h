@@ -19,6 +19,7 @@
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "frontend/title.h"
+#include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
@@ -37,7 +38,7 @@ inline void writePng(const fs::path& path) {
     image.format = PNG_FORMAT_RGBA;
     std::array<std::uint8_t, 4 * 4 * 4> pixels{};
     pixels.fill(200);
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
+    ASSERT_NE(png_image_write_to_file(&image, path.string().c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
 }
 
 inline void putLe(std::ofstream& out, std::uint32_t value, int bytes) {
@@ -99,9 +100,8 @@ private:
 };
 
 inline SampleDataDir::SampleDataDir() {
-    std::string pattern = (fs::temp_directory_path() / "prismdash-title-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-    root_ = pattern;
+    root_ = testsystem::makeTempFolder("prismdash-title");
+    if (root_.empty()) ADD_FAILURE() << "cannot make a temporary directory";
     writeSampleFile(root_ / CreditImagePath);
     for (const AssetEntry& entry : assetCatalogue) writeSampleFile(root_ / entry.path);
     for (const AssetEntry& entry : extraAssets) writeSampleFile(root_ / entry.path);

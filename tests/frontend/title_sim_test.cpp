@@ -1,11 +1,10 @@
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/shell_fixture.h"
+#include "lib/test_system.h"
 
 namespace {
 
@@ -41,11 +40,10 @@ TEST(TitleSimTest, StateLinesFollowTheTitleFromTheCreditsToAChosenStage) {
     TempWorkDir workDir;
     std::filesystem::create_directory("work");
     std::ofstream("in.txt") << "1-153 right\n153 x\n155 down\n157 x\n";
-    const std::string command =
-        std::string("'") + PRISMDASH_SIM_PATH +
-        "' --input in.txt --frames 190 --no-draw --state state.jsonl --dir work >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int status = testsystem::runCommand(testsystem::quoted(PRISMDASH_SIM_PATH) +
+                                              " --input in.txt --frames 190 --no-draw --state state.jsonl --dir work "
+                                              ">out.txt 2>err.txt");
+    ASSERT_EQ(status, 0);
     const std::vector<std::string> lines = fileLines("state.jsonl");
     ASSERT_EQ(lines.size(), 190u);
     for (const FrameState& expected : roadToStageTwo) {

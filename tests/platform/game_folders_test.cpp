@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/test_system.h"
 #include "platform/game_folders.h"
 #include "platform/test_files.h"
 
@@ -104,9 +105,11 @@ TEST(GameFolders, RecordsFolderIsMadeWithItsParentsForThePlayerAlone) {
     const std::string records = root + "/share/prismdash";
     std::string reason;
     ASSERT_TRUE(makePrivateFolder(records, reason)) << reason;
-    EXPECT_EQ(modeOf(records), 0700u);
-    EXPECT_EQ(modeOf(root + "/share"), 0700u);
-    EXPECT_EQ(modeOf(root), 0755u) << "a folder that was there is left as it was";
+    if (testsystem::posixFileSystem()) {
+        EXPECT_EQ(modeOf(records), 0700u);
+        EXPECT_EQ(modeOf(root + "/share"), 0700u);
+        EXPECT_EQ(modeOf(root), 0755u) << "a folder that was there is left as it was";
+    }
     EXPECT_TRUE(makePrivateFolder(records, reason)) << "and so is the records folder, the next time";
 
     std::ofstream(root + "/file") << "in the way";

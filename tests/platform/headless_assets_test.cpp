@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -30,7 +29,7 @@ TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fclose(file);
-    ASSERT_EQ(truncate(truncatedPng.c_str(), size / 2), 0);
+    std::filesystem::resize_file(truncatedPng, static_cast<std::uintmax_t>(size / 2));
 
     for (const std::string& path : {std::string("/nonexistent/picture.png"), garbage, truncatedPng}) {
         EXPECT_EQ(loadImage(path.c_str()), -1) << path;

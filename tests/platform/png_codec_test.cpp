@@ -1,10 +1,10 @@
 // Every kind of PNG the decoder may meet comes out as straight-alpha 0xAARRGGBB.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,7 +128,7 @@ TEST(PngDecoding, FailureLeavesTheImageAsItWas) {
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fclose(file);
-    ASSERT_EQ(truncate(truncated.c_str(), size - 20), 0);
+    std::filesystem::resize_file(truncated, static_cast<std::uintmax_t>(size - 20));
     const std::string notPng = testfiles::writeBytes("text.png", "\x89PNG but not really");
     for (const std::string& path : {truncated, notPng, std::string("/nonexistent.png"), testing::TempDir()}) {
         SCOPED_TRACE(path);

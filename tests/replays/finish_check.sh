@@ -21,8 +21,9 @@ read -r _ _ kind centis <<<"$recorded"
 grep -qE '^prismdash-replay [0-9]+ .*mode=timeattack' "$replay" || fail "not a TIME ATTACK replay"
 
 ln -s "$data" "$work/data"
-ASAN_OPTIONS=detect_leaks=0 "$sim" --replay "$replay" --verify --no-draw --dir "$work" >"$work/out.txt" 2>"$work/err.txt" ||
+# A cross build runs the Windows player through its emulator (PRISMDASH_EMULATOR=wine).
+ASAN_OPTIONS=detect_leaks=0 ${PRISMDASH_EMULATOR:-} "$sim" --replay "$replay" --verify --no-draw --dir "$work" >"$work/out.txt" 2>"$work/err.txt" ||
   fail "the headless player did not reproduce it: $(cat "$work/err.txt")"
-read -r kind played _ <"$work/out.txt"
+read -r kind played _ < <(tr -d '\r' <"$work/out.txt")
 [ "$kind $played" = "time $centis" ] || fail "played '$(cat "$work/out.txt")', recorded time $centis"
 echo "$(basename "$replay"): $(cat "$work/out.txt")"

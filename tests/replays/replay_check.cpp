@@ -25,6 +25,7 @@
 #include "app/app.h"
 #include "input_script.h"
 #include "json_line.h"
+#include "lib/test_system.h"
 #include "platform/headless.h"
 #include "replay_digest.h"
 #include "sim_options.h"
@@ -85,9 +86,8 @@ bool readReplayOptions(const std::string& keysPath, SimOptions& options, std::st
 class ScratchDir {
 public:
     explicit ScratchDir(const std::filesystem::path& dataDir) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prismdash-replay-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(dataDir) / "data", path_ / "data");
+        path_ = testsystem::makeTempFolder("prismdash-replay");
+        testsystem::linkFolder(std::filesystem::absolute(dataDir) / "data", path_ / "data");
         std::filesystem::current_path(path_);
     }
     ~ScratchDir() {

@@ -1,6 +1,5 @@
 // A whole MUGEN run through the headless player: the runner falls, the result
 // fades in, a key goes back to the title and the best range reaches "save.ini".
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "app/shell_fixture.h"
+#include "lib/test_system.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ protected:
     void SetUp() override { std::filesystem::create_directory("work"); }
 
     int runSim(const std::string& arguments) {
-        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsystem::runCommand(testsystem::quoted(PRISMDASH_SIM_PATH) + " " + arguments + " >out.txt 2>err.txt");
     }
 
     static std::string errors() {

@@ -1,5 +1,4 @@
 // Whole runs through the headless player, started from its command line.
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "app/shell_fixture.h"
+#include "lib/test_system.h"
 
 namespace {
 
@@ -55,10 +55,9 @@ RunLine parseLine(const std::string& line) {
 class RunThroughSim : public ::testing::Test {
 protected:
     std::vector<RunLine> play(const std::string& arguments) {
-        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' --no-draw --state state.jsonl " +
+        const std::string command = testsystem::quoted(PRISMDASH_SIM_PATH) + " --no-draw --state state.jsonl " +
                                     arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        EXPECT_EQ(testsystem::runCommand(command), 0) << command;
         std::vector<RunLine> lines;
         std::ifstream in("state.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(parseLine(line));

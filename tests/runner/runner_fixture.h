@@ -9,12 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include <unistd.h>
-
 #include "app/save_file.h"
 #include "app/scene.h"
 #include "level/block.h"
 #include "level/level_state.h"
+#include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"
@@ -35,8 +34,8 @@ constexpr int RightBit = 0x04;
 // Each test process writes its own file: ctest runs tests in parallel, and a file
 // truncated by one process while another loads it would give an invalid handle.
 inline int loadTestSound(const std::string& name) {
-    const std::string path =
-        std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" + std::to_string(getpid()) + "_" + name + ".wav";
+    const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" +
+                             std::to_string(testsystem::processId()) + "_" + name + ".wav";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         const std::uint8_t wav[46] = {
             'R', 'I',  'F',  'F', 38, 0,    0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0, 0, 0, 1, 0, 1,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/test_system.h"
 #include "platform/common/canvas.h"
 #include "platform/common/mp3_stream.h"
 #include "platform/common/png_codec.h"
@@ -24,8 +25,8 @@ namespace {
 class SdlPlatform : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", audioDriver(), 1);
+        testsystem::setEnvironment("SDL_VIDEODRIVER", "dummy");
+        testsystem::setEnvironment("SDL_AUDIODRIVER", audioDriver());
     }
     void TearDown() override { stopPlatform(); }
     virtual const char* audioDriver() { return "dummy"; }
@@ -90,8 +91,9 @@ TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
 TEST_F(SdlPlatform, ShowsTheSamePixelsAsTheHeadlessPlatform) {
     const std::string directory = testing::TempDir();
     const std::string headlessFrame = testfiles::tempPath("headless-scene.png");
-    const std::string command = std::string(PRISMDASH_HEADLESS_SCENE) + " '" + directory + "' '" + headlessFrame + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string command = testsystem::quoted(PRISMDASH_HEADLESS_SCENE) + " " + testsystem::quoted(directory) +
+                                " " + testsystem::quoted(headlessFrame);
+    ASSERT_EQ(testsystem::runCommand(command), 0);
     Image expected;
     ASSERT_TRUE(decodePngFile(headlessFrame.c_str(), expected));
 
@@ -273,7 +275,7 @@ protected:
     void SetUp() override {
         SdlPlatform::SetUp();
         recording = testfiles::tempPath("mix.raw");
-        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        testsystem::setEnvironment("SDL_DISKAUDIOFILE", recording.c_str());
     }
     const char* audioDriver() override { return "disk"; }
     std::string recording;

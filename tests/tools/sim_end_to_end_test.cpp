@@ -1,3 +1,4 @@
+#include "lib/test_system.h"
 #include "sim_program_fixture.h"
 
 namespace {
@@ -96,6 +97,8 @@ void PrintTo(const SimProblem& problem, std::ostream* out) { *out << problem.arg
 class SimProblemTest : public SimEndToEndTest, public ::testing::WithParamInterface<SimProblem> {};
 
 TEST_P(SimProblemTest, ReportsOneLineAndExitsWith2) {
+    if (std::string(GetParam().arguments).find("/dev/") != std::string::npos && !testsystem::posixFileSystem())
+        GTEST_SKIP() << "no devices under /dev here";
     if (GetParam().input != nullptr) writeText("in.txt", GetParam().input);
     EXPECT_EQ(runSim(GetParam().arguments), 2);
     const std::vector<std::string> errors = fileLines("err.txt");

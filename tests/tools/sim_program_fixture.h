@@ -2,8 +2,6 @@
 // empty "work" folder for its --dir, and reads back what it wrote.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "app/shell_fixture.h"
+#include "lib/test_system.h"
 
 class SimProgramTest : public ::testing::Test {
 protected:
@@ -18,9 +17,7 @@ protected:
 
     // Runs the player with the given arguments, its output in out.txt and err.txt; returns its exit code.
     int runSim(const std::string& arguments) {
-        const std::string command = std::string("'") + PRISMDASH_SIM_PATH + "' " + arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsystem::runCommand(testsystem::quoted(PRISMDASH_SIM_PATH) + " " + arguments + " >out.txt 2>err.txt");
     }
 
     static std::string fileText(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/game_state.h"
+#include "lib/test_system.h"
 #include "platform/platform.h"
 #include "sim_fork.h"
 #include "sim_session.h"
@@ -22,10 +23,9 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "prismdash-snapshot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory_symlink(fs::path(PRISMDASH_BUILD_DIR) / "data", dir_ / "data");
+        dir_ = testsystem::makeTempFolder("prismdash-snapshot");
+        ASSERT_FALSE(dir_.empty());
+        testsystem::linkFolder(fs::path(PRISMDASH_BUILD_DIR) / "data", dir_ / "data");
         fs::current_path(dir_);
         options_.start.scene = SceneMugen;
         options_.seed = 11;
