@@ -26,5 +26,11 @@ if(PRISMDASH_WINDOWS_PREFIX)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 endif()
 
-# Tests and generated programs run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The compiler's own runtime (libstdc++, libgcc, winpthread) goes inside each
+# program; the libraries stay DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Tests and generated programs run under Wine, which finds the libraries' DLLs
+# on WINEPATH (the build machine's files are on drive Z:) and keeps its own
+# diagnostics to itself.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPATH=Z:${PRISMDASH_WINDOWS_PREFIX}/bin" wine)

@@ -9,6 +9,9 @@ set -euo pipefail
 
 host=x86_64-w64-mingw32
 sources=(zlib libpng1.6 mpg123 freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+# Only the tests link LAME (they encode small MP3 files); it never ships, and a
+# new upload of it rebuilds it alone.
+test_sources=(lame)
 toolchain=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/mingw-w64.cmake
 cache_root=${PRISMDASH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/prismdash}
 
@@ -72,8 +75,9 @@ unpack_downloaded() {
 
 unpack_sources() {
   local into=$1 package
+  shift
   mkdir -p "$into" && cd "$into"
-  for package in "${sources[@]}"; do
+  for package in "$@"; do
     say "fetching the source of $package"
     fetch_source "$package"
   done
@@ -158,18 +162,39 @@ build_all() {
   fi
 }
 
+lame_stamp() {
+  echo ".built-lame-$(apt-cache showsrc --only-source lame | sed -n 's/^Version: //p' | sort -V | tail -n 1)"
+}
+
+build_lame() {
+  local work=$1 prefix=$2
+  export CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib
+  say "LAME (for the tests only)"
+  (cd "$(source_dir "$work" lame)" && ./configure -q --host=$host --prefix="$prefix" --disable-shared --enable-static \
+     --disable-frontend --disable-decoder && make -s -j"$(nproc 2>/dev/null || echo 2)" install >/dev/null)
+  # Debian writes LAME's pkg-config file in its packaging, not in the upstream build.
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: lame\nDescription: MP3 encoder\nVersion: 3.100\nLibs: -L${libdir} -lmp3lame\nCflags: -I${includedir}\n' \
+    "$prefix" > "$prefix/lib/pkgconfig/lame.pc"
+}
+
 ensure_source_entries
 key=$(source_key)
 prefix=$cache_root/mingw-$key
-if [ -e "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-say "building into $prefix (once; it takes a while)"
 work=$cache_root/mingw-build-$key
-mkdir -p "$prefix"
-[ -e "$work/.unpacked" ] || { rm -rf "$work"; unpack_sources "$work/src"; touch "$work/.unpacked"; }
-build_all "$work/src" "$prefix"
-touch "$prefix/.complete"
-rm -rf "$work"
+if [ ! -e "$prefix/.complete" ]; then
+  say "building into $prefix (once; it takes a while)"
+  mkdir -p "$prefix"
+  [ -e "$work/.unpacked" ] || { rm -rf "$work"; unpack_sources "$work/src" "${sources[@]}"; touch "$work/.unpacked"; }
+  build_all "$work/src" "$prefix"
+  touch "$prefix/.complete"
+  rm -rf "$work"
+fi
+stamp=$(lame_stamp)
+if [ ! -e "$prefix/$stamp" ]; then
+  rm -rf "$work-lame"
+  (unpack_sources "$work-lame" "${test_sources[@]}")
+  build_lame "$work-lame" "$prefix"
+  rm -rf "$work-lame"
+  touch "$prefix/$stamp"
+fi
 echo "$prefix"
