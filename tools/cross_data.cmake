@@ -8,8 +8,15 @@ if(NOT EXISTS "${PRISMDASH_HOST_DATA}/image/player.png" OR NOT EXISTS "${PRISMDA
 endif()
 add_custom_target(prismdash_art ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PRISMDASH_HOST_DATA}/image ${PROJECT_BINARY_DIR}/data/image
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/data/image/icon.ico
   COMMENT "Taking the images from the host build")
 add_custom_target(prismdash_sound ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PRISMDASH_HOST_DATA}/se ${PROJECT_BINARY_DIR}/data/se
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PRISMDASH_HOST_DATA}/bgm ${PROJECT_BINARY_DIR}/data/bgm
   COMMENT "Taking the sounds from the host build")
+
+# Windows has no DejaVu fonts: the game carries the one it draws its text with.
+set(PRISMDASH_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+add_custom_target(prismdash_font ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PRISMDASH_FONT} ${PROJECT_BINARY_DIR}/data/font/DejaVuSans-Bold.ttf)
+add_dependencies(prismdash_art prismdash_font)

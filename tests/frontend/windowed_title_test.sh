@@ -4,6 +4,8 @@
 # With SIM, the run must have left a replay that the headless player reproduces exactly,
 # and that the game plays again in its window with --replay.
 #   windowed_title_test.sh GAME DATA_DIR [SIM]
+# A cross build's Windows programs run through PRISMDASH_EMULATOR (wine, in a
+# WINEPREFIX of the test's own).
 # Exits 77 (skipped) only when no virtual display can be started at all.
 set -uo pipefail
 
@@ -11,6 +13,7 @@ game=$(realpath "$1")
 data=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-windowed-XXXXXX")
 game_pid=""
+read -r -a emulator <<<"${PRISMDASH_EMULATOR:-}"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -23,6 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ ${#emulator[@]} -gt 0 ] && wineserver -k 2>/dev/null
   stop_private_display
   wait 2>/dev/null
   rm -rf "$work"
@@ -38,10 +42,17 @@ if ! start_private_display "$work"; then
   exit 77
 fi
 
+# Wine makes its prefix on the first start, which takes longer than a window may.
+# Its programs draw with SDL's Windows driver, which Wine shows on the display.
+if [ ${#emulator[@]} -gt 0 ]; then
+  export SDL_VIDEODRIVER=windows
+  "${emulator[@]}" cmd /c exit >/dev/null 2>&1 </dev/null || fail "the emulator does not start: ${emulator[*]}"
+fi
+
 # The game reads data/ and writes save.ini in its working directory.
 mkdir -p "$work/play"
 ln -s "$(cd "$data" && pwd)" "$work/play/data"
-(cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game") >"$work/game.log" 2>&1 &
+(cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "${emulator[@]}" "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_for_window "$game_pid"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
@@ -128,6 +139,7 @@ xdotool keyup Escape
 wait "$game_pid"
 status=$?
 game_pid=""
+read -r -a emulator <<<"${PRISMDASH_EMULATOR:-}"
 [ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 5 "$work/game.log")"
 [ -s "$work/play/save.ini" ] || fail "no save.ini after the game ended"
 
@@ -137,7 +149,7 @@ game_pid=""
 watch_replay() {
   local file=$1 before status moving=""
   before=$(md5sum <"$work/play/save.ini")
-  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$game" --replay "$file") >"$work/watch.log" 2>&1 &
+  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "${emulator[@]}" "$game" --replay "$file") >"$work/watch.log" 2>&1 &
   game_pid=$!
   window=""
   for _ in $(seq 200); do
@@ -168,12 +180,13 @@ watch_replay() {
   wait "$game_pid"
   status=$?
   game_pid=""
+read -r -a emulator <<<"${PRISMDASH_EMULATOR:-}"
   [ "$status" -eq 0 ] || fail "watching: the game exited with $status: $(tail -n 5 "$work/watch.log")"
   [ "$(md5sum <"$work/play/save.ini")" = "$before" ] || fail "watching a replay changed save.ini"
   [ "$(ls "$work/play/replays" | wc -l)" -eq 1 ] || fail "watching a replay recorded another: $(ls "$work/play/replays")"
 
   printf 'prismdash-replay 7 game=x\n' >"$work/bad.replay"
-  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" --replay "$work/bad.replay") >"$work/bad.log" 2>&1
+  (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "${emulator[@]}" "$game" --replay "$work/bad.replay") >"$work/bad.log" 2>&1
   status=$?
   [ "$status" -eq 2 ] || fail "a bad replay gave status $status, not 2: $(cat "$work/bad.log")"
   [ "$(wc -l <"$work/bad.log")" -eq 1 ] && grep -q "^prismdash: .*bad.replay:1: replay format '7'" "$work/bad.log" ||
@@ -188,7 +201,7 @@ if [ -n "${3:-}" ]; then
   [ "${#replays[@]}" -eq 1 ] || fail "one run left ${#replays[@]} replays: ${replays[*]}"
   mkdir -p "$work/verify"
   ln -s "$(cd "$data" && pwd)" "$work/verify/data"
-  ASAN_OPTIONS=detect_leaks=0 "$3" --replay "${replays[0]}" --verify --no-draw --dir "$work/verify" >"$work/verify.log" 2>&1 ||
+  ASAN_OPTIONS=detect_leaks=0 "${emulator[@]}" "$3" --replay "${replays[0]}" --verify --no-draw --dir "$work/verify" >"$work/verify.log" 2>&1 ||
     fail "the headless player did not reproduce $(basename "${replays[0]}"): $(tail -n 3 "$work/verify.log")"
   replay_result="; replay $(basename "${replays[0]}") ($(stat -c %s "${replays[0]}") bytes) reproduced: $(head -n 1 "$work/verify.log")"
   watch_replay "${replays[0]}"
