@@ -41,13 +41,15 @@ TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
 }
 
 TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
+    // A fresh folder each time: MinGW's library cannot copy over an existing file.
     const std::string folder = testfiles::tempPath("data");
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/image");
     std::filesystem::create_directories(folder + "/se");
     const std::string picture = testfiles::writePng("picture.png", 4, 2, [](int, int) { return 0xFF00FF00u; });
-    std::filesystem::copy_file(picture, folder + "/image/p.png", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(picture, folder + "/image/p.png");
     const std::string sound = testfiles::writeWav("sound.wav", 22050, 100);
-    std::filesystem::copy_file(sound, folder + "/se/s.wav", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(sound, folder + "/se/s.wav");
 
     ASSERT_EQ(setDataFolder(folder.c_str()), 0);
     EXPECT_GT(loadImage("data/image/p.png"), 0);
