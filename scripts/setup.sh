@@ -4,6 +4,10 @@
 #   scripts/setup.sh test      the same set-up, then the whole test suite
 #   scripts/setup.sh sanitize  the test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/setup.sh fuzz      build the fuzz targets with Clang and run each for FUZZ_SECONDS (default 30)
+#   scripts/setup.sh windows   cross-build the Windows release, test it under Wine and write
+#                              build-windows/dist/prismdash-<version>-windows-x64.zip
+#                              (PRISMDASH_WINDOWS_LIBRARIES=cached-only: stop with status 3 when the
+#                              Windows libraries are not built yet, rather than build them)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,6 +24,8 @@ packages=(
 )
 # Only the fuzz mode needs these.
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# And these the Windows mode: the cross compilers, Wine, and what unpacks and builds Debian's sources.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make)
 
 install_missing_packages() {
   local missing=()
@@ -54,6 +60,9 @@ display_available() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Clones in other folders (CI's fresh ones) share the compiler cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 # Each target starts from its seeds in fuzz/corpus (never written to) and
 # fails the run on the first crash, leak or undefined behaviour it finds; the
 # input that did it is kept in build-fuzz/crashes/. The targets' own stderr
@@ -73,6 +82,25 @@ run_fuzz_targets() {
     }
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$dir/fuzz-$target.log" | tail -n 2
   done
+}
+
+# The Windows release is cross-built with the host build's data (its generators
+# run here), tested under Wine in a prefix of its own, and zipped.
+windows_release() {
+  local prefix status=0 dir=$root/build-windows
+  prefix=$(bash "$root/scripts/windows_libraries.sh") || return $?
+  cmake -S "$root" -B "$dir" -G Ninja -DPRISMDASH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DPRISMDASH_WINDOWS_PREFIX="$prefix" -DPRISMDASH_HOST_DATA="$root/build/data" >/dev/null
+  # One Wine server for the whole build and test run: started here, away from the
+  # test's output pipes, every program starts in a fraction of a second.
+  export WINEPREFIX=$dir/wine WINEDEBUG=-all
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1 </dev/null
+  cmake --build "$dir" && (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=$?
+  wineserver -k 2>/dev/null || true
+  [ "$status" -eq 0 ] || return "$status"
+  (cd "$dir" && cpack >/dev/null) || return $?
+  ls -l "$dir"/dist/prismdash-*-windows-x64.zip
 }
 
 case "$mode" in
@@ -104,8 +132,18 @@ case "$mode" in
     cmake --build "$root/build-fuzz" --target prismdash-fuzz
     run_fuzz_targets "$root/build-fuzz"
     ;;
+  windows)
+    # Only cached libraries asked for, and none there: nothing else is worth installing.
+    if [ "${PRISMDASH_WINDOWS_LIBRARIES:-}" = "cached-only" ]; then
+      bash "$root/scripts/windows_libraries.sh" >/dev/null || exit $?
+    fi
+    packages+=("${windows_packages[@]}")
+    install_missing_packages
+    build "$root/build"
+    windows_release
+    ;;
   *)
-    echo "usage: scripts/setup.sh play|test|sanitize|fuzz" >&2
+    echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows" >&2
     exit 2
     ;;
 esac

@@ -3,7 +3,9 @@
 # from Debian's own source packages, into a folder shared by every checkout:
 #   scripts/windows_libraries.sh      prints the folder (its include/, lib/, bin/)
 # The folder's name carries the source versions, so a new Debian upload builds
-# anew and an unchanged one is reused at once. All are DLLs, shipped beside the
+# anew and an unchanged one is reused at once. With
+# PRISMDASH_WINDOWS_LIBRARIES=cached-only a folder that is not complete yet is
+# not built: the script says so and exits with status 3. All are DLLs, shipped beside the
 # game: mpg123 is LGPL, and one kind of linking for all keeps the build simple.
 set -euo pipefail
 
@@ -181,6 +183,11 @@ ensure_source_entries
 key=$(source_key)
 prefix=$cache_root/mingw-$key
 work=$cache_root/mingw-build-$key
+stamp=$(lame_stamp)
+if [ "${PRISMDASH_WINDOWS_LIBRARIES:-}" = "cached-only" ] && { [ ! -e "$prefix/.complete" ] || [ ! -e "$prefix/$stamp" ]; }; then
+  say "not built yet in $prefix, and only cached libraries were asked for"
+  exit 3
+fi
 if [ ! -e "$prefix/.complete" ]; then
   say "building into $prefix (once; it takes a while)"
   mkdir -p "$prefix"
@@ -189,7 +196,6 @@ if [ ! -e "$prefix/.complete" ]; then
   touch "$prefix/.complete"
   rm -rf "$work"
 fi
-stamp=$(lame_stamp)
 if [ ! -e "$prefix/$stamp" ]; then
   rm -rf "$work-lame"
   (unpack_sources "$work-lame" "${test_sources[@]}")
