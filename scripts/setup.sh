@@ -89,11 +89,16 @@ run_fuzz_targets() {
 windows_release() {
   local prefix status=0 dir=$root/build-windows
   prefix=$(bash "$root/scripts/windows_libraries.sh") || return $?
+  # New libraries (a new Debian upload) mean a fresh configure: CMake keeps what it found.
+  if ! grep -qs "^PRISMDASH_WINDOWS_PREFIX:.*=$prefix\$" "$dir/CMakeCache.txt"; then
+    rm -f "$dir/CMakeCache.txt"
+  fi
   cmake -S "$root" -B "$dir" -G Ninja -DPRISMDASH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DPRISMDASH_WINDOWS_PREFIX="$prefix" -DPRISMDASH_HOST_DATA="$root/build/data" >/dev/null
   # One Wine server for the whole build and test run: started here, away from the
   # test's output pipes, every program starts in a fraction of a second.
   export WINEPREFIX=$dir/wine WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1 </dev/null
   cmake --build "$dir" && (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=$?

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 host=x86_64-w64-mingw32
-sources=(zlib libpng1.6 mpg123 freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+sources=(zlib libpng1.6 mpg123 freetype harfbuzz libsdl2 libsdl2-mixer libsdl2-ttf)
 # Only the tests link LAME (they encode small MP3 files); it never ships, and a
 # new upload of it rebuilds it alone.
 test_sources=(lame)
@@ -134,6 +134,20 @@ build_all() {
     mark_built freetype
   fi
 
+  # SDL2_ttf lays out text with HarfBuzz, as Debian's own does: with FreeType's
+  # kerning alone, words like "OVER" would sit a pixel apart from the Linux game's.
+  if ! built harfbuzz; then
+    say "HarfBuzz"
+    local cross=$work/meson-cross.txt
+    printf "[binaries]\nc = '%s'\ncpp = '%s'\nar = '%s'\nstrip = '%s-strip'\nwindres = '%s'\npkgconfig = 'pkg-config'\n\n[built-in options]\ncpp_link_args = ['-static-libgcc', '-static-libstdc++']\nc_link_args = ['-static-libgcc']\n\n[properties]\npkg_config_libdir = '%s/lib/pkgconfig'\n\n[host_machine]\nsystem = 'windows'\ncpu_family = 'x86_64'\ncpu = 'x86_64'\nendian = 'little'\n" \
+      "$CC" "$CXX" "$AR" "$host" "$RC" "$prefix" >"$cross"
+    (cd "$(source_dir "$work" harfbuzz)" && env -u CC -u CXX -u AR -u RANLIB -u CPPFLAGS -u LDFLAGS meson setup "$work/harfbuzz-build" --cross-file "$cross" --prefix "$prefix" \
+       --libdir lib --buildtype release --default-library shared -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
+       -Dchafa=disabled -Dicu=disabled -Dgraphite2=disabled -Dfreetype=enabled -Dtests=disabled -Ddocs=disabled \
+       -Dintrospection=disabled >/dev/null && ninja -C "$work/harfbuzz-build" install >/dev/null)
+    mark_built harfbuzz
+  fi
+
   if ! built sdl2; then
     say "SDL2"
     (cd "$(source_dir "$work" libsdl2)" && ./configure -q "${configure[@]}" && make -s -j"$jobs" install >/dev/null)
@@ -158,7 +172,7 @@ build_all() {
   if ! built sdl2-ttf; then
     say "SDL2_ttf"
     cmake -S "$(source_dir "$work" libsdl2-ttf)" -B "$work/sdl2-ttf-build" "${cmake_common[@]}" \
-      -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF >/dev/null
+      -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=ON >/dev/null
     cmake --build "$work/sdl2-ttf-build" --target install >/dev/null
     mark_built sdl2-ttf
   fi
