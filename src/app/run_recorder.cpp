@@ -54,7 +54,13 @@ void endRecording() {
 
 }  // namespace
 
-void enableRunRecording(bool enabled) { recording.enabled = enabled; }
+// Each session starts with a recorder of its own: a run an earlier one left
+// unfinished is never written into this one's folder.
+void enableRunRecording(bool enabled) {
+    recording = Recording{};
+    recording.enabled = enabled;
+    recording.lastScene = scene.current;
+}
 
 void recordThisFrame() {
     if (!recording.enabled) return;

@@ -7,7 +7,8 @@
 
 #include "replay/input_rules.h"
 
-// The game records its runs; the headless player and the tests do not.
+// The game records its runs; the headless player and the tests do not. Either
+// way the recorder starts afresh, with no run under way.
 void enableRunRecording(bool enabled);
 
 // Once a frame, after the scene has run: the keys and clock this frame saw.

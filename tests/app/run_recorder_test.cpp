@@ -94,6 +94,19 @@ TEST_F(RunRecorderTest, ARecordedRunPlaysBackToItsResult) {
     EXPECT_EQ(verify(std::string(ReplayFolder) + "/" + names[0]), 0) << readBytes("err.txt").data();
 }
 
+// A session that stops in the middle of a run (a test, a program that never
+// reaches its end) leaves nothing for the next one to write into its folder.
+TEST_F(RunRecorderTest, ARunLeftUnfinishedIsNotWrittenByTheNextSession) {
+    startRun(SceneMugen, 0, false);
+    play(120, {KeyRight});
+    enableRunRecording(true);
+    playRunThatFalls();
+    EXPECT_TRUE(replayNames().empty()) << "a run joined half way is no run of this session";
+    startRun(SceneMugen, 0, false);
+    playRunThatFalls();
+    EXPECT_EQ(replayNames().size(), 1u);
+}
+
 // The second run starts from a random state and a runner the first one left behind.
 TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
     startRun(SceneMugen, 0, true);
