@@ -84,6 +84,7 @@ bool sameFolder(const std::string& a, const std::string& b) {
 
 // The zip unpacks data\ beside prismdash.exe, and Explorer starts the game in
 // that folder; the records stay beside it while that folder can be written.
+// Under Program Files or on a read-only share they go to %APPDATA%\prismdash.
 bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
     const std::string fromEnvironment = environmentText(L"PRISMDASH_DATA");
     std::vector<DataPlace> places = dataPlaces(fromEnvironment.c_str(), nullptr);
@@ -92,12 +93,13 @@ bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
     for (const DataPlace& place : places) {
         if (!holdsGameData(place.folder)) continue;
         chosen = GameFolders{};
-        if (place.portable || sameFolder(place.folder, PortableDataFolder)) {
+        const bool here = place.portable || sameFolder(place.folder, PortableDataFolder);
+        if (here && canWriteIn(".")) {
             chosen.data = PortableDataFolder;
             return true;
         }
         chosen.data = absolutePath(place.folder);
-        if (!program.empty() && sameFolder(place.folder, program + "data") && canWriteIn(program)) {
+        if (!here && !program.empty() && sameFolder(place.folder, program + "data") && canWriteIn(program)) {
             std::string reason;
             if (enterFolder(program, reason)) {
                 chosen.data = PortableDataFolder;
