@@ -6,21 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/blend_formula.h"
 #include "platform/common/canvas_blend.h"
 #include "platform/screen.h"
 
 namespace {
 
 using canvasblend::RowRun;
-
-std::uint32_t blendByFormula(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t v = ((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a);
-        out |= ((v + 127) / 255) << shift;
-    }
-    return out;
-}
 
 // Every channel value turns up under the runs.
 std::vector<std::uint32_t> speckledFrame() {

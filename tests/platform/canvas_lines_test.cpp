@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/blend_formula.h"
 #include "platform/common/canvas.h"
 #include "platform/common/canvas_lines.h"
 
@@ -17,15 +18,6 @@ using Frame = std::vector<std::uint32_t>;
 constexpr std::uint32_t Background = 0xFF204060u;
 
 Frame blankFrame() { return Frame(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, Background); }
-
-std::uint32_t blendByFormula(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t v = ((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a);
-        out |= ((v + 127) / 255) << shift;
-    }
-    return out;
-}
 
 // Step i of the line lands on (x1 + dx i / span, y1 + dy i / span), each rounded
 // half up in doubles; steps 0 .. span - 1 are drawn.
