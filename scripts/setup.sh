@@ -25,7 +25,7 @@ packages=(
 # Only the fuzz mode needs these.
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 # And these the Windows mode: the cross compilers, Wine, and what unpacks and builds Debian's sources.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make)
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make meson)
 
 install_missing_packages() {
   local missing=()
