@@ -21,6 +21,8 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
   dpkg-dev desktop-file-utils appstream lintian man-db
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev
+  postgresql-15 chromium chromium-driver python3 python3-selenium
 )
 # Only the fuzz mode needs these.
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)

@@ -1,9 +1,19 @@
 #include "sim_replay.h"
 
+#include "app/app.h"
+#include "app/game_state.h"
+#include "app/replay_header.h"
+#include "app/run_outcome.h"
 #include "app/scene.h"
+#include "sim_session.h"
 
 bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& input, int& frames, std::string& error) {
     if (!replay::loadReplay(options.replayPath, file, error)) return false;
+    useReplay(file, options, input, frames);
+    return true;
+}
+
+void useReplay(const replay::ReplayFile& file, SimOptions& options, InputScript& input, int& frames) {
     const replay::Header& header = file.header;
     options.seed = header.seed;
     options.start = header.mode == replay::Mode::TimeAttack ? StartChoice{SceneTimeAttack, header.stage}
@@ -14,5 +24,29 @@ bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& i
     options.clockTrack = file.clock;
     input.useRules(file.rules);
     frames = file.endFrame;
-    return true;
+}
+
+PlayedReplay playReplay(const replay::ReplayFile& file) {
+    SimOptions options;
+    InputScript input;
+    int frames = 0;
+    useReplay(file, options, input, frames);
+    options.noDraw = true;
+    PlayedReplay played;
+    // A run played before this one in the same process leaves its game behind.
+    game = GameState{};
+    const int started = startSimGame(options);
+    if (started == StartFailed) return played;
+    played.started = true;
+    applyRunInheritance(file.header);
+    RunOutcome outcome;
+    bool running = started == StartRunning;
+    while (running && played.frames < frames) {
+        ++played.frames;
+        running = playSimFrame(options, played.frames, input.inputFor(played.frames));
+        outcome.afterFrame(clockForFrame(options, played.frames));
+    }
+    shutDown();
+    played.result = outcome.result();
+    return played;
 }

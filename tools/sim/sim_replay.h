@@ -10,3 +10,18 @@
 // Loads options.replayPath and sets the seed, the start, the variant, the clock
 // and the frame count from it; its keys go to input. On a problem, error is one line.
 bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& input, int& frames, std::string& error);
+
+// The same for a replay already read: what loadSimReplay sets, from file.
+void useReplay(const replay::ReplayFile& file, SimOptions& options, InputScript& input, int& frames);
+
+struct PlayedReplay {
+    bool started = false;  // false: the platform could not start and nothing was played
+    int frames = 0;        // the frames that ran
+    replay::Result result;
+};
+
+// Plays a replay from the game's start to its end line on the headless
+// platform, logic only, as `--replay FILE --verify --no-draw` does, and says
+// how the run went. One at a time: the game lives in this process's globals.
+// The working directory's save.ini is read and written as the player's is.
+PlayedReplay playReplay(const replay::ReplayFile& file);

@@ -1,0 +1,84 @@
+// What the leaderboard keeps: players (a name and the hash of their token),
+// verified runs with their replays, and each player's best run on each board.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sql_session.h"
+
+namespace board {
+
+struct Player {
+    std::int64_t id = 0;
+    std::string name;
+    std::string tokenHash;
+};
+
+// A verified run about to be kept.
+struct NewRun {
+    std::string board;   // "timeattack/2/dark", "mugen/0/normal"
+    std::string result;  // as the replay's end line writes it: "time 5278", "range 18430.5"
+    double rankKey = 0;  // lower is better: the time, or the range negated
+    int frames = 0;
+    std::string game;
+    std::string replaySha256;
+    std::string replay;
+};
+
+struct StoredRun {
+    std::int64_t id = 0;
+    std::string name;  // whose run it is
+    std::string board;
+    std::string result;
+    std::string submittedAt;  // UTC, 2026-12-18T01:02:03Z
+    int place = 0;            // among the players' bests on its board
+};
+
+struct Page {
+    int limit = 20;
+    int offset = 0;
+};
+
+class BoardStore {
+public:
+    // Opens SQLite (a path) or PostgreSQL (a postgresql:// or postgres:// URL)
+    // and brings the schema up to date. Throws std::runtime_error with one line.
+    static std::unique_ptr<BoardStore> open(const std::string& where, int connections);
+
+    explicit BoardStore(std::unique_ptr<SqlDatabase> database);
+    int schemaVersion();
+
+    std::optional<Player> findPlayer(const std::string& name);
+    std::optional<StoredRun> findRunByReplay(const std::string& replaySha256);
+    std::optional<std::string> replayOf(std::int64_t id);
+    std::vector<StoredRun> board(const std::string& boardKey, const Page& page);
+
+    // Keeps the run, making the player when the name is new. Answers what was kept,
+    // or why not: another player holds the name (token mismatch), or the same replay
+    // was kept already (then that run comes back).
+    struct Kept {
+        enum class Outcome { Added, AlreadyKept, NameTaken } outcome = Outcome::Added;
+        StoredRun run;
+        bool newPlayer = false;  // the name was first used now: its token was just made
+    };
+    Kept keep(const std::string& name, const std::string& tokenHashIfNew, const std::string& tokenHashGiven,
+              const NewRun& run);
+
+private:
+    void migrate();
+    Kept keepIn(SqlSession& session, const std::string& name, const std::string& tokenHashIfNew,
+                const std::string& tokenHashGiven, const NewRun& run);
+    std::unique_ptr<SqlDatabase> database_;
+};
+
+// "timeattack/2/dark" and the like, for the boards this game has.
+std::vector<std::string> allBoards();
+// Case and surrounding blanks aside, two names that read alike are one name.
+std::string nameKey(const std::string& name);
+std::string nowUtc();
+
+}  // namespace board

@@ -1,0 +1,113 @@
+#include "http_routes.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "board_page.h"
+
+namespace board {
+
+namespace {
+
+void sendJson(httplib::Response& response, const Answer& answer) {
+    response.status = answer.status;
+    if (answer.retryAfterSeconds > 0) response.set_header("Retry-After", std::to_string(answer.retryAfterSeconds));
+    response.set_content(answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                         "application/json");
+}
+
+// Behind a load balancer the peer is the balancer: the client is the last address it added.
+std::string clientAddress(const httplib::Request& request, bool behindProxy) {
+    if (behindProxy && request.has_header("X-Forwarded-For")) {
+        std::string forwarded = request.get_header_value("X-Forwarded-For");
+        const std::size_t comma = forwarded.rfind(',');
+        if (comma != std::string::npos) forwarded = forwarded.substr(comma + 1);
+        while (!forwarded.empty() && forwarded.front() == ' ') forwarded.erase(0, 1);
+        if (!forwarded.empty()) return forwarded;
+    }
+    return request.remote_addr;
+}
+
+const char* reasonForStatus(int status) {
+    switch (status) {
+        case 404:
+            return "not-found";
+        case 405:
+            return "method-not-allowed";
+        case 413:
+            return "over-limits";
+        case 414:
+            return "over-limits";
+        default:
+            return status >= 500 ? "server-fault" : "bad-request";
+    }
+}
+
+void logSubmission(const Submission& submission, const Answer& answer) {
+    const std::string what = answer.status < 300 ? "run " + answer.body.value("board", std::string()) + " place " +
+                                                       std::to_string(answer.body.value("place", 0))
+                                                 : answer.body.value("reason", std::string("?"));
+    std::printf("%s POST /api/runs %d %s\n", submission.address.c_str(), answer.status, what.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSettings& settings) {
+    server.Post("/api/runs", [&leaderboard, settings](const httplib::Request& request, httplib::Response& response) {
+        Submission submission{request.get_param_value("name"), request.get_header_value("Authorization"),
+                              clientAddress(request, settings.behindProxy), request.body};
+        const Answer answer = leaderboard.submit(submission);
+        logSubmission(submission, answer);
+        sendJson(response, answer);
+    });
+    server.Get(R"(/api/boards/([^/]+)/([^/]+)/([^/]+))", [&leaderboard](const httplib::Request& request,
+                                                                        httplib::Response& response) {
+        sendJson(response, leaderboard.board(request.matches[1], request.matches[2], request.matches[3],
+                                             request.get_param_value("limit"), request.get_param_value("offset")));
+    });
+    server.Get(R"(/api/runs/(\d{1,18})/replay)", [&leaderboard](const httplib::Request& request,
+                                                                httplib::Response& response) {
+        const std::int64_t id = std::stoll(request.matches[1]);
+        const std::optional<std::string> replay = leaderboard.store().replayOf(id);
+        if (!replay) {
+            sendJson(response, Answer{404, {{"error", "no run " + std::to_string(id)}, {"reason", "not-found"}}, 0});
+            return;
+        }
+        response.set_header("Content-Disposition",
+                            "attachment; filename=\"prismdash-run-" + std::to_string(id) + ".replay\"");
+        response.set_content(*replay, "text/plain; charset=us-ascii");
+    });
+    server.Get("/healthz", [&leaderboard](const httplib::Request&, httplib::Response& response) {
+        sendJson(response, Answer{200, {{"status", "ok"}, {"schema", leaderboard.store().schemaVersion()}}, 0});
+    });
+    server.Get("/", [&leaderboard, settings](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+        response.set_content(boardPage(leaderboard.store(), settings.entriesPerBoardOnPage),
+                             "text/html; charset=utf-8");
+    });
+    server.set_exception_handler(
+        [](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
+            std::string what = "unknown";
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& exception) {
+                what = exception.what();
+            } catch (...) {
+            }
+            std::fprintf(stderr, "prismdash-server: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                         what.c_str());
+            sendJson(response, Answer{500, {{"error", "the server failed; try again"}, {"reason", "server-fault"}}, 0});
+        });
+    // httplib's own refusals (a body over the cap, an unknown path) answer in the API's JSON too.
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        const std::string message = response.status == 413 ? "the request is over this server's size limit"
+                                                           : "HTTP " + std::to_string(response.status);
+        Answer answer{response.status, {{"error", message}, {"reason", reasonForStatus(response.status)}}, 0};
+        sendJson(response, answer);
+    });
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+}
+
+}  // namespace board

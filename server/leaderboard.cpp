@@ -1,0 +1,224 @@
+#include "leaderboard.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include "tokens.h"
+
+namespace board {
+
+namespace {
+
+constexpr std::size_t ShortestName = 3;
+constexpr std::size_t LongestName = 16;
+// A verification waits behind at most the queue; this guards against a stuck worker only.
+constexpr auto LongestWait = std::chrono::minutes(10);
+
+Answer refusal(int status, const std::string& reason, const std::string& message) {
+    return Answer{status, {{"error", message}, {"reason", reason}}, 0};
+}
+
+// The game writes its replays in printable ASCII: anything else is damage (or mischief).
+bool plainText(const std::string& bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 || byte > 0x7E) && byte != '\n' && byte != '\r' && byte != '\t') return false;
+    }
+    return true;
+}
+
+bool parseCount(const std::string& text, int fallback, int& value) {
+    if (text.empty()) {
+        value = fallback;
+        return true;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+double rankKey(const replay::Result& result) {
+    return result.kind == replay::Result::Kind::Time ? static_cast<double>(result.centis)
+                                                     : -static_cast<double>(result.range);
+}
+
+}  // namespace
+
+std::string nameProblem(const std::string& name) {
+    if (name.size() < ShortestName || name.size() > LongestName)
+        return "a name has 3 to 16 characters; this one has " + std::to_string(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) return "a name is printable ASCII: letters, digits, punctuation and spaces";
+    }
+    if (name.front() == ' ' || name.back() == ' ') return "a name neither starts nor ends with a space";
+    return "";
+}
+
+std::string boardOf(const replay::Header& header) {
+    const std::string variant = header.dark ? "dark" : "normal";
+    if (header.mode == replay::Mode::Mugen) return "mugen/0/" + variant;
+    return "timeattack/" + std::to_string(header.stage) + "/" + variant;
+}
+
+std::string boardKey(const std::string& mode, const std::string& stage, const std::string& variant) {
+    if (variant != "normal" && variant != "dark") return "";
+    if (mode == "mugen" && stage == "0") return "mugen/0/" + variant;
+    if (mode == "timeattack" && (stage == "1" || stage == "2" || stage == "3"))
+        return "timeattack/" + stage + "/" + variant;
+    return "";
+}
+
+std::string boardTitle(const std::string& key) {
+    std::istringstream in(key);
+    std::string mode, stage, variant;
+    std::getline(in, mode, '/');
+    std::getline(in, stage, '/');
+    std::getline(in, variant, '/');
+    const std::string title = mode == "mugen" ? "MUGEN" : "TIME ATTACK " + stage;
+    return variant == "dark" ? title + " Dark" : title;
+}
+
+nlohmann::json runJson(const StoredRun& run) {
+    nlohmann::json json = {
+        {"id", run.id},       {"place", run.place},      {"name", run.name},
+        {"board", run.board}, {"date", run.submittedAt}, {"replay", "/api/runs/" + std::to_string(run.id) + "/replay"}};
+    const std::size_t space = run.result.find(' ');
+    const std::string kind = run.result.substr(0, space);
+    const std::string value = space == std::string::npos ? "" : run.result.substr(space + 1);
+    if (kind == "time") json["time"] = std::stoi(value);
+    // The shortest decimal of the float, read as a double, prints back as that same decimal.
+    if (kind == "range") json["range"] = std::stod(value);
+    return json;
+}
+
+Leaderboard::Leaderboard(BoardStore& store, RunVerifier& verifier, const Limits& limits, std::string gameVersion)
+    : store_(store),
+      verifier_(verifier),
+      limits_(limits),
+      gameVersion_(std::move(gameVersion)),
+      perAddress_(limits.submissionsPerMinutePerAddress, std::min(limits.burst, limits.submissionsPerMinutePerAddress)),
+      perName_(limits.submissionsPerMinutePerName, std::min(limits.burst, limits.submissionsPerMinutePerName)) {}
+
+// Who may send this run: a good name, a token that is the name's (or none for
+// a new name), and within the rate limits.
+Answer Leaderboard::checkSender(const Submission& submission, std::string& tokenHash) {
+    int retryAfter = 0;
+    if (!perAddress_.allow(submission.address, retryAfter)) {
+        Answer answer = refusal(429, "rate-limited", "too many submissions from this address; try again later");
+        answer.retryAfterSeconds = retryAfter;
+        return answer;
+    }
+    const std::string problem = nameProblem(submission.name);
+    if (!problem.empty()) return refusal(400, "bad-name", problem);
+    if (!perName_.allow(nameKey(submission.name), retryAfter)) {
+        Answer answer = refusal(429, "rate-limited", "too many submissions for this name; try again later");
+        answer.retryAfterSeconds = retryAfter;
+        return answer;
+    }
+    const std::string token = bearerToken(submission.authorization);
+    tokenHash = token.empty() ? "" : sha256Hex(token);
+    const std::optional<Player> player = store_.findPlayer(submission.name);
+    if (player && token.empty())
+        return refusal(401, "token-needed", "the name '" + player->name + "' is taken; send its token to use it");
+    if (player && tokenHash != player->tokenHash)
+        return refusal(403, "wrong-token", "this token is not the token of the name '" + player->name + "'");
+    return Answer{0, {}, 0};
+}
+
+Answer Leaderboard::submit(const Submission& submission) {
+    std::string tokenHash;
+    Answer sender = checkSender(submission, tokenHash);
+    if (sender.status != 0) return sender;
+    if (submission.replay.size() > limits_.largestReplayBytes) {
+        return refusal(413, "over-limits",
+                       "the replay has " + std::to_string(submission.replay.size()) + " bytes, over this server's " +
+                           std::to_string(limits_.largestReplayBytes));
+    }
+    if (!plainText(submission.replay))
+        return refusal(400, "damaged", "damaged replay: it holds bytes a replay never has (not printable text)");
+    const std::string hash = sha256Hex(submission.replay);
+    if (const std::optional<StoredRun> kept = store_.findRunByReplay(hash)) {
+        nlohmann::json body = runJson(*kept);
+        body["duplicate"] = true;
+        return Answer{200, body, 0};
+    }
+    return verifyAndKeep(submission, tokenHash);
+}
+
+Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::string& tokenHash) {
+    std::istringstream in(submission.replay);
+    replay::ReplayFile file;
+    std::string error;
+    if (!replay::parseReplay(in, "replay", file, error)) return refusal(400, "damaged", "damaged replay: " + error);
+    if (file.header.game != gameVersion_) {
+        return refusal(422, "other-version",
+                       "the replay was recorded by game version " + file.header.game + "; this server plays version " +
+                           gameVersion_);
+    }
+    if (file.endFrame > limits_.longestRunFrames) {
+        return refusal(413, "over-limits",
+                       "the run lasts " + std::to_string(file.endFrame) + " frames, over this server's " +
+                           std::to_string(limits_.longestRunFrames));
+    }
+    const replay::Result claimed = file.result;
+    if (claimed.kind == replay::Result::Kind::Fell || claimed.kind == replay::Result::Kind::Unfinished)
+        return refusal(422, "not-finished",
+                       "the run did not finish (it records '" + replay::formatResult(claimed) + "')");
+    NewRun run{boardOf(file.header), "", 0, file.endFrame, file.header.game, sha256Hex(submission.replay),
+               submission.replay};
+    std::optional<std::future<PlayedReplay>> pending = verifier_.verify(std::move(file));
+    if (!pending) {
+        Answer answer = refusal(503, "busy", "the server is busy verifying other runs; send it again in a moment");
+        answer.retryAfterSeconds = 5;
+        return answer;
+    }
+    if (pending->wait_for(LongestWait) != std::future_status::ready)
+        return refusal(503, "busy", "the verification did not finish in time");
+    const PlayedReplay played = pending->get();
+    if (!played.started) return refusal(500, "server-fault", "the server could not start the game to play the run");
+    if (played.result != claimed) {
+        return refusal(422, "mismatch",
+                       "the replay records " + replay::formatResult(claimed) + ", but playing it gives " +
+                           replay::formatResult(played.result));
+    }
+    run.result = replay::formatResult(played.result);
+    run.rankKey = rankKey(played.result);
+    const std::string newToken = board::newToken();
+    const BoardStore::Kept kept = store_.keep(submission.name, sha256Hex(newToken), tokenHash, run);
+    if (kept.outcome == BoardStore::Kept::Outcome::NameTaken)
+        return refusal(403, "wrong-token", "the name '" + submission.name + "' was taken meanwhile");
+    nlohmann::json body = runJson(kept.run);
+    if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept) {
+        body["duplicate"] = true;
+        return Answer{200, body, 0};
+    }
+    if (kept.newPlayer) body["token"] = newToken;
+    return Answer{201, body, 0};
+}
+
+Answer Leaderboard::board(const std::string& mode, const std::string& stage, const std::string& variant,
+                          const std::string& limit, const std::string& offset) {
+    const std::string key = boardKey(mode, stage, variant);
+    if (key.empty()) {
+        return refusal(404, "no-board",
+                       "no such board: boards are timeattack/1..3/normal|dark and mugen/0/normal|dark");
+    }
+    Page page;
+    if (!parseCount(limit, 20, page.limit) || page.limit < 1 || page.limit > limits_.longestBoardPage)
+        return refusal(400, "bad-page", "limit is 1 to " + std::to_string(limits_.longestBoardPage));
+    if (!parseCount(offset, 0, page.offset)) return refusal(400, "bad-page", "offset is a whole number from 0");
+    nlohmann::json entries = nlohmann::json::array();
+    for (const StoredRun& run : store_.board(key, page)) entries.push_back(runJson(run));
+    return Answer{200,
+                  {{"board", key},
+                   {"title", boardTitle(key)},
+                   {"limit", page.limit},
+                   {"offset", page.offset},
+                   {"entries", entries}},
+                  0};
+}
+
+}  // namespace board

@@ -1,0 +1,142 @@
+// prismdash-server: a leaderboard that takes a run only after playing its
+// replay itself, headless, with the game's own code.
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/replay_shelf.h"
+#include "http_routes.h"
+#include "platform/game_folders.h"
+#include "platform/platform.h"
+#include "run_verifier.h"
+#include "server_options.h"
+
+namespace {
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "prismdash-server: %s\n", message.c_str());
+    return status;
+}
+
+bool isUrl(const std::string& database) { return database.find("://") != std::string::npos; }
+
+std::string programFolderOfThisProcess() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "" : program.parent_path().string();
+}
+
+// The same places the game looks in, in the same order.
+bool findData(board::ServerOptions& options, std::string& problem) {
+    if (!options.dataFolder.empty()) {
+        if (holdsGameData(options.dataFolder)) return true;
+        problem = "no game data in " + options.dataFolder;
+        return false;
+    }
+    const std::string program = programFolderOfThisProcess();
+    const std::vector<DataPlace> places = dataPlaces(std::getenv("PRISMDASH_DATA"), program.c_str());
+    for (const DataPlace& place : places) {
+        if (!holdsGameData(place.folder)) continue;
+        options.dataFolder = place.folder;
+        return true;
+    }
+    problem = noDataLine(places) + " (give the folder with --data)";
+    return false;
+}
+
+// The game keeps a save.ini where it plays: a folder of the server's own, away from everything else.
+bool makeWorkFolder(std::string& folder) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/prismdash-server-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    folder = pattern;
+    return chdir(folder.c_str()) == 0;
+}
+
+// SIGINT and SIGTERM stop the server between requests; every thread started
+// after this leaves them to the one that waits for them.
+sigset_t blockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    board::ServerOptions options;
+    std::string error;
+    if (!board::parseServerOptions(argc, argv, options, error)) return fail(error + " (see --help)", 2);
+    if (options.help) {
+        std::fputs(board::ServerUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("prismdash-server %s\n", gameVersion().c_str());
+        return 0;
+    }
+    if (!findData(options, error)) return fail(error, 1);
+    setDataFolder(std::filesystem::absolute(options.dataFolder).string().c_str());
+    if (!isUrl(options.database)) options.database = std::filesystem::absolute(options.database).string();
+
+    const sigset_t stopSignals = blockStopSignals();
+    std::unique_ptr<board::BoardStore> store;
+    try {
+        store = board::BoardStore::open(options.database, options.connections);
+    } catch (const std::exception& problem) {
+        return fail(problem.what(), 1);
+    }
+    std::string workFolder;
+    if (!makeWorkFolder(workFolder)) return fail("cannot make a working folder in the temporary folder", 1);
+    int status = 0;
+    {
+        board::RunVerifier verifier(workFolder, options.queue);
+        board::Leaderboard leaderboard(*store, verifier, options.limits, gameVersion());
+        httplib::Server server;
+        const int threads = options.threads;
+        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        server.set_payload_max_length(options.limits.largestReplayBytes);
+        server.set_read_timeout(10, 0);
+        server.set_write_timeout(10, 0);
+        server.set_keep_alive_timeout(5);
+        board::addRoutes(server, leaderboard, board::RouteSettings{options.behindProxy, 10});
+
+        int port = options.port;
+        if (port == 0) {
+            port = server.bind_to_any_port(options.host);
+        } else if (!server.bind_to_port(options.host, port)) {
+            port = -1;
+        }
+        if (port < 0) {
+            status = fail("cannot listen on " + options.host + ":" + std::to_string(options.port), 1);
+        } else {
+            std::thread stopper([&server, stopSignals] {
+                int signal = 0;
+                sigwait(&stopSignals, &signal);
+                server.stop();
+            });
+            std::printf("prismdash-server: listening on http://%s:%d (%s)\n", options.host.c_str(), port,
+                        isUrl(options.database) ? "PostgreSQL" : options.database.c_str());
+            std::fflush(stdout);
+            if (!server.listen_after_bind()) status = fail("the server stopped on an error", 1);
+            // Whatever stopped the server, the waiting thread is woken and gone before the end.
+            pthread_kill(stopper.native_handle(), SIGTERM);
+            stopper.join();
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder, ignored);
+    return status;
+}

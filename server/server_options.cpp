@@ -1,0 +1,104 @@
+#include "server_options.h"
+
+#include <charconv>
+
+namespace board {
+
+const char* const ServerUsage =
+    "usage: prismdash-server [OPTIONS]\n"
+    "A leaderboard for prismdash that keeps a run only after playing its replay itself.\n"
+    "\n"
+    "  --listen HOST:PORT      where to answer (default 127.0.0.1:8080; port 0 takes a free one)\n"
+    "  --database PATH|URL     an SQLite file (default ./board.sqlite) or a postgresql:// URL\n"
+    "  --data DIR              the game's data folder (default: $PRISMDASH_DATA, ./data, the installed one)\n"
+    "  --threads N             HTTP worker threads (default 64)\n"
+    "  --connections N         database connections (default 8)\n"
+    "  --queue N               runs that may wait to be played (default 64; more are told to come back)\n"
+    "  --longest-run MINUTES   the longest run taken (default 60)\n"
+    "  --largest-replay KB     the largest replay taken (default 4096)\n"
+    "  --per-address N         submissions a minute from one address (default 30, in bursts of up to 10)\n"
+    "  --per-name N            submissions a minute for one name (default 12, in bursts of up to 10)\n"
+    "  --behind-proxy          take the client's address from X-Forwarded-For (a load balancer's)\n"
+    "  --help, --version\n";
+
+namespace {
+
+bool parseWhole(const std::string& text, int smallest, int largest, int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= smallest &&
+           value <= largest;
+}
+
+bool parseListen(const std::string& text, ServerOptions& options) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    options.host = host;
+    return parseWhole(text.substr(colon + 1), 0, 65535, options.port);
+}
+
+}  // namespace
+
+bool parseServerOptions(int argc, const char* const argv[], ServerOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
+            continue;
+        }
+        if (option == "--behind-proxy") {
+            options.behindProxy = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + option + (option.rfind("--", 0) == 0 ? " needs a value" : " is not known");
+            return false;
+        }
+        const std::string value = argv[++i];
+        int number = 0;
+        bool ok = true;
+        if (option == "--listen") {
+            ok = parseListen(value, options);
+        } else if (option == "--database") {
+            options.database = value;
+            ok = !value.empty();
+        } else if (option == "--data") {
+            options.dataFolder = value;
+            ok = !value.empty();
+        } else if (option == "--threads") {
+            ok = parseWhole(value, 2, 4096, options.threads);
+        } else if (option == "--connections") {
+            ok = parseWhole(value, 1, 256, options.connections);
+        } else if (option == "--queue") {
+            ok = parseWhole(value, 1, 100000, number);
+            options.queue = static_cast<std::size_t>(number);
+        } else if (option == "--longest-run") {
+            ok = parseWhole(value, 1, 8 * 60, number);
+            options.limits.longestRunFrames = number * 60 * 60;
+        } else if (option == "--largest-replay") {
+            ok = parseWhole(value, 1, 64 * 1024, number);
+            options.limits.largestReplayBytes = static_cast<std::size_t>(number) * 1024;
+        } else if (option == "--per-address") {
+            ok = parseWhole(value, 1, 1000000, number);
+            options.limits.submissionsPerMinutePerAddress = number;
+        } else if (option == "--per-name") {
+            ok = parseWhole(value, 1, 1000000, number);
+            options.limits.submissionsPerMinutePerName = number;
+        } else {
+            error = "option " + option + " is not known";
+            return false;
+        }
+        if (!ok) {
+            error = "bad value '" + value.substr(0, 80) + "' for " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace board

@@ -1,0 +1,247 @@
+"""prismdash-server end to end: the real server on a free port, over HTTP, on
+SQLite or on a throwaway PostgreSQL cluster (the same cases for both).
+
+    server_test.py SERVER DATA_DIR FINISH_REPLAYS_DIR SIM sqlite|postgresql
+"""
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from board_fixture import SKIP, Postgres, Server
+
+PROGRAM, DATA, FINISH, SIM, DATABASE = sys.argv[1:6]
+server = None
+postgres = None
+
+
+def replay(name):
+    with open(os.path.join(FINISH, name), "rb") as file:
+        return file.read()
+
+
+def another_copy(text, tag):
+    """The same run with a comment after its end: another file, the same play."""
+    return text + b"# " + tag.encode() + b"\n"
+
+
+def with_end(text, end_line):
+    lines = text.rstrip(b"\n").split(b"\n")
+    return b"\n".join(lines[:-1] + [end_line]) + b"\n"
+
+
+def mugen_replay():
+    """A short MUGEN run with the light held; its range is what the headless player gives."""
+    body = (b"prismdash-replay 1 game=1.0.0 mode=mugen variant=normal seed=00000000000000aa\n"
+            b"31-400 z\n200-210 x\n")
+    with tempfile.TemporaryDirectory() as folder:
+        os.symlink(os.path.abspath(DATA), os.path.join(folder, "data"))
+        path = os.path.join(folder, "run.replay")
+        with open(path, "wb") as file:
+            file.write(body + b"end 400 range 0\n")
+        played = subprocess.run([SIM, "--replay", path, "--no-draw", "--dir", folder], capture_output=True,
+                                text=True, check=True).stdout.split()
+    assert played[0] == "range", played
+    return body + f"end 400 range {played[1]}\n".encode()
+
+
+def setUpModule():
+    global server, postgres
+    url = "sqlite"
+    if DATABASE == "postgresql":
+        postgres = Postgres().start()
+        url = postgres.url()
+    # Rate limits high: the flood case has a server of its own.
+    server = Server(PROGRAM, DATA, url, "--per-address", "100000", "--per-name", "100000")
+
+
+def tearDownModule():
+    if server is not None:
+        server.stop()
+    if postgres is not None:
+        postgres.stop()
+
+
+def board(path):
+    status, body = server.json("GET", "/api/boards/" + path)
+    assert status == 200, (status, body)
+    return body["entries"]
+
+
+class VerifiedRuns(unittest.TestCase):
+    def test_a_finished_run_is_played_kept_and_given_back_byte_for_byte(self):
+        text = another_copy(replay("timeattack2.replay"), "kept")
+        status, body = server.submit("Kept Runner", text)
+        self.assertEqual(status, 201, body)
+        self.assertEqual(body["time"], 4580)
+        self.assertEqual(body["board"], "timeattack/2/normal")
+        self.assertRegex(body["token"], r"^[0-9a-f]{64}$")
+        self.assertIn(body["id"], [entry["id"] for entry in board("timeattack/2/normal")])
+        status, _, stored = server.request("GET", f"/api/runs/{body['id']}/replay")
+        self.assertEqual((status, stored), (200, text))
+
+        # The same file again is the same entry, whoever sends it.
+        status, again = server.submit("Someone Else", text)
+        self.assertEqual((status, again["id"], again["duplicate"], again["name"]), (200, body["id"], True, "Kept Runner"))
+        self.assertNotIn("token", again)
+        names = [entry["name"] for entry in board("timeattack/2/normal")]
+        self.assertNotIn("Someone Else", names)
+
+    def test_places_follow_each_players_best(self):
+        text = replay("timeattack3-dark.replay")
+        first = server.submit("Place One", another_copy(text, "one"))[1]
+        token = first["token"]
+        second = server.submit("Place Two", another_copy(text, "two"))[1]
+        self.assertEqual((first["place"], second["place"]), (1, 2))  # a tie goes to the run kept first
+        # A second run of the same player is still one line on the board.
+        status, again = server.submit("place one", another_copy(text, "one again"), token)
+        self.assertEqual((status, again["name"]), (201, "Place One"), again)
+        entries = board("timeattack/3/dark")
+        self.assertEqual([(e["place"], e["name"], e["time"]) for e in entries],
+                         [(1, "Place One", 9176), (2, "Place Two", 9176)])
+        self.assertEqual(board("timeattack/3/dark?limit=1&offset=1")[0]["name"], "Place Two")
+
+    def test_a_mugen_run_keeps_its_exact_range(self):
+        text = mugen_replay()
+        status, body = server.submit("Far Runner", text)
+        self.assertEqual(status, 201, body)
+        recorded = float(text.split(b"range ")[-1])
+        self.assertEqual(body["range"], recorded)
+        self.assertEqual(board("mugen/0/normal")[0]["range"], recorded)
+
+    def test_board_addresses(self):
+        for path, status in [("timeattack/1/normal", 200), ("mugen/0/dark", 200), ("timeattack/0/normal", 404),
+                             ("timeattack/4/dark", 404), ("mugen/1/normal", 404), ("race/1/normal", 404),
+                             ("timeattack/1/light", 404), ("timeattack/1/normal?limit=0", 400),
+                             ("timeattack/1/normal?limit=101", 400), ("timeattack/1/normal?offset=-1", 400),
+                             ("timeattack/1/normal?limit=x", 400)]:
+            got, body = server.json("GET", "/api/boards/" + path)
+            self.assertEqual(got, status, (path, body))
+            if status != 200:
+                self.assertIn("error", body)
+        self.assertEqual(server.json("GET", "/api/runs/999999/replay")[0], 404)
+        self.assertEqual(server.json("GET", "/healthz"), (200, {"status": "ok", "schema": 1}))
+
+
+class Cheats(unittest.TestCase):
+    """Each gets its own answer, nothing of it is kept, and the server goes on."""
+
+    def refused(self, name, text, status, reason, token=None):
+        got, body = server.submit(name, text, token)
+        self.assertEqual((got, body.get("reason")), (status, reason), body)
+        self.assertTrue(body["error"])
+        return body
+
+    def assert_nothing_kept_for(self, name):
+        for key in ["timeattack/1/normal", "timeattack/1/dark", "mugen/0/normal"]:
+            self.assertNotIn(name, [entry["name"] for entry in board(key)])
+
+    def test_an_end_line_claiming_a_better_time(self):
+        body = self.refused("Liar One", with_end(replay("timeattack1.replay"), b"end 3533 time 4999"), 422, "mismatch")
+        self.assertIn("time 5278", body["error"])
+        self.assertEqual(server.json("GET", "/api/boards/timeattack/1/normal")[0], 200)
+        self.assert_nothing_kept_for("Liar One")
+
+    def test_an_edited_input_stream(self):
+        lines = replay("timeattack1.replay").split(b"\n")
+        keys = [i for i, line in enumerate(lines) if re.match(rb"^\d+(-\d+)? ", line)]
+        edited = lines[:]
+        del edited[keys[len(keys) // 2]]  # one press fewer, the same claim
+        self.refused("Liar Two", b"\n".join(edited), 422, "mismatch")
+        self.assert_nothing_kept_for("Liar Two")
+
+    def test_damaged_files(self):
+        text = replay("timeattack1.replay")
+        cases = [
+            ("truncated", text[: len(text) // 2], 400, "damaged"),
+            ("empty", b"", 400, "damaged"),
+            ("not a replay", b"GET / HTTP/1.1\r\n\r\n", 400, "damaged"),
+            ("binary", text.replace(b"time 5278", b"time 5278\x00"), 400, "damaged"),
+            ("other version", text.replace(b"game=1.0.0", b"game=0.9.0"), 422, "other-version"),
+            ("ran off the end", with_end(text, b"end 3533 unfinished"), 422, "not-finished"),
+            ("fell", with_end(text, b"end 3533 fell"), 422, "not-finished"),
+            ("over the frame limit", with_end(text, b"end 300000 time 5278"), 413, "over-limits"),
+        ]
+        for what, body, status, reason in cases:
+            with self.subTest(what):
+                self.refused("Damage Case", body, status, reason)
+        self.assert_nothing_kept_for("Damage Case")
+
+    def test_an_oversized_body_is_refused_before_it_is_read(self):
+        status, body = server.submit("Big Sender", b"#" * (4 * 1024 * 1024 + 1))
+        self.assertEqual((status, body["reason"]), (413, "over-limits"), body)
+
+    def test_names(self):
+        text = another_copy(replay("timeattack1-dark.replay"), "names")
+        for name in ["ab", "x" * 17, "tab\there", "bell\x07", "new\nline", " lead", "trail ", "caf\u00e9", "\u202eevil"]:
+            with self.subTest(repr(name)):
+                self.refused(name, text, 400, "bad-name")
+        self.assertEqual(server.json("POST", "/api/runs", text, {"Content-Type": "text/plain"})[1]["reason"], "bad-name")
+
+    def test_sql_metacharacters_are_just_a_name(self):
+        name = "'; DROP TABLE--"
+        status, body = server.submit(name, another_copy(replay("timeattack1-dark.replay"), "sql"))
+        self.assertEqual(status, 201, body)
+        self.assertIn(name, [entry["name"] for entry in board("timeattack/1/dark")])
+        name2 = 'x" OR 1=1 --'
+        status, body = server.submit(name2, another_copy(replay("timeattack1-dark.replay"), "sql2"))
+        self.assertEqual((status, body["name"]), (201, name2), body)
+        self.assertEqual(server.json("GET", "/healthz")[0], 200)
+
+    def test_a_token_for_another_name(self):
+        text = replay("timeattack2-dark.replay")
+        owner = server.submit("Token Owner", another_copy(text, "owner"))[1]
+        other = server.submit("Token Other", another_copy(text, "other"))[1]
+        self.refused("Token Owner", another_copy(text, "no token"), 401, "token-needed")
+        self.refused("TOKEN OWNER", another_copy(text, "case"), 401, "token-needed")
+        self.refused("Token Owner", another_copy(text, "wrong"), 403, "wrong-token", other["token"])
+        self.refused("Token Owner", another_copy(text, "made up"), 403, "wrong-token", "0" * 64)
+        status, body = server.submit("Token Owner", another_copy(text, "right"), owner["token"])
+        self.assertEqual(status, 201, body)
+        self.assertEqual([e["name"] for e in board("timeattack/2/dark")].count("Token Owner"), 1)
+
+    def test_many_at_once_lose_nothing(self):
+        text = replay("timeattack3.replay")
+        copies = [(f"Crowd {i:02}", another_copy(text, f"crowd {i}")) for i in range(12)]
+        with concurrent.futures.ThreadPoolExecutor(12) as pool:
+            answers = list(pool.map(lambda item: server.submit(*item), copies))
+        self.assertEqual([status for status, _ in answers], [201] * 12, answers)
+        self.assertEqual(sorted(body["place"] for _, body in answers), list(range(1, 13)))
+        names = {e["name"] for e in board("timeattack/3/normal?limit=100")}
+        self.assertTrue({name for name, _ in copies} <= names)
+
+
+class Flood(unittest.TestCase):
+    def test_a_flood_from_one_address_is_slowed_and_the_server_goes_on(self):
+        flooded = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("flood"),
+                         "--per-address", "6", "--per-name", "3")
+        try:
+            text = replay("timeattack1.replay")
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                answers = list(pool.map(lambda i: flooded.json(
+                    "POST", "/api/runs?name=Flooder", another_copy(text, f"flood {i}"),
+                    {"Content-Type": "text/plain"}), range(40)))
+            statuses = [status for status, _ in answers]
+            self.assertGreaterEqual(statuses.count(429), 30, statuses)
+            self.assertTrue(all(s in (201, 401, 403, 429) for s in statuses), answers)
+            limited = next(body for status, body in answers if status == 429)
+            self.assertEqual(limited["reason"], "rate-limited")
+            self.assertEqual(flooded.json("GET", "/healthz")[0], 200)
+            kept = flooded.json("GET", "/api/boards/timeattack/1/normal")[1]["entries"]
+            self.assertEqual(len(kept), 1)
+            self.assertEqual(statuses.count(201), 1)
+        finally:
+            flooded.stop()
+
+
+if __name__ == "__main__":
+    if DATABASE == "postgresql" and Postgres.unavailable():
+        print(f"SKIP: no PostgreSQL cluster for the server's tests: {Postgres.unavailable()}")
+        sys.exit(SKIP)
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    if server is not None and not result.wasSuccessful():
+        sys.stderr.write("server log:\n" + "".join(server.log[-60:]))
+    sys.exit(0 if result.wasSuccessful() else 1)
