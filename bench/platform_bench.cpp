@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shared/assets.h"
+#include "shared/random.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct BusyFrame {
 
     BusyFrame() {
         headless::reset();
-        headless::seedRandom(2024);
+        RandomGenerator random{2024};
         townDark = loadImage(writeSheet("town-dark", 640, 720, false, 1.0).c_str());
         townLit = loadImage(writeSheet("town-lit", 640, 720, true, 0.35).c_str());
         mapDark = loadImage(writeSheet("map-dark", 512, 512, true, 0.8).c_str());
@@ -62,17 +63,17 @@ struct BusyFrame {
         particle = loadImage(writeSheet("particle", 256, 256, true, 0.4).c_str());
         player = loadImage(writeSheet("player", 3840, 1024, true, 0.3).c_str());
         for (int i = 0; i < 600; ++i) {
-            blocks.push_back({randomUpTo(1280 + 64) - 32, randomUpTo(720 + 32) - 32, randomUpTo(15) * 32,
-                              randomUpTo(15) * 32, randomUpTo(267)});
+            blocks.push_back({random.upTo(1280 + 64) - 32, random.upTo(720 + 32) - 32, random.upTo(15) * 32,
+                              random.upTo(15) * 32, random.upTo(267)});
         }
         for (int i = 0; i < 300; ++i) {
             sparks.push_back(
-                {randomUpTo(1280), randomUpTo(720), randomUpTo(3) * 64, randomUpTo(3) * 64, 40 + randomUpTo(215)});
+                {random.upTo(1280), random.upTo(720), random.upTo(3) * 64, random.upTo(3) * 64, 40 + random.upTo(215)});
         }
         for (int i = 0; i < 3000; ++i) {
-            const int x = randomUpTo(1280), y = randomUpTo(720);
-            trails.push_back({x, y, x - 10 - randomUpTo(30), y + randomUpTo(6) - 3, 20 + randomUpTo(200),
-                              makeColor(255, 200 + randomUpTo(55), 120)});
+            const int x = random.upTo(1280), y = random.upTo(720);
+            trails.push_back({x, y, x - 10 - random.upTo(30), y + random.upTo(6) - 3, 20 + random.upTo(200),
+                              makeColor(255, 200 + random.upTo(55), 120)});
         }
     }
 

@@ -2,6 +2,7 @@
 // sparks and streak volleys at their peak, and a trail pool filled to the brim.
 #include <benchmark/benchmark.h>
 
+#include "app/input.h"
 #include "app/scene.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -35,7 +36,7 @@ void startLitRun(bool dark) {
 
 // The look-and-sound steps of one run frame, in their order.
 void lookFrame() {
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     updateBackground();
     spawnStreakVolley();
     moveStreaks();

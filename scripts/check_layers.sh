@@ -3,7 +3,8 @@
 # vocabulary (shared/, and replay/ for the replay format), then level, then
 # runner, then run and frontend side by side, and app on top. A file may
 # include its own folder and any folder below it, never one beside or above.
-# Global variables are declared only in the state headers, and only app reads input.
+# Global variables are declared only in the state headers, and only app asks
+# the platform what happens during a frame (input, clock, sound state).
 # Usage: scripts/check_layers.sh [source root]   (exit 1 on any breach)
 set -u
 root="${1:-$(dirname "$0")/..}"
@@ -25,7 +26,7 @@ rank() {
 # GameState in app/game_state.h), the asset handles, the save file's session
 # and the level's random source that tests replace.
 state_headers=(
-    shared/assets.h shared/clock_face.h shared/save_data.h shared/scene_state.h
+    shared/assets.h shared/clock_face.h shared/random.h shared/save_data.h shared/scene_state.h
     level/level_state.h level/level_random.h
     runner/runner.h
     run/background.h run/hud.h run/light_effects.h run/run_state.h
@@ -72,11 +73,13 @@ while IFS= read -r hit; do
     status=1
 done < <(grep -rnE '^[[:space:]]*extern[[:space:]]+[^"[:space:]]' --include='*.cpp' --include='*.h' . | sed 's#^\./##')
 
-# The game reads input only through the frame's FrameInput: below app, no
-# file asks the platform for keys, pad bits or buttons.
+# Everything the platform answers during a frame reaches the game as the
+# frame's FrameInput (keys, pad, clock, which loops sound) or lives in the
+# GameState (the random generator): below app, no file asks the platform.
+platform_queries='readKeyboard|readPad|anyInputDown|lastInputFromPad|nowMillis|randomSeed|isSoundPlaying|pauseRequested|processMessages'
 while IFS= read -r hit; do
-    echo "$hit: reads input from the platform; take the frame's FrameInput instead"
+    echo "$hit: asks the platform during a frame; take the frame's FrameInput or the GameState instead"
     status=1
-done < <(grep -rnE '\b(readPad|readKeyboard|anyInputDown)[[:space:]]*\(' --include='*.cpp' --include='*.h' shared level runner run frontend)
+done < <(grep -rnE "\\b($platform_queries)[[:space:]]*\\(" --include='*.cpp' --include='*.h' shared replay level runner run frontend)
 
 exit $status

@@ -38,19 +38,25 @@ bool runOneFrame() {
     return playGameFrame(RunOwner::Player);
 }
 
-bool playGameFrame(RunOwner owner) {
-    if (clearScreen() != 0) return false;
-    updateKeyCounters();
+bool stepGame(const FrameInput& input) {
+    countHeldKeys(input);
     // Escape ends the program in the very frame it goes down, before anything is drawn.
     if (keys.heldFrames[DikEscape] != 0) return false;
     clearScreen();
     setDrawTarget(BackBuffer);
-    dispatchScene(readFrameInput());
+    dispatchScene(input);
+    applyPendingScroll(runner);
+    return true;
+}
+
+bool playGameFrame(RunOwner owner) {
+    if (clearScreen() != 0) return false;
+    const FrameInput input = readFrameInput();
+    if (!stepGame(input)) return false;
     if (owner == RunOwner::Player) {
-        recordThisFrame();
+        recordFrame(input);
         saveRecordsOnceSettled();
     }
-    applyPendingScroll(runner);
     presentFrame();
     return processMessages() == 0;
 }

@@ -1,10 +1,13 @@
 #include "app/app.h"
 #include "app/save_file.h"
 #include "app/scene.h"
+#include "platform/platform.h"
 #include "runner/runner.h"
 #include "shared/assets.h"
+#include "shared/random.h"
 
 void gameInit() {
+    gameRandom.state = randomSeed();
     loadCreditImage();
     titleReset();
     scene.next = SceneTitle;

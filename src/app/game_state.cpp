@@ -1,7 +1,5 @@
 #include "app/game_state.h"
 
-#include "platform/platform.h"
-
 GameState game{};
 
 SceneState& scene = game.scene;
@@ -17,13 +15,8 @@ RunState& run = game.run;
 HintPanel& hint = game.hint;
 EffectPools& effects = game.effects;
 BackgroundState& background = game.background;
+RandomGenerator& gameRandom = game.random;
 
-void snapshotGame(GameState& snapshot) {
-    snapshot = game;
-    snapshot.random = randomState();
-}
+void snapshotGame(GameState& snapshot) { snapshot = game; }
 
-void restoreGame(const GameState& snapshot) {
-    game = snapshot;
-    setRandomState(snapshot.random);
-}
+void restoreGame(const GameState& snapshot) { game = snapshot; }

@@ -15,6 +15,7 @@
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/clock_face.h"
+#include "shared/random.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
 
@@ -32,12 +33,12 @@ struct GameState {
     HintPanel hint;
     EffectPools effects;
     BackgroundState background;
-    std::uint64_t random;  // the platform's generator; filled in by snapshotGame
+    RandomGenerator random;
 };
 
 // Each subsystem's record (scene, run, level ...) is its part of this one value.
 extern GameState game;
 
-// The game as it stands, the random generator's state included.
+// The game as it stands, the random generator's state included: a copy is a plain copy.
 void snapshotGame(GameState& snapshot);
 void restoreGame(const GameState& snapshot);

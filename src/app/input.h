@@ -10,9 +10,9 @@ struct KeyCounters {
 
 extern KeyCounters& keys;
 
-// The pad word and the any-input answer of this frame, from the platform.
+// Everything the platform tells the game this frame; the one place that asks it.
 FrameInput readFrameInput();
 
-int updateKeyCounters();  // once per frame, before anything reads keyHeldFrames; returns 0
+void countHeldKeys(const FrameInput& input);  // once per frame, before anything reads heldFrames
 
 constexpr int DikEscape = 0x01;

@@ -1,13 +1,23 @@
 #include "app/input.h"
 #include "platform/platform.h"
 
-FrameInput readFrameInput() { return {readPad(PadKey1), anyInputDown() != 0, lastInputFromPad() != 0}; }
-
-int updateKeyCounters() {
-    char down[256] = {};
-    readKeyboard(down);
-    for (int k = 0; k < 256; ++k) {
-        keys.heldFrames[k] = (down[k] == 1) ? keys.heldFrames[k] + 1 : 0;
+FrameInput readFrameInput() {
+    FrameInput input;
+    char keyboard[256] = {};
+    readKeyboard(keyboard);
+    for (int k = 0; k < 256; ++k) input.keyboard[k] = static_cast<std::uint8_t>(keyboard[k]);
+    input.pad = readPad(PadKey1);
+    input.any = anyInputDown() != 0;
+    input.fromPad = lastInputFromPad() != 0;
+    input.millis = nowMillis();
+    for (int loop = 0; loop < LoopCount; ++loop) {
+        if (isSoundPlaying(loopHandle(static_cast<Loop>(loop))) != 0) input.loopsPlaying |= 1u << loop;
     }
-    return 0;
+    return input;
+}
+
+void countHeldKeys(const FrameInput& input) {
+    for (int k = 0; k < 256; ++k) {
+        keys.heldFrames[k] = (input.keyboard[k] == 1) ? keys.heldFrames[k] + 1 : 0;
+    }
 }

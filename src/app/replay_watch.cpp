@@ -9,9 +9,10 @@
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "shared/assets.h"
+#include "shared/random.h"
 
 void startRecordedRun(const replay::Header& header) {
-    setRandomState(header.seed);
+    gameRandom.state = header.seed;
     scene.dark = header.dark;
     // Straight to the run: the credits fade is skipped, and with it the asset loading.
     loadAllAssets();

@@ -7,6 +7,7 @@
 #include "app/scene.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
+#include "shared/random.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void beginRecording() {
     header.mode = scene.current == SceneTimeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
     header.stage = scene.current == SceneTimeAttack ? scene.stage : 0;
     header.dark = scene.dark;
-    header.seed = randomState();
+    header.seed = gameRandom.state;
     captureRunInheritance(header);
     recording.builder.begin(header, replay::RunFirstFrame);
     recording.outcome = RunOutcome{};
@@ -52,6 +53,18 @@ void endRecording() {
     shelveReplay(file, setRecord(file.header, result, recording.recordsBefore));
 }
 
+void noteFrame(const replay::HeldKeys& held, int millis) {
+    const int current = scene.current;
+    if (recording.active) {
+        recording.builder.addFrame(held, millis);
+        recording.outcome.afterFrame(millis);
+        if (!isRunScene(current)) endRecording();
+    } else if (isRunScene(current) && !isRunScene(recording.lastScene)) {
+        beginRecording();
+    }
+    recording.lastScene = current;
+}
+
 }  // namespace
 
 // Each session starts with a recorder of its own: a run an earlier one left
@@ -62,26 +75,9 @@ void enableRunRecording(bool enabled) {
     recording.lastScene = scene.current;
 }
 
-void recordThisFrame() {
+void recordFrame(const FrameInput& input) {
     if (!recording.enabled) return;
-    char keyboard[256] = {};
-    readKeyboard(keyboard);
-    const replay::HeldKeys held =
-        replay::heldKeysFor(reinterpret_cast<const std::uint8_t*>(keyboard),
-                            static_cast<std::uint32_t>(readPad(PadKey1)), anyInputDown() != 0);
-    recordFrame(held, nowMillis());
-}
-
-void recordFrame(const replay::HeldKeys& held, int millis) {
-    const int current = scene.current;
-    if (recording.active) {
-        recording.builder.addFrame(held, millis);
-        recording.outcome.afterFrame(millis);
-        if (!isRunScene(current)) endRecording();
-    } else if (isRunScene(current) && !isRunScene(recording.lastScene)) {
-        beginRecording();
-    }
-    recording.lastScene = current;
+    noteFrame(replay::heldKeysFor(input.keyboard, static_cast<std::uint32_t>(input.pad), input.any), input.millis);
 }
 
 void finishRecording() {

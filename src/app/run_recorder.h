@@ -6,15 +6,14 @@
 #include <string>
 
 #include "replay/input_rules.h"
+#include "shared/frame_input.h"
 
 // The game records its runs; the headless player and the tests do not. Either
 // way the recorder starts afresh, with no run under way.
 void enableRunRecording(bool enabled);
 
-// Once a frame, after the scene has run: the keys and clock this frame saw.
-void recordFrame(const replay::HeldKeys& held, int millis);
-// The same, read from the platform, whose input stays put all through a frame.
-void recordThisFrame();
+// Once a frame, after the scene has run: the input the scene received.
+void recordFrame(const FrameInput& input);
 
 // The program is quitting: a run still being recorded is kept as it stands.
 void finishRecording();

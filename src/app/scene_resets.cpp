@@ -15,7 +15,5 @@ void titleReset() {
 }
 
 void stopAllMusic() {
-    const int tracks[] = {mugenMasterMusic, darkDarkMusic, darkMasterMusic, mugenDarkMusic,
-                          timeMasterMusic,  timeDarkMusic, titleMusic,      windSound};
-    for (int track : tracks) stopSound(track);
+    for (int loop = 0; loop < LoopCount; ++loop) stopSound(loopHandle(static_cast<Loop>(loop)));
 }

@@ -13,8 +13,8 @@ constexpr int HighlightMaxAlpha = 230;
 constexpr int DarkToggleAlpha = 100;
 constexpr int PanelInputDelay = 30;
 
-void keepTitleMusicPlaying() {
-    if (!isSoundPlaying(titleMusic)) playSound(titleMusic, Play::Loop);
+void keepTitleMusicPlaying(const FrameInput& input) {
+    if (!input.playing(Loop::Title)) playSound(titleMusic, Play::Loop);
 }
 
 void drawTitleBackground() {
@@ -135,7 +135,7 @@ bool runOpenPanel(const FrameInput& input) {
 
 int titleFrame(const FrameInput& input) {
     if (!title.creditsDone && !creditsFade()) return title.result;
-    keepTitleMusicPlaying();
+    keepTitleMusicPlaying(input);
     drawTitle();
     if (runOpenPanel(input)) return title.result;
     stepMenuFadeIn();

@@ -1,5 +1,7 @@
 #include "level/level_random.h"
 
-#include "platform/platform.h"
+#include "shared/random.h"
 
-LevelRandom levelRandomUpTo = randomUpTo;
+int drawFromGameRandom(int n) { return gameRandom.upTo(n); }
+
+LevelRandom levelRandomUpTo = drawFromGameRandom;

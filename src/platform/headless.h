@@ -24,8 +24,9 @@ void setPadBits(std::uint32_t bits);  // pad-side bits (0x1 down, 0x2 left, ... 
 // scripted in that order, the pad wins a frame where both happen.
 void setMouseButton(bool down);
 
-// Clock and random numbers. The clock is the machine's: while paused the game's
-// reading stands still though this one goes on.
+// Clock and random seed. The clock is the machine's: while paused the game's
+// reading stands still though this one goes on. The seed is what randomSeed
+// answers (1 until set); the game takes it when it starts.
 void setMillis(int ms);
 void seedRandom(std::uint64_t seed);
 

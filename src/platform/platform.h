@@ -1,5 +1,5 @@
 // The platform operations the game is written against: window, 2D drawing,
-// text, sound, input, clock and random numbers. Two implementations exist,
+// text, sound, input, clock and the random seed. Two implementations exist,
 // chosen at link time: platform_sdl (a real window) and platform_headless
 // (an in-memory framebuffer driven by tests and tools). No game file
 // includes anything but this header to reach the machine.
@@ -58,12 +58,11 @@ int pauseRequested();               // asked once a frame
 // While paused the clock stands still and music and effects hold where they are.
 void setPaused(bool paused);
 
-// --- clock and random numbers ------------------------------------------------------
-int nowMillis();        // milliseconds; the same all through one frame
-int randomUpTo(int n);  // uniform over 0..n inclusive
-// The generator's whole state: a recorded run restores it to draw the same numbers again.
-std::uint64_t randomState();
-void setRandomState(std::uint64_t state);
+// --- clock and random seed ---------------------------------------------------------
+int nowMillis();  // milliseconds; the same all through one frame
+// Where the game's random numbers start: the machine's own in a window, the
+// caller's choice headless. The game keeps its generator in its own state.
+std::uint64_t randomSeed();
 
 // --- assets ------------------------------------------------------------------
 // Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.

@@ -1,6 +1,8 @@
 // The scrolling town behind a run, and the run's music.
 #pragma once
 
+#include "shared/frame_input.h"
+
 struct BackgroundPanel {
     int x;
     int lightAlpha;  // 0..105
@@ -14,4 +16,4 @@ struct BackgroundState {
 extern BackgroundState& background;
 
 void updateBackground();
-void updateRunMusic();
+void updateRunMusic(const FrameInput& input);  // starts a loop only while the input says it is silent

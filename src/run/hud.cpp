@@ -118,7 +118,7 @@ void showChunkHint(const ChunkSlot& chunk) {
 }
 
 void hudFrame(const FrameInput& input) {
-    run.elapsedCentis = (nowMillis() - run.clockStartMillis) / 10;
+    run.elapsedCentis = (input.millis - run.clockStartMillis) / 10;
     if (!run.ended) drawReadout();
     if (!scene.dark) drawGauges();
     moveHintPanel();

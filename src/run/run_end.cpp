@@ -57,18 +57,18 @@ void keepBestRange() {
 }
 
 // Dark stages keep their times in the three slots after the normal ones.
-void keepBestTime() {
+void keepBestTime(int millis) {
     if (scene.stage < 1 || scene.stage > 3) return;
-    const int elapsed = (nowMillis() - run.clockStartMillis) / 10;
+    const int elapsed = (millis - run.clockStartMillis) / 10;
     const int slot = scene.dark ? scene.stage + 2 : scene.stage - 1;
     if (saveData.bestTimes[slot] > elapsed) saveData.bestTimes[slot] = elapsed;
 }
 
-void keepRecords() {
+void keepRecords(int millis) {
     if (scene.next == SceneMugen) {
         keepBestRange();
     } else if (scene.next == SceneTimeAttack && !run.failed) {
-        keepBestTime();
+        keepBestTime(millis);
     }
 }
 
@@ -76,6 +76,6 @@ void keepRecords() {
 
 void runEndFrame(const FrameInput& input) {
     if (coastToStop()) drawOverlay();
-    keepRecords();
+    keepRecords(input.millis);
     if (run.bannerAlpha == FullAlpha && input.any) scene.next = SceneTitle;
 }

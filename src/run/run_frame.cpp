@@ -26,9 +26,9 @@ void drawBlockLayer(int layer) {
 }
 
 // Before GO and after the end the runner still falls and animates, but takes no keys.
-void stepRunner(Runner& r, int pad) {
-    RunnerCourse course{run.distance, run.ended, run.failed};
-    const SparkThrow thrown = updateRunner(r, course, run.goStarted && !run.ended, pad);
+void stepRunner(Runner& r, const FrameInput& input) {
+    RunnerCourse course{run.distance, run.ended, run.failed, input.millis};
+    const SparkThrow thrown = updateRunner(r, course, run.goStarted && !run.ended, input.pad);
     run.distance = course.distance;
     run.ended = course.ended;
     run.failed = course.failed;
@@ -39,7 +39,7 @@ void stepRunner(Runner& r, int pad) {
 
 // The order is also the drawing order, from the backdrop to the intro banner.
 void runFrame(const FrameInput& input) {
-    updateRunMusic();
+    updateRunMusic(input);
     updateBackground();
     spawnMapCells();
     spawnStreakVolley();
@@ -52,9 +52,9 @@ void runFrame(const FrameInput& input) {
     drawBlockLayer(0);
     drawBlockLayer(1);
     drawSparks();
-    if (!run.failed) stepRunner(runner, input.pad);
+    if (!run.failed) stepRunner(runner, input);
     moveSparks();
     hudFrame(input);
     if (run.ended) runEndFrame(input);
-    if (!run.introDone) runIntro();
+    if (!run.introDone) runIntro(input);
 }

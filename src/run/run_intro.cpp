@@ -29,8 +29,8 @@ void drawBanner() {
     setBlend(BlendNone, 0);
 }
 
-void startGo() {
-    run.clockStartMillis = nowMillis();
+void startGo(int millis) {
+    run.clockStartMillis = millis;
     run.readyHoldFrames = 0;
     run.goStarted = true;
 }
@@ -45,7 +45,7 @@ void endIntro() {
 }  // namespace
 
 // Ready fades in and holds for 101 frames; GO starts the clock and fades out.
-void runIntro() {
+void runIntro(const FrameInput& input) {
     growBanner();
     drawBanner();
     if (run.goStarted) {
@@ -54,5 +54,5 @@ void runIntro() {
         return;
     }
     if (run.bannerAlpha >= FullAlpha) run.readyHoldFrames += 1;
-    if (run.readyHoldFrames > ReadyHold) startGo();
+    if (run.readyHoldFrames > ReadyHold) startGo(input.millis);
 }

@@ -13,23 +13,23 @@ constexpr int VolumeStep = 10;
 constexpr int VolumeRiseLimit = 245;
 
 struct RunTracks {
-    int base;
-    int light;
+    Loop base;
+    Loop light;
     bool driving;
 };
 
 // False outside the run scenes in normal mode, where the music is left alone.
 bool chooseTracks(RunTracks& tracks) {
     if (scene.dark) {
-        tracks = {darkDarkMusic, darkMasterMusic, runner.lightEmpty != 0};
+        tracks = {Loop::DarkDark, Loop::DarkMaster, runner.lightEmpty != 0};
         return true;
     }
     if (scene.next == SceneMugen) {
-        tracks = {mugenDarkMusic, mugenMasterMusic, runner.lightOn != 0};
+        tracks = {Loop::MugenDark, Loop::MugenMaster, runner.lightOn != 0};
         return true;
     }
     if (scene.next == SceneTimeAttack) {
-        tracks = {timeDarkMusic, timeMasterMusic, runner.lightOn != 0};
+        tracks = {Loop::TimeDark, Loop::TimeMaster, runner.lightOn != 0};
         return true;
     }
     return false;
@@ -45,14 +45,14 @@ void stepLightTrackVolume(bool driving) {
 
 }  // namespace
 
-void updateRunMusic() {
+void updateRunMusic(const FrameInput& input) {
     RunTracks tracks{};
     if (!chooseTracks(tracks)) return;
-    if (!isSoundPlaying(tracks.base)) playSound(tracks.base, Play::Loop);
-    if (!isSoundPlaying(windSound) && tracks.driving) playSound(windSound, Play::Loop);
+    if (!input.playing(tracks.base)) playSound(loopHandle(tracks.base), Play::Loop);
+    if (!input.playing(Loop::Wind) && tracks.driving) playSound(windSound, Play::Loop);
     if (!tracks.driving) stopSound(windSound);
     stepLightTrackVolume(tracks.driving);
     // The volume is set before the first start, so the light track starts silent.
-    setSoundVolume(run.lightTrackVolume, tracks.light);
-    if (!isSoundPlaying(tracks.light)) playSound(tracks.light, Play::Loop);
+    setSoundVolume(run.lightTrackVolume, loopHandle(tracks.light));
+    if (!input.playing(tracks.light)) playSound(loopHandle(tracks.light), Play::Loop);
 }

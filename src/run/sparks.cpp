@@ -4,6 +4,7 @@
 #include "run/light_effects.h"
 #include "runner/runner.h"
 #include "shared/assets.h"
+#include "shared/random.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -23,9 +24,9 @@ Spark* firstFreeSpark() {
 
 // The colour tells which gauges the runner holds; each gauge gets a one-in-three chance.
 int sparkCell() {
-    if (runner.red > 0 && randomUpTo(2) == 1) return RedCell;
-    if (runner.green > 0 && randomUpTo(2) == 1) return GreenCell;
-    if (runner.blue > 0 && randomUpTo(2) == 1) return BlueCell;
+    if (runner.red > 0 && gameRandom.upTo(2) == 1) return RedCell;
+    if (runner.green > 0 && gameRandom.upTo(2) == 1) return GreenCell;
+    if (runner.blue > 0 && gameRandom.upTo(2) == 1) return BlueCell;
     return 0;
 }
 
@@ -37,8 +38,8 @@ void spawnSpark(int x, int y) {
     spark->x = x * 100;
     spark->y = y * 100;
     spark->vx = -400;
-    spark->vy = 410 - randomUpTo(820);
-    spark->ax = -50 - randomUpTo(20);
+    spark->vy = 410 - gameRandom.upTo(820);
+    spark->ax = -50 - gameRandom.upTo(20);
     spark->alpha = 180;
     spark->active = 1;
     spark->srcY = 0;
@@ -47,12 +48,12 @@ void spawnSpark(int x, int y) {
 }
 
 void sparkBurst(int x, int y) {
-    spawnSpark(x + 38, y + 60 + randomUpTo(40));
-    spawnSpark(x + 58, y + 60 + randomUpTo(50));
-    spawnSpark(x + 68, y + 60 + randomUpTo(40));
-    spawnSpark(x + 78, y + 65 + randomUpTo(35));
-    spawnSpark(x + 98, y + 68 + randomUpTo(30));
-    spawnSpark(x + 108, y + 75 + randomUpTo(15));
+    spawnSpark(x + 38, y + 60 + gameRandom.upTo(40));
+    spawnSpark(x + 58, y + 60 + gameRandom.upTo(50));
+    spawnSpark(x + 68, y + 60 + gameRandom.upTo(40));
+    spawnSpark(x + 78, y + 65 + gameRandom.upTo(35));
+    spawnSpark(x + 98, y + 68 + gameRandom.upTo(30));
+    spawnSpark(x + 108, y + 75 + gameRandom.upTo(15));
 }
 
 void moveSparks() {
@@ -61,7 +62,7 @@ void moveSparks() {
         spark.y += spark.vy;
         spark.x += spark.vx;
         spark.vx += spark.ax;
-        spark.alpha -= 5 + randomUpTo(3);
+        spark.alpha -= 5 + gameRandom.upTo(3);
         if (spark.alpha < 0) spark.active = 0;
     }
 }

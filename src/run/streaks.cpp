@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"
+#include "shared/random.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -24,10 +25,10 @@ Streak* firstFreeStreak() {
 // Every attempt draws its chance first, so the random sequence does not
 // depend on whether the streak is spawned.
 void colouredStreakAttempt(int type, float gauge, int top, int spread) {
-    const bool lucky = randomUpTo(2) == 1;
+    const bool lucky = gameRandom.upTo(2) == 1;
     if ((lucky && runner.lightOn && gauge > 0) || scene.dark) {
-        const int y = top + randomUpTo(spread);
-        spawnStreak(1300 + randomUpTo(100), y, type);
+        const int y = top + gameRandom.upTo(spread);
+        spawnStreak(1300 + gameRandom.upTo(100), y, type);
     }
 }
 
@@ -37,8 +38,8 @@ void colouredStreakPair(int type, float gauge) {
 }
 
 void whiteStreak(int left, int top, int spread) {
-    const int y = top + randomUpTo(spread);
-    spawnStreak(left + randomUpTo(600), y, StreakWhite);
+    const int y = top + gameRandom.upTo(spread);
+    spawnStreak(left + gameRandom.upTo(600), y, StreakWhite);
 }
 
 void launchVolley() {
@@ -49,11 +50,11 @@ void launchVolley() {
     colouredStreakPair(StreakBlue, runner.blue);
 }
 
-float colouredSpeed() { return -static_cast<float>(20 + randomUpTo(15)); }
+float colouredSpeed() { return -static_cast<float>(20 + gameRandom.upTo(15)); }
 
 // The arc: up and curving down, or down and curving up.
 void chooseArc(Streak& streak) {
-    if (randomUpTo(1) == 0) {
+    if (gameRandom.upTo(1) == 0) {
         streak.vy = -15.0f;
         streak.ax = -0.1f;
         streak.ay = 0.5f;
@@ -66,8 +67,8 @@ void chooseArc(Streak& streak) {
 
 void colourStreak(Streak& streak, int type) {
     streak.vx = colouredSpeed();
-    const int first = randomUpTo(150);
-    const int second = randomUpTo(150);
+    const int first = gameRandom.upTo(150);
+    const int second = gameRandom.upTo(150);
     if (type == StreakRed) streak.colour = makeColor(255, second, first);
     if (type == StreakGreen) streak.colour = makeColor(second, 255, first);
     if (type == StreakBlue) streak.colour = makeColor(second, first, 255);
@@ -111,7 +112,7 @@ void spawnStreak(int x, int y, int type) {
     streak->active = 1;
     streak->colour = makeColor(255, 255, 255);
     if (type == StreakWhite) {
-        streak->vx = -static_cast<float>(10 + randomUpTo(20));
+        streak->vx = -static_cast<float>(10 + gameRandom.upTo(20));
         return;
     }
     if (type >= StreakRed && type <= StreakBlue) colourStreak(*streak, type);

@@ -54,6 +54,7 @@ struct RunnerCourse {
     float distance;  // the scroll so far
     bool ended;      // set on the goal floor, or when a fall cannot be carried back
     bool failed;
+    int millis;  // the frame's clock reading: footsteps keep their pace by it
 };
 
 // Where a lit runner threw its sparks this frame; the run throws them after the step.

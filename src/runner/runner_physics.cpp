@@ -166,12 +166,12 @@ void capFallSpeed(Runner& r) {
     if (r.vy > FallSpeedCap && !r.diving) r.vy = FallSpeedCap;
 }
 
-void playFootsteps(Runner& r, bool runEnded) {
+void playFootsteps(Runner& r, const RunnerCourse& course) {
     const int interval = r.lightOn ? LitStepMillis : StepMillis;
-    if (nowMillis() - r.lastStepTime <= interval) return;
-    if (r.airborne || r.sliding || runEnded) return;
+    if (course.millis - r.lastStepTime <= interval) return;
+    if (r.airborne || r.sliding || course.ended) return;
     playSound(footSound, Play::Background);
-    r.lastStepTime = nowMillis();
+    r.lastStepTime = course.millis;
 }
 
 // The next frame's collision clears airborne again if the runner stands on a block.
@@ -199,7 +199,7 @@ SparkThrow runnerPhysics(Runner& r, RunnerCourse& course) {
     applyFriction(r);
     capFallSpeed(r);
     if (r.fallen) r.scrollSpeed = 0.0f;
-    playFootsteps(r, course.ended);
+    playFootsteps(r, course);
     closeStep(r);
     return sparks;
 }

@@ -102,3 +102,9 @@ void loadAllAssets() {
     loadEntries(assetCatalogue, AssetCount);
     loadEntries(extraAssets, ExtraAssetCount);
 }
+
+int loopHandle(Loop loop) {
+    static int* const handles[LoopCount] = {&mugenMasterMusic, &darkDarkMusic, &darkMasterMusic, &mugenDarkMusic,
+                                            &timeMasterMusic,  &timeDarkMusic, &titleMusic,      &windSound};
+    return *handles[static_cast<int>(loop)];
+}

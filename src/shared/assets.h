@@ -43,6 +43,12 @@ extern int darkMasterMusic;
 extern int gaugeMarksImage;  // the shape marks beside the gauges, 16 x 16 each: light, red, green, blue
 extern int padHintImage;     // the hint sheet's lower row with a pad's face buttons for the keys
 
+// The sounds played round and round: the music and the wind. Each frame's
+// input says which of them sound, so the game starts one only when it is silent.
+enum class Loop { MugenMaster, DarkDark, DarkMaster, MugenDark, TimeMaster, TimeDark, Title, Wind };
+constexpr int LoopCount = 8;
+int loopHandle(Loop loop);
+
 constexpr const char* CreditImagePath = "data/image/title/credit.png";
 
 void loadCreditImage();

@@ -11,16 +11,16 @@ TEST_F(KeyCountersTest, CountsConsecutiveFramesAndResetsOnRelease) {
     headless::setKey(KeyX, true);
     for (int frame = 1; frame <= 5; ++frame) {
         if (frame == 3) headless::setKey(KeyZ, true);
-        EXPECT_EQ(updateKeyCounters(), 0);
+        countHeldKeys(readFrameInput());
         EXPECT_EQ(keys.heldFrames[KeyX], frame);
     }
     EXPECT_EQ(keys.heldFrames[KeyZ], 3);
     headless::setKey(KeyX, false);
-    updateKeyCounters();
+    countHeldKeys(readFrameInput());
     EXPECT_EQ(keys.heldFrames[KeyX], 0);
     EXPECT_EQ(keys.heldFrames[KeyZ], 4);
     headless::setKey(KeyX, true);
-    updateKeyCounters();
+    countHeldKeys(readFrameInput());
     EXPECT_EQ(keys.heldFrames[KeyX], 1);
 }
 
@@ -28,8 +28,8 @@ TEST_F(KeyCountersTest, EveryScanCodeHasItsOwnCounter) {
     std::uint8_t down[256];
     for (int k = 0; k < 256; ++k) down[k] = static_cast<std::uint8_t>(k % 2);
     headless::setKeyboard(down);
-    updateKeyCounters();
-    updateKeyCounters();
+    countHeldKeys(readFrameInput());
+    countHeldKeys(readFrameInput());
     for (int k = 0; k < 256; ++k) EXPECT_EQ(keys.heldFrames[k], k % 2 ? 2 : 0) << "key " << k;
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "level/level_random.h"
-#include "platform/platform.h"
 
 namespace scripted {
 
@@ -33,7 +32,7 @@ inline void install() {
     levelRandomUpTo = draw;
 }
 
-inline void uninstall() { levelRandomUpTo = randomUpTo; }
+inline void uninstall() { levelRandomUpTo = drawFromGameRandom; }
 
 // Answers for n: 0 at the given occurrences (counted from 0), quiet elsewhere.
 inline std::vector<int> zerosAt(std::vector<int> occurrences) {

@@ -53,7 +53,7 @@ TEST_P(TimeReadoutTest, ClockIsSplitOnlyAfterGo) {
     run.goStarted = c.goStarted;
     run.clockStartMillis = 5000;
     headless::setMillis(5000 + c.millis);
-    hudFrame({});
+    hudFrame(readFrameInput());
     const auto texts = callsOf(Call::DrawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, c.text);
@@ -71,11 +71,11 @@ TEST_F(HudTest, EndedRunFreezesTheClockAndHidesTheReadout) {
     scene.next = SceneTimeAttack;
     run.goStarted = true;
     headless::setMillis(1230);
-    hudFrame({});
+    hudFrame(readFrameInput());
     run.ended = true;
     headless::setMillis(99990);
     headless::clearLog();
-    hudFrame({});
+    hudFrame(readFrameInput());
     EXPECT_TRUE(callsOf(Call::DrawText).empty());
     EXPECT_EQ(clockFace.seconds, 1);
     EXPECT_EQ(clockFace.centis, 23);

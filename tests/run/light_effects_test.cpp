@@ -5,6 +5,7 @@
 #include <set>
 
 #include "shared/assets.h"
+#include "shared/random.h"
 
 #include "run_look_fixture.h"
 
@@ -143,12 +144,10 @@ TEST_F(LightEffectsTest, FullPoolsDropSpawnsAndKeepTheLivingMoving) {
     for (int i = 0; i < StreakCount; ++i) whiteStreakAt(i, 1000, -10.0f);
     for (StreakTrail& trail : effects.streakTrails) trail = StreakTrail{1, 0, 0, 0, 0, 200, 0};
 
-    headless::seedRandom(99);
+    gameRandom = RandomGenerator{99};
     spawnSpark(1, 1);
     spawnStreak(1, 1, 2);
-    const int next = randomUpTo(1000000);
-    headless::seedRandom(99);
-    EXPECT_EQ(next, randomUpTo(1000000)) << "a dropped spawn draws no random number";
+    EXPECT_EQ(gameRandom.state, RandomGenerator{99}.state) << "a dropped spawn draws no random number";
 
     moveStreaks();  // every trail spawn is dropped
     EXPECT_EQ(effects.streaks[StreakCount - 1].x, 990);
@@ -315,17 +314,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SparkCellTest,
 TEST_F(LightEffectsTest, SparkDrawsOnlyTheGaugesItHasInItsColourChoice) {
     // Two draws for the motion, then one chance per held gauge, in red, green, blue order.
     runner().green = 10;
-    headless::seedRandom(5);
+    gameRandom = RandomGenerator{5};
     spawnSpark(0, 0);
-    const int next = randomUpTo(1000000);
-    headless::seedRandom(5);
-    const int vy = 410 - randomUpTo(820);
-    const int ax = -50 - randomUpTo(20);
-    const bool greenLucky = randomUpTo(2) == 1;
+    RandomGenerator expected{5};
+    const int vy = 410 - expected.upTo(820);
+    const int ax = -50 - expected.upTo(20);
+    const bool greenLucky = expected.upTo(2) == 1;
     EXPECT_EQ(effects.sparks[0].vy, vy);
     EXPECT_EQ(effects.sparks[0].ax, ax);
     EXPECT_EQ(effects.sparks[0].srcX, greenLucky ? 128 : 0);
-    EXPECT_EQ(next, randomUpTo(1000000));
+    EXPECT_EQ(gameRandom.state, expected.state);
 }
 
 TEST_F(LightEffectsTest, SparksLive23To37FramesAndAreNeverDrawnBelowZero) {

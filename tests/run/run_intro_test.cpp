@@ -36,7 +36,7 @@ TEST_F(Intro, FollowsTheReadyGoTimeline) {
         headless::clearLog();
         headless::setMillis(1000 + frame * 16);
         const bool goBefore = run.goStarted;
-        runIntro();
+        runIntro(readFrameInput());
         if (bannerBlend() == 250 && firstFullAlpha == 0) firstFullAlpha = frame;
         if (run.goStarted && !goBefore) goFrame = frame;
         const headless::LogEntry* text = lastText();
@@ -62,14 +62,14 @@ TEST_F(Intro, FollowsTheReadyGoTimeline) {
 TEST_F(Intro, BannerGrowsFifteenAPixelsFrameThenThree) {
     const int widths[] = {15, 30};
     for (int width : widths) {
-        runIntro();
+        runIntro(readFrameInput());
         EXPECT_EQ(run.bannerWidth, width);
     }
     run.bannerWidth = 1275;
-    runIntro();
+    runIntro(readFrameInput());
     EXPECT_EQ(run.bannerWidth, 1278);
     headless::clearLog();
-    runIntro();
+    runIntro(readFrameInput());
     EXPECT_EQ(run.bannerWidth, 1281);
     const headless::LogEntry* text = lastText();
     ASSERT_NE(text, nullptr);

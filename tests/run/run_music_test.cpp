@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/input.h"
 #include "run_look_fixture.h"
 #include "shared/assets.h"
 
@@ -44,7 +45,7 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
         scene.dark = c.dark;
         scene.next = c.scene;
         headless::clearLog();
-        updateRunMusic();
+        updateRunMusic(readFrameInput());
         const auto& log = headless::log();
         // wind stays off, the light track gets its volume before it starts silent
         ASSERT_EQ(log.size(), 4u);
@@ -66,7 +67,7 @@ TEST_F(RunMusicTest, NormalModeLeavesTheMusicAloneOutsideARun) {
     scene.next = SceneTitle;
     run.lightTrackVolume = 120;
     runner().lightOn = 1;
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_TRUE(headless::log().empty());
     EXPECT_EQ(run.lightTrackVolume, 120);
 }
@@ -74,17 +75,17 @@ TEST_F(RunMusicTest, NormalModeLeavesTheMusicAloneOutsideARun) {
 TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
     runner().lightOn = 1;
     for (int frame = 1; frame <= 27; ++frame) {
-        updateRunMusic();
+        updateRunMusic(readFrameInput());
         ASSERT_EQ(run.lightTrackVolume, std::min(frame * 10, 250)) << frame;
     }
     runner().lightOn = 0;
     for (int frame = 1; frame <= 27; ++frame) {
-        updateRunMusic();
+        updateRunMusic(readFrameInput());
         ASSERT_EQ(run.lightTrackVolume, std::max(250 - frame * 10, 0)) << frame;
     }
     run.lightTrackVolume = 248;  // the rise stops at 245 or above
     runner().lightOn = 1;
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(run.lightTrackVolume, 248);
     const auto volumes = callsOf(Call::SetSoundVolume);
     ASSERT_FALSE(volumes.empty());
@@ -94,12 +95,12 @@ TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
 
 TEST_F(RunMusicTest, WindBlowsWhileTheLightIsOnAndTracksStartOnce) {
     runner().lightOn = 1;
-    updateRunMusic();
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(isSoundPlaying(windSound), 1);
     EXPECT_EQ(callsOf(Call::PlaySound).size(), 3u);  // base, wind, light: each once
     runner().lightOn = 0;
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(isSoundPlaying(windSound), 0);
     EXPECT_EQ(isSoundPlaying(mugenDarkMusic), 1);
     EXPECT_EQ(isSoundPlaying(mugenMasterMusic), 1);
@@ -109,14 +110,14 @@ TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
     scene.dark = true;
     runner().lightOn = 1;
     runner().lightEmpty = 0;
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(isSoundPlaying(windSound), 0);
     EXPECT_EQ(run.lightTrackVolume, 0);
 
     runner().lightOn = 0;
     runner().lightEmpty = 1;
     headless::clearLog();
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(isSoundPlaying(windSound), 1);
     EXPECT_EQ(run.lightTrackVolume, 10);
     const auto volumes = callsOf(Call::SetSoundVolume);
@@ -128,7 +129,7 @@ TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
     EXPECT_EQ(plays[0].handle, windSound);
 
     runner().lightEmpty = 0;
-    updateRunMusic();
+    updateRunMusic(readFrameInput());
     EXPECT_EQ(isSoundPlaying(windSound), 0);
     EXPECT_EQ(run.lightTrackVolume, 0);
 }

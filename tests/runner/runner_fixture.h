@@ -81,7 +81,7 @@ inline void placeWall(int slot, int kind, int x, int y) { placeBlock(slot, kind,
 
 // The run's side of the runner's routines, as the run frame calls them.
 inline void physicsStep() {
-    RunnerCourse course{run.distance, run.ended, run.failed};
+    RunnerCourse course{run.distance, run.ended, run.failed, nowMillis()};
     const SparkThrow thrown = runnerPhysics(runner, course);
     run.distance = course.distance;
     run.ended = course.ended;
@@ -89,7 +89,7 @@ inline void physicsStep() {
     if (thrown.thrown) sparkBurst(thrown.x, thrown.y);
 }
 inline void updateStep() {
-    RunnerCourse course{run.distance, run.ended, run.failed};
+    RunnerCourse course{run.distance, run.ended, run.failed, nowMillis()};
     const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended, readPad(PadKey1));
     run.distance = course.distance;
     run.ended = course.ended;

@@ -11,6 +11,7 @@
 #include "app/game_state.h"
 #include "lib/test_system.h"
 #include "platform/platform.h"
+#include "shared/random.h"
 #include "sim_fork.h"
 #include "sim_session.h"
 
@@ -67,13 +68,13 @@ TEST_F(SnapshotTest, RestoredRunRepeatsEveryFrameAndTheRandomNumbers) {
     auto snapshot = std::make_unique<GameState>();
     snapshotGame(*snapshot);
     const std::vector<std::string> first = playLines(401, 700);
-    const std::uint64_t randomAfter = randomState();
+    const std::uint64_t randomAfter = gameRandom.state;
     ASSERT_NE(first.front(), first.back()) << "the run must move on after the snapshot";
 
     restoreGame(*snapshot);
     const std::vector<std::string> again = playLines(401, 700);
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "frame " << 401 + i;
-    EXPECT_EQ(randomState(), randomAfter);
+    EXPECT_EQ(gameRandom.state, randomAfter);
 }
 
 TEST_F(SnapshotTest, PlayingFromASnapshotEndsWhereTheWholeRunDid) {
@@ -86,7 +87,7 @@ TEST_F(SnapshotTest, PlayingFromASnapshotEndsWhereTheWholeRunDid) {
 
     auto forked = std::make_unique<GameState>(playFromSnapshot(options_, *snapshot, 300, inputs));
     EXPECT_EQ(gameStateLine(500), straightOn);
-    EXPECT_EQ(forked->random, randomState());
+    EXPECT_EQ(forked->random.state, gameRandom.state);
     EXPECT_EQ(forked->run.distance, run.distance);
     EXPECT_GT(forked->run.distance, snapshot->run.distance);
 }

@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/random.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void BM_GridScanWithNothingPending(benchmark::State& state) {
 BENCHMARK(BM_GridScanWithNothingPending);
 
 void BM_ChunkWrittenAndSpawned(benchmark::State& state) {
-    headless::seedRandom(7);
+    gameRandom = RandomGenerator{7};
     for (auto _ : state) {
         state.PauseTiming();
         resetLevel();

@@ -20,6 +20,7 @@
 #include "game_world.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
+#include "shared/random.h"
 #include "sim_session.h"
 
 namespace {
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     header.mode = replay::Mode::TimeAttack;
     header.stage = options.stage;
     header.dark = options.dark;
-    header.seed = randomState();
+    header.seed = gameRandom.state;
     captureRunInheritance(header);
     GameState start;
     snapshotGame(start);

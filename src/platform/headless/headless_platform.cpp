@@ -14,7 +14,6 @@
 #include "platform/common/image.h"
 #include "platform/common/keymap.h"
 #include "platform/common/png_codec.h"
-#include "platform/common/random.h"
 #include "platform/common/sound_file.h"
 #include "platform/common/stoppable_clock.h"
 #include "platform/headless.h"
@@ -37,6 +36,7 @@ struct State {
     bool lastFromPad = false;
     bool mouseDown = false;
     int millis = 0;
+    std::uint64_t seed = 1;
     StoppableClock clock;
     PauseKeyWatch pauseKey;
     bool focused = true;
@@ -70,7 +70,6 @@ void reset() {
     state = State{};
     fedinput::stop();
     resetMovedKeys();
-    seedRandomGenerator(1);
     clearImages();
     resetDrawing();
     canvasClear();
@@ -89,7 +88,7 @@ void setPadBits(std::uint32_t bits) {
 }
 void setMouseButton(bool down) { state.mouseDown = down; }
 void setMillis(int ms) { state.millis = ms; }
-void seedRandom(std::uint64_t seed) { seedRandomGenerator(seed); }
+void seedRandom(std::uint64_t seed) { state.seed = seed; }
 void failStart(bool fail) { state.startFails = fail; }
 void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
 void requestQuit(bool quit) { state.quitRequested = quit; }
@@ -179,9 +178,7 @@ void setPaused(bool paused) {
         state.clock.start(state.millis);
     }
 }
-int randomUpTo(int n) { return randomUpToImpl(n); }
-std::uint64_t randomState() { return randomGeneratorState(); }
-void setRandomState(std::uint64_t saved) { seedRandomGenerator(saved); }
+std::uint64_t randomSeed() { return state.seed; }
 
 const char* programFolder() { return ""; }
 

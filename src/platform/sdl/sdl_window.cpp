@@ -18,7 +18,6 @@
 #include "platform/common/fed_input.h"
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
-#include "platform/common/random.h"
 #include "platform/common/stoppable_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/display/display_loss.h"
@@ -49,6 +48,7 @@ struct WindowState {
     StoppableClock gameClock;
     PauseKeyWatch pauseKey;
     bool focused = true;
+    std::uint64_t seed = 1;  // the game's random seed, taken from the clocks at start-up
 };
 
 WindowState state;
@@ -332,8 +332,8 @@ int startPlatform() {
         SDL_Quit();
         return -1;
     }
-    seedRandomGenerator(static_cast<std::uint64_t>(SDL_GetPerformanceCounter()) ^
-                        (static_cast<std::uint64_t>(std::time(nullptr)) << 20));
+    state.seed = static_cast<std::uint64_t>(SDL_GetPerformanceCounter()) ^
+                 (static_cast<std::uint64_t>(std::time(nullptr)) << 20);
     canvasSetBlend(BlendNone, 0);
     canvasClear();
     sdlplatform::startInput();
@@ -405,6 +405,4 @@ void setPaused(bool paused) {
     }
     sdlplatform::holdAudio(paused);
 }
-int randomUpTo(int n) { return randomUpToImpl(n); }
-std::uint64_t randomState() { return randomGeneratorState(); }
-void setRandomState(std::uint64_t saved) { seedRandomGenerator(saved); }
+std::uint64_t randomSeed() { return state.seed; }
