@@ -1,7 +1,6 @@
 #include "app/save_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +98,20 @@ void takeLock(const SaveSession& session, FileLock& lock) {
     }
 }
 
+// The float's own bits, as the file stores them (std::bit_cast is not in every
+// library the game is built with).
+std::uint32_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float floatFromBits(std::uint32_t bits) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 }  // namespace
 
 void encodeSaveData(const SaveData& data, std::uint8_t bytes[SaveFileSize]) {
@@ -113,7 +126,7 @@ void encodeSaveData(const SaveData& data, std::uint8_t bytes[SaveFileSize]) {
         at += 4;
     }
     for (float range : data.bestRange) {
-        putWord(at, std::bit_cast<std::uint32_t>(range));
+        putWord(at, floatBits(range));
         at += 4;
     }
 }
@@ -130,7 +143,7 @@ void decodeSaveData(const std::uint8_t bytes[SaveFileSize], SaveData& data) {
         at += 4;
     }
     for (float& range : data.bestRange) {
-        range = std::bit_cast<float>(getWord(at));
+        range = floatFromBits(getWord(at));
         at += 4;
     }
 }

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "replay/float_text.h"
+
 namespace replay {
 
 namespace {
@@ -24,11 +26,7 @@ bool parseNumber(const std::string& text, Number& value, int base = 10) {
     return !text.empty() && ec == std::errc() && at == end;
 }
 
-bool parseFloat(const std::string& text, float& value) {
-    const char* end = text.data() + text.size();
-    const auto [at, ec] = std::from_chars(text.data(), end, value);
-    return !text.empty() && ec == std::errc() && at == end;
-}
+bool parseFloat(const std::string& text, float& value) { return parseFloatText(text, value); }
 
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
@@ -337,9 +335,7 @@ bool parsePace(const std::string& text, std::uint64_t& numerator, std::uint64_t&
 std::string formatResult(const Result& result) {
     switch (result.kind) {
         case Result::Kind::Range: {
-            char text[32];
-            const auto [end, ec] = std::to_chars(text, text + sizeof text, result.range);
-            return "range " + std::string(text, ec == std::errc() ? end : text);
+            return "range " + floatText(result.range);
         }
         case Result::Kind::Time:
             return "time " + std::to_string(result.centis);

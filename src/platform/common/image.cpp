@@ -22,8 +22,7 @@ struct Slot {
 std::deque<Slot> images;
 std::uint64_t generation = 0;
 
-// Two workers: the load frame's pictures decode side by side while the caller
-// goes on to the next file.
+// The decoding threads, started with the first picture.
 class DecodeWorkers {
 public:
     ~DecodeWorkers() {
@@ -36,9 +35,13 @@ public:
     }
 
     void submit(std::function<bool()> job, Slot& slot) {
+        if (decodeWorkerCount() == 0) {
+            slot.failed = !job();
+            return;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         if (workers_.empty()) {
-            for (int i = 0; i < WorkerCount; ++i) workers_.emplace_back([this] { work(); });
+            for (int i = 0; i < decodeWorkerCount(); ++i) workers_.emplace_back([this] { work(); });
         }
         slot.pending.store(true, std::memory_order_relaxed);
         jobs_.push_back({std::move(job), &slot});
@@ -56,7 +59,6 @@ public:
     }
 
 private:
-    static constexpr int WorkerCount = 2;
     struct Job {
         std::function<bool()> decode;
         Slot* slot;

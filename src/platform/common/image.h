@@ -25,10 +25,13 @@ void indexImageRuns(Image& image);
 // Image handles shared by both platforms: 1..n, -1 invalid.
 int addImage(Image&& image);
 // A handle at once for a picture that `decode` fills on a worker thread, a few
-// at a time; imageFor waits for it. A picture whose decoding fails is nullptr,
-// like an invalid handle.
+// at a time (or at once, where decodeWorkerCount() is 0); imageFor waits for it. A picture whose decoding fails is
+// nullptr, like an invalid handle.
 int addImageDecodedInBackground(bool (*decode)(const char* path, Image& image), const char* path);
 const Image* imageFor(int handle);
+// The decoding threads a platform runs: a web page has none without
+// cross-origin isolation, so it decodes in the caller. Chosen at link time.
+int decodeWorkerCount();
 void clearImages();
 // Changes whenever the images are cleared, so that anything kept about an
 // image's address can tell a new image at the same address from the old one.

@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct mpg123_handle_struct;
-
 class Mp3Stream {
 public:
     static constexpr int OutputRate = 44100;
@@ -24,7 +22,7 @@ public:
     // Reads the file as it decodes. False when it cannot be read or is not an MP3.
     bool openFile(const char* path);
     void close();
-    bool isOpen() const { return handle_ != nullptr; }
+    bool isOpen() const { return decoder_ != nullptr; }
 
     // Decodes up to frames stereo frames into out; fewer only at the end of the track.
     int read(std::int16_t* out, int frames);
@@ -33,13 +31,10 @@ public:
     // Stereo frames in the whole track at OutputRate (scans the file once).
     long lengthInFrames();
 
-private:
-    bool start(bool fromMemory, const char* path);
-    static std::ptrdiff_t readCallback(void* self, void* buffer, std::size_t bytes);
-    static long seekCallback(void* self, long offset, int whence);
+    // The decoder's own state, one per library (chosen at link time: mpg123, or
+    // dr_mp3 in the web build).
+    struct Decoder;
 
-    mpg123_handle_struct* handle_ = nullptr;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t position_ = 0;
+private:
+    Decoder* decoder_ = nullptr;
 };

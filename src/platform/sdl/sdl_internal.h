@@ -12,6 +12,12 @@ SDL_Window* window();
 // Reads what the window shows of the back buffer, ScreenWidth x ScreenHeight 0xAARRGGBB; for tests.
 bool readBackBuffer(std::uint32_t* pixels);
 
+// Where the window lives, chosen at link time: a desktop (sdl/desktop/) or a
+// web page (web/), which differ in the window's flags and in who paces the frames.
+Uint32 windowFlags(bool windowed);
+void restartFramePacing();
+void waitForFrameSlot();  // returns when the next frame may be shown
+
 // Input (sdl_input.cpp).
 void startInput();
 void stopInput();

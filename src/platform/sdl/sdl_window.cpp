@@ -4,14 +4,12 @@
 // goes straight into the window's own pixels; with one, through a texture.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/common/canvas.h"
 #include "platform/common/data_files.h"
@@ -26,10 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto FramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
-constexpr auto SlackForLateWakeUp = std::chrono::milliseconds(2);
-
 constexpr const char* iconPaths[] = {"data/image/icon32.png", "data/image/icon.png"};
 
 struct WindowState {
@@ -43,7 +37,6 @@ struct WindowState {
     bool vsync = false;
     bool preferVsync = true;  // the player may choose the timer
     bool quit = false;
-    Clock::time_point nextFrame{};
     int frameMillis = 0;  // the machine's clock as the frame began
     StoppableClock gameClock;
     PauseKeyWatch pauseKey;
@@ -132,10 +125,8 @@ bool openWindow() {
     if (!machineHasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!showsOnAScreen()) return false;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= state.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                    ScreenHeight, flags);
+                                    ScreenHeight, sdlplatform::windowFlags(state.windowed));
     if (state.window == nullptr) return false;
     sdlplatform::watchForDisplayLoss(state.window);
     SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
@@ -154,7 +145,8 @@ void canvasLeavesSurface() {
 
 void noteWindowEvent(Uint8 what) {
     if (what == SDL_WINDOWEVENT_SIZE_CHANGED) canvasLeavesSurface();
-    if (what == SDL_WINDOWEVENT_FOCUS_LOST) state.focused = false;
+    // A hidden window (a page in a background tab) is as away as one without focus.
+    if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_HIDDEN) state.focused = false;
     if (what == SDL_WINDOWEVENT_FOCUS_GAINED) state.focused = true;
 }
 
@@ -265,20 +257,6 @@ void switchFullScreen() {
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 
-// Holds the game to 60 frames a second on a grid of ticks. A wake-up a little
-// late keeps the grid; a frame later than that starts a new grid from now, so
-// the frames after it come a whole period apart instead of hurrying to catch up.
-void waitForFrameSlot() {
-    const bool started = state.nextFrame != Clock::time_point{};
-    Clock::time_point now = Clock::now();
-    if (started && now < state.nextFrame) {
-        std::this_thread::sleep_until(state.nextFrame);
-        now = Clock::now();
-    }
-    const bool onTime = started && now <= state.nextFrame + SlackForLateWakeUp;
-    state.nextFrame = onTime ? state.nextFrame + FramePeriod : now + FramePeriod;
-}
-
 }  // namespace
 
 namespace sdlplatform {
@@ -339,7 +317,7 @@ int startPlatform() {
     sdlplatform::startInput();
     sdlplatform::startAudio();
     state.quit = false;
-    state.nextFrame = Clock::time_point{};
+    sdlplatform::restartFramePacing();
     state.frameMillis = static_cast<int>(SDL_GetTicks64());
     return 0;
 }
@@ -366,13 +344,13 @@ int clearScreen() {
 int presentFrame() {
     if (state.window == nullptr) return -1;
     showCanvas();
-    if (!state.vsync) waitForFrameSlot();
+    if (!state.vsync) sdlplatform::waitForFrameSlot();
     if (state.renderer != nullptr) {
         SDL_RenderPresent(state.renderer);
     } else {
         SDL_UpdateWindowSurface(state.window);
     }
-    if (state.vsync) waitForFrameSlot();
+    if (state.vsync) sdlplatform::waitForFrameSlot();
     sdlplatform::commitSoundStarts();
     state.frameMillis = static_cast<int>(SDL_GetTicks64());
     return 0;
