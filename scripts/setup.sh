@@ -8,6 +8,10 @@
 #                              build-windows/dist/prismdash-<version>-windows-x64.zip
 #                              (PRISMDASH_WINDOWS_LIBRARIES=cached-only: stop with status 3 when the
 #                              Windows libraries are not built yet, rather than build them)
+#   scripts/setup.sh web       build the web release with emscripten, test it under node and in headless
+#                              Chromium and write build-web/dist/ and build-web/prismdash-<version>-web.zip
+#                              (PRISMDASH_WEB_LIBRARIES=cached-only: stop with status 3 when the web
+#                              libraries are not built yet, rather than build them)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,6 +32,8 @@ packages=(
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 # And these the Windows mode: the cross compilers, Wine, and what unpacks and builds Debian's sources.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make meson)
+# And these the web mode: the compiler, and the browser its test drives.
+web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium dpkg-dev)
 
 install_missing_packages() {
   local missing=()
@@ -110,6 +116,23 @@ windows_release() {
   ls -l "$dir"/dist/prismdash-*-windows-x64.zip
 }
 
+# The web release is built with the host build's data, tested under node (the
+# golden replays, the finishing runs) and in headless Chromium, and zipped.
+web_release() {
+  local prefix dir=$root/build-web
+  # Debian's emscripten finds its JavaScript modules (acorn) only here, and runs on Debian's Python.
+  export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
+  prefix=$(bash "$root/scripts/web_libraries.sh") || return $?
+  if ! grep -qs "^PRISMDASH_WEB_PREFIX:.*=$prefix\$" "$dir/CMakeCache.txt"; then
+    rm -f "$dir/CMakeCache.txt"
+  fi
+  emcmake cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRISMDASH_WERROR=ON \
+    -DPRISMDASH_WEB_PREFIX="$prefix" -DPRISMDASH_HOST_DATA="$root/build/data" >/dev/null
+  cmake --build "$dir" || return $?
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") || return $?
+  ls -l "$dir"/dist "$dir"/prismdash-*-web.zip
+}
+
 case "$mode" in
   play)
     install_missing_packages
@@ -149,8 +172,17 @@ case "$mode" in
     build "$root/build"
     windows_release
     ;;
+  web)
+    if [ "${PRISMDASH_WEB_LIBRARIES:-}" = "cached-only" ]; then
+      bash "$root/scripts/web_libraries.sh" >/dev/null || exit $?
+    fi
+    packages+=("${web_packages[@]}")
+    install_missing_packages
+    build "$root/build"
+    web_release
+    ;;
   *)
-    echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows" >&2
+    echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows|web" >&2
     exit 2
     ;;
 esac
