@@ -133,6 +133,20 @@ web_release() {
   ls -l "$dir"/dist "$dir"/prismdash-*-web.zip
 }
 
+# A release for another platform, built on the host build's data. With only
+# cached libraries asked for and none there, nothing else is worth installing.
+cross_release() {
+  local libraries=$1 script=$2 release=$3
+  shift 3
+  if [ "$libraries" = "cached-only" ]; then
+    bash "$root/scripts/$script" >/dev/null || exit $?
+  fi
+  packages+=("$@")
+  install_missing_packages
+  build "$root/build"
+  "$release"
+}
+
 case "$mode" in
   play)
     install_missing_packages
@@ -163,23 +177,10 @@ case "$mode" in
     run_fuzz_targets "$root/build-fuzz"
     ;;
   windows)
-    # Only cached libraries asked for, and none there: nothing else is worth installing.
-    if [ "${PRISMDASH_WINDOWS_LIBRARIES:-}" = "cached-only" ]; then
-      bash "$root/scripts/windows_libraries.sh" >/dev/null || exit $?
-    fi
-    packages+=("${windows_packages[@]}")
-    install_missing_packages
-    build "$root/build"
-    windows_release
+    cross_release "${PRISMDASH_WINDOWS_LIBRARIES:-}" windows_libraries.sh windows_release "${windows_packages[@]}"
     ;;
   web)
-    if [ "${PRISMDASH_WEB_LIBRARIES:-}" = "cached-only" ]; then
-      bash "$root/scripts/web_libraries.sh" >/dev/null || exit $?
-    fi
-    packages+=("${web_packages[@]}")
-    install_missing_packages
-    build "$root/build"
-    web_release
+    cross_release "${PRISMDASH_WEB_LIBRARIES:-}" web_libraries.sh web_release "${web_packages[@]}"
     ;;
   *)
     echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows|web" >&2
