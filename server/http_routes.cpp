@@ -1,5 +1,7 @@
 #include "http_routes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -28,6 +30,13 @@ std::string clientAddress(const httplib::Request& request, bool behindProxy) {
     return request.remote_addr;
 }
 
+std::size_t declaredLength(const httplib::Request& request) {
+    const std::string text = request.get_header_value("Content-Length");
+    std::size_t length = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    return ec == std::errc() && end == text.data() + text.size() ? length : 0;
+}
+
 const char* reasonForStatus(int status) {
     switch (status) {
         case 404:
@@ -54,10 +63,28 @@ void logSubmission(const Submission& submission, const Answer& answer) {
 }  // namespace
 
 void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSettings& settings) {
-    server.Post("/api/runs", [&leaderboard, settings](const httplib::Request& request, httplib::Response& response) {
+    // The body is read here, not by httplib, which would parse one sent as a form (as
+    // `curl --data-binary` sends it) and refuse it over 8 KB.
+    server.Post("/api/runs", [&leaderboard, settings](const httplib::Request& request, httplib::Response& response,
+                                                      const httplib::ContentReader& content) {
         Submission submission{request.get_param_value("name"), request.get_header_value("Authorization"),
-                              clientAddress(request, settings.behindProxy), request.body};
-        const Answer answer = leaderboard.submit(submission);
+                              clientAddress(request, settings.behindProxy), ""};
+        // A body that says it is over the limit is refused unread; one that grows past it is cut there.
+        const std::size_t largest = leaderboard.limits().largestReplayBytes;
+        const std::size_t declared = declaredLength(request);
+        std::size_t received = 0;
+        bool whole = declared > largest;
+        if (!whole) {
+            whole = content([&submission, &received, largest](const char* data, std::size_t size) {
+                received += size;
+                if (received <= largest) submission.replay.append(data, size);
+                return received <= largest;
+            });
+        }
+        submission.bytes = std::max(declared, received);
+        const Answer answer = whole || submission.bytes > largest
+                                  ? leaderboard.submit(submission)
+                                  : Answer{400, {{"error", "the body was cut short"}, {"reason", "damaged"}}, 0};
         logSubmission(submission, answer);
         sendJson(response, answer);
     });

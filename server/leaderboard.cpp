@@ -132,9 +132,10 @@ Answer Leaderboard::submit(const Submission& submission) {
     std::string tokenHash;
     Answer sender = checkSender(submission, tokenHash);
     if (sender.status != 0) return sender;
-    if (submission.replay.size() > limits_.largestReplayBytes) {
+    const std::size_t bytes = std::max(submission.bytes, submission.replay.size());
+    if (bytes > limits_.largestReplayBytes) {
         return refusal(413, "over-limits",
-                       "the replay has " + std::to_string(submission.replay.size()) + " bytes, over this server's " +
+                       "the replay has " + std::to_string(bytes) + " bytes or more, over this server's " +
                            std::to_string(limits_.largestReplayBytes));
     }
     if (!plainText(submission.replay))

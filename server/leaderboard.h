@@ -32,6 +32,7 @@ struct Submission {
     std::string authorization;  // the header as sent, maybe empty
     std::string address;        // the client's, for the rate limit
     std::string replay;         // the body, byte for byte
+    std::size_t bytes = 0;      // the body's size, when it was too large to be read whole
 };
 
 class Leaderboard {

@@ -4,6 +4,8 @@ SQLite or on a throwaway PostgreSQL cluster (the same cases for both).
     server_test.py SERVER DATA_DIR FINISH_REPLAYS_DIR SIM sqlite|postgresql
 """
 import concurrent.futures
+import http.client
+import json
 import os
 import re
 import subprocess
@@ -112,6 +114,14 @@ class VerifiedRuns(unittest.TestCase):
         self.assertEqual(body["range"], recorded)
         self.assertEqual(board("mugen/0/normal")[0]["range"], recorded)
 
+    def test_a_long_replay_sent_as_curl_sends_it(self):
+        # curl --data-binary says application/x-www-form-urlencoded; the body is still the replay.
+        text = another_copy(replay("timeattack1-dark.replay"), "curl")
+        self.assertGreater(len(text), 8192)
+        status, body = server.json("POST", "/api/runs?name=Curl%20User", text,
+                                   {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((status, body.get("time")), (201, 7846), body)
+
     def test_board_addresses(self):
         for path, status in [("timeattack/1/normal", 200), ("mugen/0/dark", 200), ("timeattack/0/normal", 404),
                              ("timeattack/4/dark", 404), ("mugen/1/normal", 404), ("race/1/normal", 404),
@@ -171,8 +181,18 @@ class Cheats(unittest.TestCase):
         self.assert_nothing_kept_for("Damage Case")
 
     def test_an_oversized_body_is_refused_before_it_is_read(self):
-        status, body = server.submit("Big Sender", b"#" * (4 * 1024 * 1024 + 1))
-        self.assertEqual((status, body["reason"]), (413, "over-limits"), body)
+        # Only the headers are sent: the answer comes without waiting for 5 MB.
+        host, port = server.base.split("//")[1].split(":")
+        connection = http.client.HTTPConnection(host, int(port), timeout=60)
+        connection.putrequest("POST", "/api/runs?name=Big%20Sender")
+        connection.putheader("Content-Type", "text/plain")
+        connection.putheader("Content-Length", str(5 * 1024 * 1024))
+        connection.endheaders()
+        response = connection.getresponse()
+        body = json.loads(response.read())
+        connection.close()
+        self.assertEqual((response.status, body["reason"]), (413, "over-limits"), body)
+        self.assertEqual(server.json("GET", "/healthz")[0], 200)
 
     def test_names(self):
         text = another_copy(replay("timeattack1-dark.replay"), "names")
