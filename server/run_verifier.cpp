@@ -1,10 +1,19 @@
 #include "run_verifier.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/save_file.h"
 
 namespace board {
+
+namespace {
+
+constexpr int VerifierNiceness = 10;
+
+}  // namespace
 
 RunVerifier::RunVerifier(std::string workFolder, std::size_t queueLimit)
     : saveFile_(std::move(workFolder) + "/" + SaveFileName), queueLimit_(queueLimit), worker_([this] { work(); }) {}
@@ -37,6 +46,8 @@ std::size_t RunVerifier::waiting() {
 }
 
 void RunVerifier::work() {
+    // Playing a run can wait a little; a board read should not wait behind it for a core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), VerifierNiceness);
     for (;;) {
         std::unique_ptr<Job> job;
         {

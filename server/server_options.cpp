@@ -13,7 +13,7 @@ const char* const ServerUsage =
     "  --data DIR              the game's data folder (default: $PRISMDASH_DATA, ./data, the installed one)\n"
     "  --threads N             HTTP worker threads (default 64)\n"
     "  --connections N         database connections (default 8)\n"
-    "  --queue N               runs that may wait to be played (default 64; more are told to come back)\n"
+    "  --queue N               runs that may wait to be played (default 16; more are told to come back)\n"
     "  --longest-run MINUTES   the longest run taken (default 60)\n"
     "  --largest-replay KB     the largest replay taken (default 4096)\n"
     "  --per-address N         submissions a minute from one address (default 30, in bursts of up to 10)\n"

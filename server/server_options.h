@@ -14,7 +14,7 @@ struct ServerOptions {
     std::string dataFolder;  // empty: $PRISMDASH_DATA, ./data, then the installed data
     int threads = 64;        // HTTP workers; a submission holds one while its run is played
     int connections = 8;     // database connections
-    std::size_t queue = 64;  // runs waiting to be played
+    std::size_t queue = 16;  // runs waiting to be played
     bool behindProxy = false;
     Limits limits;
     bool help = false;

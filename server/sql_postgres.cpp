@@ -37,7 +37,8 @@ std::string asParameter(const SqlValue& value) {
 
 class PostgresSession : public SqlSession {
 public:
-    PostgresSession(PostgresConnection& connection, pqxx::work& work) : connection_(connection), work_(work) {}
+    PostgresSession(PostgresConnection& connection, pqxx::transaction_base& work)
+        : connection_(connection), work_(work) {}
 
     std::vector<SqlRow> run(const Statement& statement, const std::vector<SqlValue>& values) override {
         connection_.prepare(statement);
@@ -59,7 +60,7 @@ public:
 
 private:
     PostgresConnection& connection_;
-    pqxx::work& work_;
+    pqxx::transaction_base& work_;
 };
 
 class PostgresDatabase : public SqlDatabase {
@@ -69,9 +70,17 @@ public:
         for (int i = 1; i < connections; ++i) pool_.add(open());
     }
 
-    void transaction(Access, const std::function<void(SqlSession&)>& work) override {
+    // A read runs its statements as they come, without BEGIN and COMMIT: two round trips fewer
+    // for a board, whose one statement sees one moment anyway.
+    void transaction(Access access, const std::function<void(SqlSession&)>& work) override {
         auto lease = pool_.take([this] { return open(); });
         try {
+            if (access == Access::Read) {
+                pqxx::nontransaction transaction(lease->connection());
+                PostgresSession session(*lease, transaction);
+                work(session);
+                return;
+            }
             pqxx::work transaction(lease->connection());
             PostgresSession session(*lease, transaction);
             work(session);

@@ -35,9 +35,9 @@ struct Tally {
     std::vector<double> readMs;
     std::vector<double> submitMs;
     std::vector<std::pair<long long, std::string>> kept;  // id, the file sent
-    std::atomic<long> unanswered{0};
-    std::atomic<long> failed{0};   // 5xx other than busy, or a refusal of a good run
-    std::atomic<long> retried{0};  // 503 busy or 429, sent again after Retry-After
+    std::atomic<long> unanswered{0};                      // no answer at all: the connection failed or timed out
+    std::atomic<long> failed{0};                          // 5xx other than busy, or a refusal of a good run
+    std::atomic<long> retried{0};                         // 503 busy or 429, sent again after Retry-After
 };
 
 std::string field(const std::string& json, const std::string& name) {
@@ -68,6 +68,7 @@ void submitter(const Settings& settings, const std::string& base, int index, Clo
         auto result = client.Post(("/api/runs?name=" + name).c_str(), headers, text, "text/plain");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!result) {
+            std::fprintf(stderr, "submit: no answer (%s)\n", httplib::to_string(result.error()).c_str());
             ++tally.unanswered;
             continue;
         }
@@ -75,6 +76,8 @@ void submitter(const Settings& settings, const std::string& base, int index, Clo
             ++tally.retried;
             std::this_thread::sleep_for(
                 std::chrono::seconds(std::atoi(result->get_header_value("Retry-After").c_str())));
+            // The server lets a connection idle that long go: the next try starts a new one.
+            client.stop();
             continue;
         }
         if (result->status != 201) {
@@ -94,12 +97,14 @@ void reader(const Settings& settings, int index, Clock::time_point until, Tally&
                                          "timeattack/3/normal"};
     httplib::Client client("127.0.0.1", settings.port);
     client.set_keep_alive(true);
+    client.set_read_timeout(60, 0);  // a slow answer is counted as slow, not as lost
     std::vector<double> mine;
     for (int n = index; Clock::now() < until; ++n) {
         const auto start = Clock::now();
         auto result = client.Get((std::string("/api/boards/") + Boards[n % 4] + "?limit=20").c_str());
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!result) {
+            std::fprintf(stderr, "read: no answer (%s)\n", httplib::to_string(result.error()).c_str());
             ++tally.unanswered;
         } else if (result->status != 200) {
             ++tally.failed;

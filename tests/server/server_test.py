@@ -256,6 +256,23 @@ class Flood(unittest.TestCase):
         finally:
             flooded.stop()
 
+    def test_a_full_queue_says_come_back_and_keeps_what_it_took(self):
+        busy = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("busy"),
+                      "--queue", "1")
+        try:
+            text = replay("timeattack2.replay")
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                answers = list(pool.map(lambda i: busy.submit(f"Queue {i}", another_copy(text, f"queue {i}")),
+                                        range(8)))
+            statuses = [status for status, _ in answers]
+            self.assertTrue(set(statuses) <= {201, 503}, answers)
+            self.assertIn(503, statuses)
+            self.assertEqual({body["reason"] for status, body in answers if status == 503}, {"busy"})
+            kept = {e["name"] for e in busy.json("GET", "/api/boards/timeattack/2/normal")[1]["entries"]}
+            self.assertEqual(kept, {body["name"] for status, body in answers if status == 201})
+        finally:
+            busy.stop()
+
 
 if __name__ == "__main__":
     if DATABASE == "postgresql" and Postgres.unavailable():
