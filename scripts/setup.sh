@@ -97,6 +97,10 @@ run_fuzz_targets() {
 windows_release() {
   local prefix status=0 dir=$root/build-windows
   prefix=$(bash "$root/scripts/windows_libraries.sh") || return $?
+  if [ -z "$prefix" ] || [[ "$prefix" == *$'\n'* ]] || [ ! -d "$prefix/lib/pkgconfig" ]; then
+    echo "prismdash: scripts/windows_libraries.sh handed back no library folder: '$prefix'" >&2
+    return 1
+  fi
   # New libraries (a new Debian upload) mean a fresh configure: CMake keeps what it found.
   if ! grep -qs "^PRISMDASH_WINDOWS_PREFIX:.*=$prefix\$" "$dir/CMakeCache.txt"; then
     rm -f "$dir/CMakeCache.txt"

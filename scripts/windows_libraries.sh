@@ -2,12 +2,18 @@
 # Cross-builds the libraries the Windows game links, for x86_64-w64-mingw32,
 # from Debian's own source packages, into a folder shared by every checkout:
 #   scripts/windows_libraries.sh      prints the folder (its include/, lib/, bin/)
+# The folder's name is the only thing on standard output: every build step
+# (configure scripts print notices there) writes to standard error.
+# From a cold cache, on two cores, the libraries take about 40 minutes:
+#   PRISMDASH_CACHE=$(mktemp -d) bash scripts/windows_libraries.sh
 # The folder's name carries the source versions, so a new Debian upload builds
 # anew and an unchanged one is reused at once. With
 # PRISMDASH_WINDOWS_LIBRARIES=cached-only a folder that is not complete yet is
 # not built: the script says so and exits with status 3. All are DLLs, shipped beside the
 # game: mpg123 is LGPL, and one kind of linking for all keeps the build simple.
 set -euo pipefail
+# Standard output is kept for the result alone, on descriptor 3.
+exec 3>&1 1>&2
 
 host=x86_64-w64-mingw32
 sources=(zlib libpng1.6 mpg123 freetype harfbuzz libsdl2 libsdl2-mixer libsdl2-ttf)
@@ -152,4 +158,4 @@ if [ ! -e "$prefix/$stamp" ]; then
   rm -rf "$work-lame"
   touch "$prefix/$stamp"
 fi
-echo "$prefix"
+echo "$prefix" >&3
