@@ -13,8 +13,7 @@ constexpr int ExitUsage = 2;
 
 bool is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
-CommandLine refuse(const std::string& problem) {
-    CommandLine line;
+CommandLine refuse(CommandLine line, const std::string& problem) {
     line.action = CommandAction::Refuse;
     line.problem = problem;
     return line;
@@ -22,9 +21,18 @@ CommandLine refuse(const std::string& problem) {
 
 }  // namespace
 
+std::string programName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "";
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+    return name.empty() ? "prismdash" : name;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindowed) {
     CommandLine line;
     line.windowed = defaultWindowed;
+    if (argc > 0) line.program = programName(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (is(argument, "--help") || is(argument, "-h")) {
@@ -42,19 +50,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
             line.windowed = 0;
             line.screenChosen = true;
         } else if (is(argument, "--replay")) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return refuse("--replay needs a replay file");
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return refuse(line, "--replay needs a replay file");
             line.replayPath = argv[++i];
         } else if (argument[0] == '-') {
-            return refuse(std::string("unknown option '") + argument + "'");
+            return refuse(line, std::string("unknown option '") + argument + "'");
         } else {
-            return refuse(std::string("unexpected argument '") + argument + "'");
+            return refuse(line, std::string("unexpected argument '") + argument + "'");
         }
     }
     return line;
 }
 
-std::string usageText() {
-    return "usage: prismdash [--windowed | --fullscreen] [--replay FILE] [--help] [--version]\n"
+std::string usageText(const std::string& program) {
+    return "usage: " + program + " [--windowed | --fullscreen] [--replay FILE] [--help] [--version]\n" +
            "  --windowed     play in a window that can be resized\n"
            "  --fullscreen   play on the whole screen (Alt+Enter or F11 switches while playing)\n"
            "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses\n"
@@ -69,13 +77,13 @@ std::string versionText() { return std::string("prismdash ") + PRISMDASH_GAME_VE
 int answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case CommandAction::Help:
-            std::fputs(usageText().c_str(), stdout);
+            std::fputs(usageText(line.program).c_str(), stdout);
             return 0;
         case CommandAction::Version:
             std::fputs(versionText().c_str(), stdout);
             return 0;
         case CommandAction::Refuse:
-            std::fprintf(stderr, "prismdash: %s\n%s", line.problem.c_str(), usageText().c_str());
+            std::fprintf(stderr, "prismdash: %s\n%s", line.problem.c_str(), usageText(line.program).c_str());
             return ExitUsage;
         case CommandAction::Play:
             break;

@@ -2,6 +2,7 @@
 #include "app/input.h"
 #include "app/pause.h"
 #include "app/player_settings.h"
+#include "app/records_notice.h"
 #include "app/run_recorder.h"
 #include "app/save_file.h"
 #include "app/scene.h"
@@ -45,6 +46,7 @@ bool stepGame(const FrameInput& input) {
     clearScreen();
     setDrawTarget(BackBuffer);
     dispatchScene(input);
+    drawRecordsNotice();
     applyPendingScroll(runner);
     return true;
 }
@@ -68,7 +70,7 @@ void shutDown() {
 }
 
 int startWithPlayerSettings(int windowed, bool windowedFromCommandLine) {
-    const Settings settings = loadPlayerSettings(settingsPath());
+    const Settings settings = saveSession.inMemory ? Settings{} : loadPlayerSettings(settingsPath());
     applyPlayerSettings(settings);
     return startUp(windowedFromCommandLine ? windowed : windowedFor(settings.screen, windowed));
 }

@@ -3,16 +3,21 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/records_notice.h"
 #include "app/replay_watch.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "replay/replay_file.h"
+#include "shared/assets.h"
 
 namespace {
 
 constexpr int ExitNoData = 1;
+constexpr int ExitNoWindow = 1;  // said in one line by the platform
 constexpr int ExitBadReplay = 2;
+
+int exitStatus(int played) { return played < 0 ? ExitNoWindow : played; }
 
 }  // namespace
 
@@ -30,8 +35,9 @@ int main(int argc, char** argv) {
         }
     }
     GameFolders folders;
-    if (!settleGameFolders(programFolder(), folders)) return ExitNoData;
+    if (!settleGameFolders(programFolder(), dataFileNames(), folders)) return ExitNoData;
     setDataFolder(folders.data.c_str());
-    if (!line.replayPath.empty()) return watchReplay(watched, line.windowed, line.screenChosen);
-    return programMain(line.windowed, line.screenChosen);
+    if (!folders.recordsUnkept.empty()) keepRecordsInMemory(folders.recordsUnkept);
+    if (!line.replayPath.empty()) return exitStatus(watchReplay(watched, line.windowed, line.screenChosen));
+    return exitStatus(programMain(line.windowed, line.screenChosen));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/run_recorder.h"
+#include "app/save_file.h"
 #include "platform/file_store.h"
 #include "platform/system.h"
 
@@ -90,8 +91,14 @@ std::vector<std::string> replaysToPrune(std::vector<std::string> names, int keep
 }
 
 void shelveReplay(const replay::ReplayFile& file, bool record) {
+    // Said once at the start: no replay can be kept this session.
+    if (saveSession.inMemory) return;
     std::error_code error;
-    std::filesystem::create_directories(ReplayFolder, error);
+    if (!std::filesystem::create_directories(ReplayFolder, error) && error) {
+        std::fprintf(stderr, "prismdash: the replay of this run could not be kept: cannot make the folder %s (%s)\n",
+                     ReplayFolder, error.message().c_str());
+        return;
+    }
     const std::string path = freePath(replayFileName(file.header, file.result, record, std::time(nullptr)));
     const std::string text = replay::formatReplay(file);
     std::string reason;

@@ -185,6 +185,11 @@ SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk) {
 void loadSave(SaveSession& session, SaveData& data) {
     session.savingAside = false;
     session.toldWritingAside = false;
+    if (session.inMemory) {
+        setDefaultSaveData(data);
+        rememberSaved(session, data);
+        return;
+    }
     std::uint8_t bytes[SaveFileSize] = {};
     const FileReadResult read = readFileStart(savePath(session).c_str(), bytes, SaveFileSize);
     if (read.status == FileReadStatus::Read) {
@@ -200,6 +205,10 @@ void loadSave(SaveSession& session, SaveData& data) {
 }
 
 bool storeSave(SaveSession& session, SaveData& data) {
+    if (session.inMemory) {
+        rememberSaved(session, data);
+        return true;
+    }
     FileLock lock;
     takeLock(session, lock);
     bool readable = true;

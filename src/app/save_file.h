@@ -42,6 +42,11 @@ struct SaveSession {
     std::string folder;        // empty: the working directory
     bool savingAside = false;  // "save.ini" could not be read, so it is never written over
     bool toldWritingAside = false;
+    // No folder could take the records (a read-only home): they live in this
+    // session's memory only, and nothing is read from or written to disk.
+    bool inMemory = false;
+    std::string unkeptReason;         // the folder tried, and why it could not be used
+    int noticeFrames = 0;             // how long the notice of it has been on screen
     std::int32_t savedTimes[6] = {};  // the records as last saved, or as loaded
     float savedRanges[2] = {};
     std::int32_t seenTimes[6] = {};  // the records in the previous frame

@@ -108,3 +108,11 @@ int loopHandle(Loop loop) {
                                             &timeMasterMusic,  &timeDarkMusic, &titleMusic,      &windSound};
     return *handles[static_cast<int>(loop)];
 }
+
+std::vector<std::string> dataFileNames() {
+    constexpr std::size_t FolderPrefix = sizeof("data/") - 1;
+    std::vector<std::string> names{std::string(CreditImagePath).substr(FolderPrefix)};
+    for (const AssetEntry& entry : assetCatalogue) names.push_back(std::string(entry.path).substr(FolderPrefix));
+    for (const AssetEntry& entry : extraAssets) names.push_back(std::string(entry.path).substr(FolderPrefix));
+    return names;
+}

@@ -1,6 +1,9 @@
 // One global handle per data file; -1 until loaded (an invalid handle draws and plays nothing).
 #pragma once
 
+#include <string>
+#include <vector>
+
 extern int creditImage;
 
 extern int titleMusic;
@@ -65,3 +68,7 @@ constexpr int AssetCount = 35;
 extern const AssetEntry assetCatalogue[AssetCount];
 constexpr int ExtraAssetCount = 2;
 extern const AssetEntry extraAssets[ExtraAssetCount];
+
+// Every file the game loads, as a path inside the data folder ("image/title/credit.png"):
+// the start-up check makes sure each is there before a window opens.
+std::vector<std::string> dataFileNames();

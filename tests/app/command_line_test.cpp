@@ -100,6 +100,28 @@ TEST(CommandLine, RefusalIsOneLineAndTheUsageOnStderrWithStatus2) {
     }
 }
 
+TEST(CommandLine, TheUsageNamesTheProgramAsItWasRun) {
+    struct NameCase {
+        const char* argv0;
+        const char* program;
+    };
+    const NameCase cases[] = {
+        {"/usr/games/prismdash-windowed", "prismdash-windowed"},
+        {"prismdash", "prismdash"},
+        {"./build/prismdash-windowed", "prismdash-windowed"},
+        {"C:\\Games\\prismdash\\prismdash-windowed.exe", "prismdash-windowed"},
+        {"", "prismdash"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.argv0);
+        const char* argv[] = {c.argv0, "--help"};
+        const CommandLine line = parseCommandLine(2, argv, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(answerCommandLine(line), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(std::string("usage: ") + c.program + " [", 0), 0u);
+    }
+}
+
 TEST(CommandLine, HelpAndVersionGoToStdoutWithStatus0) {
     for (CommandAction action : {CommandAction::Help, CommandAction::Version}) {
         CommandLine line;

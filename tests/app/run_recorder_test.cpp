@@ -1,7 +1,9 @@
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "app/app.h"
+#include "app/records_notice.h"
 #include "app/replay_shelf.h"
 #include "app/run_recorder.h"
 #include "app/shell_fixture.h"
@@ -37,6 +39,7 @@ class RunRecorderTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        beforeStart();
         headless::seedRandom(0x5eed);
         headless::setDrawingEnabled(false);
         enableRunRecording(true);
@@ -47,6 +50,8 @@ protected:
         enableRunRecording(false);
         ShellTest::TearDown();
     }
+
+    virtual void beforeStart() {}
 
     void startRun(int scene, int stage, bool dark) {
         SimOptions options;
@@ -105,6 +110,48 @@ TEST_F(RunRecorderTest, ARunLeftUnfinishedIsNotWrittenByTheNextSession) {
     startRun(SceneMugen, 0, false);
     playRunThatFalls();
     EXPECT_EQ(replayNames().size(), 1u);
+}
+
+// A replays folder that cannot be made is what the player is told, not the
+// temporary file that could then not be written in it.
+TEST_F(RunRecorderTest, AReplayThatCannotBeKeptSaysWhy) {
+    std::ofstream("replays") << "a file where the folder would go";
+    testing::internal::CaptureStderr();
+    startRun(SceneMugen, 0, false);
+    playRunThatFalls();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the replay of this run could not be kept: cannot make the folder replays ("),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(".tmp"), std::string::npos) << said;
+}
+
+// A read-only home: the records folder could not be made, and the game plays
+// on with its records in memory, writing nothing where it was started.
+class UnkeptRecordsTest : public RunRecorderTest {
+protected:
+    void beforeStart() override {
+        testing::internal::CaptureStderr();
+        keepRecordsInMemory("/home/p/.local/share/prismdash (/home/p/.local: Read-only file system)");
+        told_ = testing::internal::GetCapturedStderr();
+    }
+    std::string told_;
+};
+
+TEST_F(UnkeptRecordsTest, RecordsStayInMemoryAndNothingIsWrittenHere) {
+    EXPECT_EQ(told_,
+              "prismdash: cannot keep the records in /home/p/.local/share/prismdash (/home/p/.local: Read-only file "
+              "system); this session's records, settings and replays stay in memory\n");
+    testing::internal::CaptureStderr();
+    startRun(SceneMugen, 0, false);
+    playRunThatFalls();
+    writeSaveFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(saveData.bestRange[0], 0.0f) << "the run's range is this session's record";
+    EXPECT_EQ(said, "") << "told once, at the start";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "written into the working directory: " << left.front();
 }
 
 // The second run starts from a random state and a runner the first one left behind.

@@ -118,4 +118,49 @@ TEST(GameFolders, RecordsFolderIsMadeWithItsParentsForThePlayerAlone) {
     EXPECT_NE(reason.find(root + "/file"), std::string::npos) << reason;
 }
 
+// Only each file's first bytes are looked at: the start-up check costs a read of
+// a few bytes per file, not the decoding of 14 MB.
+TEST(GameFolders, ADataFolderServesWhenEveryFileIsThereAndBeginsAsItsKind) {
+    struct StartCase {
+        const char* name;
+        std::string bytes;  // empty: no file at all
+        const char* problem;
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "rest";
+    const StartCase cases[] = {
+        {"a.png", png, ""},
+        {"b.wav", std::string("RIFF\x24\x08\0\0WAVEfmt ", 16), ""},
+        {"c.mp3", "ID3\x04", ""},
+        {"d.mp3", "\xff\xfb\x90\x64", ""},
+        {"e.png", "", "e.png (missing)"},
+        {"f.png", "GIF89a", "f.png (not a PNG file)"},
+        {"g.wav", std::string("RIFF\x24\x08\0\0AVI LIST", 16), "g.wav (not a WAV file)"},
+        {"h.mp3", std::string(16, '\0'), "h.mp3 (not an MP3 file)"},
+        {"i.png", std::string(1, '\x89'), "i.png (not a PNG file)"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = freshFolder("start");
+        if (!c.bytes.empty()) std::ofstream(folder + "/" + c.name, std::ios::binary) << c.bytes;
+        const std::string problem = dataFolderProblem(folder, {c.name});
+        if (c.problem[0] == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem, std::string("1 of its 1 files is missing or damaged: ") + c.problem);
+        }
+    }
+}
+
+TEST(GameFolders, AnUnusableDataFolderNamesTheFirstBadFilesAndCountsTheRest) {
+    const std::string folder = freshFolder("partial");
+    fs::create_directories(folder + "/se");
+    std::ofstream(folder + "/se/empty.wav");
+    const std::vector<std::string> files = {"a.png", "se/empty.wav", "b.png", "c.png", "d.png"};
+    EXPECT_EQ(
+        dataFolderProblem(folder, files),
+        "5 of its 5 files are missing or damaged: a.png (missing), se/empty.wav (empty), b.png (missing) and 2 more");
+    EXPECT_EQ(dataFolderProblem(folder + "/none", files), "there is no such folder");
+    EXPECT_EQ(dataFolderProblem(folder + "/se/empty.wav", files), "it is a file, not a folder");
+}
+
 }  // namespace

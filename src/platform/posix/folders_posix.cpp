@@ -15,11 +15,6 @@ namespace {
 // The records are the player's own: nobody else reads or writes them.
 constexpr mode_t PrivateFolderMode = 0700;
 
-bool isFolder(const std::string& path) {
-    struct stat info = {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Picks the records folder for a game whose data is not the working
 // directory's data/ and moves into it.
 void settleInstalledRecords(GameFolders& chosen) {
@@ -29,17 +24,28 @@ void settleInstalledRecords(GameFolders& chosen) {
 
 }  // namespace
 
+bool isFolder(const std::string& path) {
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool makePrivateFolder(const std::string& path, std::string& reason) {
     if (isFolder(path)) return true;
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makePrivateFolder(path.substr(0, slash), reason)) return false;
     if (mkdir(path.c_str(), PrivateFolderMode) == 0 || (errno == EEXIST && isFolder(path))) return true;
-    reason = path + ": " + std::strerror(errno);
+    reason = path + ": " + (errno == EEXIST ? "a file, not a folder" : std::strerror(errno));
     return false;
 }
 
 bool enterFolder(const std::string& path, std::string& reason) {
     if (chdir(path.c_str()) == 0) return true;
+    reason = path + ": " + std::strerror(errno);
+    return false;
+}
+
+bool canWriteFolder(const std::string& path, std::string& reason) {
+    if (access(path.c_str(), W_OK | X_OK) == 0) return true;
     reason = path + ": " + std::strerror(errno);
     return false;
 }
@@ -55,20 +61,20 @@ bool sameFolder(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
-    const std::vector<DataPlace> places = dataPlaces(std::getenv("PRISMDASH_DATA"), programFolder);
-    for (const DataPlace& place : places) {
-        if (!holdsGameData(place.folder)) continue;
-        chosen = GameFolders{};
-        // $PRISMDASH_DATA naming ./data itself is still portable use.
-        if (place.portable || sameFolder(place.folder, PortableDataFolder)) {
-            chosen.data = PortableDataFolder;
-            return true;
-        }
-        chosen.data = absolutePath(place.folder);
-        settleInstalledRecords(chosen);
+bool settleGameFolders(const char* programFolder, const std::vector<std::string>& dataFiles, GameFolders& chosen) {
+    const char* fromEnvironment = std::getenv("PRISMDASH_DATA");
+    const std::vector<DataPlace> places = dataPlaces(fromEnvironment, programFolder);
+    DataPlace place;
+    if (!chooseDataPlace(places, fromEnvironment != nullptr && fromEnvironment[0] != '\0', dataFiles, place)) {
+        return false;
+    }
+    chosen = GameFolders{};
+    // $PRISMDASH_DATA naming ./data itself is still portable use.
+    if (place.portable || sameFolder(place.folder, PortableDataFolder)) {
+        chosen.data = PortableDataFolder;
         return true;
     }
-    std::fprintf(stderr, "prismdash: %s\n", noDataLine(places).c_str());
-    return false;
+    chosen.data = absolutePath(place.folder);
+    settleInstalledRecords(chosen);
+    return true;
 }

@@ -123,6 +123,11 @@ bool openWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!machineHasGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Both programs' windows carry the class the desktop entry names (StartupWMClass),
+    // so that docks pair them with it; a class the player set is left alone.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "prismdash", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "prismdash", 0);
+    sdlplatform::chooseDisplaySystem();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!showsOnAScreen()) return false;
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
@@ -305,7 +310,8 @@ int startPlatform() {
     // the same way, through a normal shutdown.
     watchForHangUp();
     if (!openWindow()) {
-        std::fprintf(stderr, "prismdash: cannot open the game window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "prismdash: cannot open the game window: %s\n",
+                     sdlplatform::whyNoWindow(SDL_GetError()).c_str());
         closeWindow();
         SDL_Quit();
         return -1;

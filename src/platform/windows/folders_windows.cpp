@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* RecordsName = "prismdash";
 
-bool isFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 std::string environmentText(const wchar_t* name) {
     const wchar_t* value = _wgetenv(name);
     return value != nullptr ? utf8Path(value) : std::string();
@@ -44,6 +39,11 @@ bool canWriteIn(const std::string& folder) {
 
 }  // namespace
 
+bool isFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool makePrivateFolder(const std::string& path, std::string& reason) {
     if (isFolder(path)) return true;
     const std::size_t slash = path.find_last_of("/\\");
@@ -58,6 +58,12 @@ bool makePrivateFolder(const std::string& path, std::string& reason) {
 
 bool enterFolder(const std::string& path, std::string& reason) {
     if (SetCurrentDirectoryW(widePath(path).c_str())) return true;
+    reason = path + ": " + windowsErrorText(GetLastError());
+    return false;
+}
+
+bool canWriteFolder(const std::string& path, std::string& reason) {
+    if (canWriteIn(path)) return true;
     reason = path + ": " + windowsErrorText(GetLastError());
     return false;
 }
@@ -85,31 +91,28 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // The zip unpacks data\ beside prismdash.exe, and Explorer starts the game in
 // that folder; the records stay beside it while that folder can be written.
 // Under Program Files or on a read-only share they go to %APPDATA%\prismdash.
-bool settleGameFolders(const char* programFolder, GameFolders& chosen) {
+bool settleGameFolders(const char* programFolder, const std::vector<std::string>& dataFiles, GameFolders& chosen) {
     const std::string fromEnvironment = environmentText(L"PRISMDASH_DATA");
     std::vector<DataPlace> places = dataPlaces(fromEnvironment.c_str(), nullptr);
     const std::string program = programFolder != nullptr ? programFolder : "";
     if (!program.empty()) places.push_back({program + "data", program + "data", false});
-    for (const DataPlace& place : places) {
-        if (!holdsGameData(place.folder)) continue;
-        chosen = GameFolders{};
-        const bool here = place.portable || sameFolder(place.folder, PortableDataFolder);
-        if (here && canWriteIn(".")) {
+    DataPlace place;
+    if (!chooseDataPlace(places, !fromEnvironment.empty(), dataFiles, place)) return false;
+    chosen = GameFolders{};
+    const bool here = place.portable || sameFolder(place.folder, PortableDataFolder);
+    if (here && canWriteIn(".")) {
+        chosen.data = PortableDataFolder;
+        return true;
+    }
+    chosen.data = absolutePath(place.folder);
+    if (!here && !program.empty() && sameFolder(place.folder, program + "data") && canWriteIn(program)) {
+        std::string reason;
+        if (enterFolder(program, reason)) {
             chosen.data = PortableDataFolder;
             return true;
         }
-        chosen.data = absolutePath(place.folder);
-        if (!here && !program.empty() && sameFolder(place.folder, program + "data") && canWriteIn(program)) {
-            std::string reason;
-            if (enterFolder(program, reason)) {
-                chosen.data = PortableDataFolder;
-                return true;
-            }
-        }
-        settleRecordsFolder(installedRecords(), "the player's application data",
-                            "the roaming application data folder is unknown", chosen);
-        return true;
     }
-    std::fprintf(stderr, "prismdash: %s\n", noDataLine(places).c_str());
-    return false;
+    settleRecordsFolder(installedRecords(), "the player's application data",
+                        "the roaming application data folder is unknown", chosen);
+    return true;
 }

@@ -3,11 +3,20 @@
 // game saves and exits normally instead of being killed by the windowing library.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 namespace sdlplatform {
 
 void watchForDisplayLoss(SDL_Window* window);
 bool displayLost();
+
+// Before the video starts: keeps the windowing library to the display systems
+// the session offers, so that a session without Wayland never hears a Wayland
+// library's own complaint on stderr.
+void chooseDisplaySystem();
+// Why no window could open, in a few words, given the library's own error.
+std::string whyNoWindow(const char* libraryError);
 
 }  // namespace sdlplatform

@@ -5,5 +5,7 @@ namespace sdlplatform {
 
 void watchForDisplayLoss(SDL_Window*) {}
 bool displayLost() { return false; }
+void chooseDisplaySystem() {}
+std::string whyNoWindow(const char* libraryError) { return libraryError; }
 
 }  // namespace sdlplatform

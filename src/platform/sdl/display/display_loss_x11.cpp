@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sdl/display/display_loss.h"
 
@@ -22,6 +24,11 @@ int sayDisplayLost(Display*) {
 
 void keepRunning(Display*, void*) { lost = 1; }
 
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
 }  // namespace
 
 namespace sdlplatform {
@@ -35,5 +42,19 @@ void watchForDisplayLoss(SDL_Window* window) {
 }
 
 bool displayLost() { return lost != 0; }
+
+void chooseDisplaySystem() {
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+std::string whyNoWindow(const char* libraryError) {
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") && !set("DISPLAY")) {
+        return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) {
+        return std::string("the X display ") + std::getenv("DISPLAY") + " does not answer (" + libraryError + ")";
+    }
+    return libraryError;
+}
 
 }  // namespace sdlplatform

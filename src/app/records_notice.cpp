@@ -1,0 +1,36 @@
+#include "app/records_notice.h"
+
+#include <cstdio>
+
+#include "app/save_file.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int NoticeFrames = 600;  // ten seconds at 60 frames a second
+constexpr int NoticeBottomMargin = 28;
+
+std::string noticeText(const SaveSession& session) { return "Records cannot be kept: " + session.unkeptReason; }
+
+}  // namespace
+
+void keepRecordsInMemory(const std::string& why) {
+    saveSession.inMemory = true;
+    saveSession.unkeptReason = why;
+    saveSession.noticeFrames = 0;
+    std::fprintf(
+        stderr,
+        "prismdash: cannot keep the records in %s; this session's records, settings and replays stay in memory\n",
+        why.c_str());
+}
+
+void drawRecordsNotice() {
+    SaveSession& session = saveSession;
+    if (!session.inMemory || session.noticeFrames >= NoticeFrames) return;
+    ++session.noticeFrames;
+    const std::string text = noticeText(session);
+    const int left = (ScreenWidth - textWidth(text.c_str())) / 2;
+    drawText(left > 4 ? left : 4, ScreenHeight - NoticeBottomMargin, text.c_str(), makeColor(255, 200, 120),
+             makeColor(0, 0, 0));
+}
