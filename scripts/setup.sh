@@ -24,7 +24,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
-  dpkg-dev desktop-file-utils appstream lintian man-db
+  dpkg-dev debhelper desktop-file-utils appstream lintian man-db
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev
   postgresql-15 chromium chromium-driver python3 python3-selenium
 )

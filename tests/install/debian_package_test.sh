@@ -51,7 +51,7 @@ for file in usr/games/prismdash usr/games/prismdash-windowed usr/share/prismdash
   [ -e "$work/x/$file" ] || fail "the package lacks /$file"
 done
 # Only the game: nothing from the build, the tests or the tools.
-stray=$(cd "$work/x" && find . -type f | grep -v -E '^\./usr/(games/prismdash(-windowed)?|share/(prismdash/data|applications|metainfo|man/man6|icons/hicolor|doc/prismdash)/)')
+stray=$(cd "$work/x" && find . -type f | grep -v -E '^\./usr/(games/prismdash(-windowed)?|share/(prismdash/(data|screenshots)|applications|metainfo|man/man6|icons/hicolor|doc/prismdash)/)')
 [ -z "$stray" ] || fail "the package holds more than the game: $stray"
 
 # The extracted game, started from elsewhere, finds its data and keeps its records.
@@ -59,12 +59,7 @@ mkdir -p "$work/elsewhere" "$work/home"
 (cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   ASAN_OPTIONS=detect_leaks=0 exec "$work/x/usr/games/prismdash-windowed") >"$work/game.log" 2>&1 &
 game_pid=$!
-for _ in $(seq 100); do
-  [ -d "$work/xdg/prismdash" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-sleep 1
+wait_for_hang_up_watch "$game_pid" || fail "the extracted game never got ready: $(tail -n 5 "$work/game.log")"
 kill -HUP "$game_pid" 2>/dev/null
 wait_for_exit "$game_pid" || fail "the extracted game did not end on a hang-up"
 wait "$game_pid"

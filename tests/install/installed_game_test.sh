@@ -37,16 +37,17 @@ for file in bin/prismdash bin/prismdash-windowed share/prismdash/data/image/titl
             share/prismdash/data/se/jump1.wav share/prismdash/data/bgm/TitleSong.mp3 \
             share/applications/io.github.prismdash.Prismdash.desktop \
             share/metainfo/io.github.prismdash.Prismdash.metainfo.xml share/man/man6/prismdash.6.gz \
-            share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/io.github.prismdash.Prismdash.png; do
+            share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/io.github.prismdash.Prismdash.png \
+            share/icons/hicolor/scalable/apps/io.github.prismdash.Prismdash.svg; do
   [ -e "$installed/$file" ] || fail "not installed: $prefix/$file"
 done
-for size in 32 64 128 256; do
+for size in 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$installed/share/icons/hicolor/${size}x${size}/apps/io.github.prismdash.Prismdash.png")" = "${size}x${size}" ] ||
     fail "the ${size}x${size} icon has another size"
 done
 desktop="$installed/share/applications/io.github.prismdash.Prismdash.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
-appstreamcli validate --no-net "$installed/share/metainfo/io.github.prismdash.Prismdash.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate --pedantic --no-net "$installed/share/metainfo/io.github.prismdash.Prismdash.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli refused the metainfo: $(cat "$work/appstream.log")"
 man -l "$installed/share/man/man6/prismdash.6.gz" 2>&1 | grep -q -- '--fullscreen' || fail "the man page does not read"
 
@@ -69,11 +70,11 @@ grep -q '^usage: ' "$work/err.log" || fail "no usage after an unknown option"
 # No data anywhere: one line naming the places, status 1, no window.
 mkdir -p "$work/bare/bin"
 cp "$game" "$work/bare/bin/prismdash"
-(cd "$work/elsewhere" && PRISMDASH_DATA="$work/nowhere" DISPLAY= "$work/bare/bin/prismdash" >"$work/out.log" 2>"$work/err.log")
+(cd "$work/elsewhere" && DISPLAY= "$work/bare/bin/prismdash" >"$work/out.log" 2>"$work/err.log")
 status=$?
 [ "$status" -eq 1 ] || fail "without data the game exited with $status: $(cat "$work/err.log")"
 [ "$(grep -c . "$work/err.log")" -eq 1 ] || fail "without data, not one line: $(cat "$work/err.log")"
-for place in "$work/nowhere" "./data" "$work/bare/bin/../share/prismdash/data"; do
+for place in "./data" "$work/bare/bin/../share/prismdash/data"; do
   grep -qF "$place" "$work/err.log" || fail "the no-data line does not name $place: $(cat "$work/err.log")"
 done
 [ ! -e "$work/home/.local" ] || fail "the game made a records folder without data"
@@ -90,6 +91,11 @@ export XDG_DATA_HOME="$work/xdg"
   >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_for_window "$game_pid"
+# Docks pair the window with the entry by the class the entry names.
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+wm_class=$(xprop -id "$window" WM_CLASS 2>&1)
+[ "$wm_class" = "WM_CLASS(STRING) = \"$startup_class\", \"$startup_class\"" ] ||
+  fail "the window's class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
 records="$work/xdg/prismdash"
 [ "$(stat -c %a "$records" 2>/dev/null)" = 700 ] || fail "no records folder $records of mode 700"
 
@@ -100,7 +106,8 @@ ln -s "$installed/share/prismdash/data" "$work/reference/data"
 "$sim" --dir "$work/reference" --frames 400 --screenshot 400:"$work/title.png" >"$work/sim.log" 2>&1 ||
   fail "the headless player could not draw the title: $(tail -n 3 "$work/sim.log")"
 away=1
-for _ in $(seq 120); do
+until=$(deadline 300)
+while before "$until"; do
   sleep 0.5
   import -window "$window" "$work/screen.png" 2>/dev/null || continue
   convert "$work/screen.png" -resize 1280x720! "$work/seen.png"

@@ -2,7 +2,7 @@
 // the build) with the Windows program icon beside them, and on request one contact sheet
 // showing the pictures; or the desktop's icons.
 //   prismdash-artgen OUTPUT_DIR [--contact-sheet FILE]
-//   prismdash-artgen --icons OUTPUT_DIR      32.png, 64.png, 128.png and 256.png
+//   prismdash-artgen --icons OUTPUT_DIR      32.png, 48.png, 64.png, 128.png, 256.png and scalable.svg
 #include "artwork.h"
 #include "canvas.h"
 #include "contact_sheet.h"
@@ -30,7 +30,8 @@ cairo_surface_t* greenRight() { return drawHighlightRecords(true); }
 
 constexpr const char* Usage = "usage: prismdash-artgen OUTPUT_DIR [--contact-sheet FILE] | --icons OUTPUT_DIR\n";
 // The sizes a desktop's icon theme looks for first.
-constexpr int DesktopIconSizes[] = {32, 64, 128, 256};
+constexpr int DesktopIconSizes[] = {32, 48, 64, 128, 256};
+constexpr int ScalableIconSize = 256;
 
 int drawDesktopIcons(const char* outputDir) {
     std::error_code error;
@@ -44,6 +45,11 @@ int drawDesktopIcons(const char* outputDir) {
             std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", path.c_str());
             return 1;
         }
+    }
+    const std::string scalable = (std::filesystem::path(outputDir) / "scalable.svg").string();
+    if (!writeScalableIcon(scalable.c_str(), ScalableIconSize)) {
+        std::fprintf(stderr, "prismdash-artgen: cannot write %s\n", scalable.c_str());
+        return 1;
     }
     return 0;
 }

@@ -11,6 +11,8 @@ cairo_surface_t* drawHintSheet();
 cairo_surface_t* drawPadHintSheet();
 cairo_surface_t* drawParticles();
 cairo_surface_t* drawWindowIcon(int size);
+// The same drawing as an SVG file of size x size units; false when it cannot be written.
+bool writeScalableIcon(const char* path, int size);
 
 cairo_surface_t* drawCreditCard();
 cairo_surface_t* drawTitleBackground();
