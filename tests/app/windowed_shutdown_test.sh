@@ -71,25 +71,29 @@ shows_pause_card() {
     between "$(difference card1 card2)" -1 0.002
 }
 
-# The pause waits for the credits to end, so P is pressed again until the
-# pause card shows; held, so that a slow frame cannot miss it.
+# The pause waits for the credits to end, so the title must first be lit on
+# screen; then P is held until the pause card shows (a slow frame cannot miss
+# a held key), and pressed again if a busy machine let the title move on.
+# However slow the frames, the test waits for these pictures, not for a time.
 pause_the_title() {
-  local lit="" _
-  for _ in $(seq 120); do
-    sleep 0.5
-    shot before || continue
+  local lit="" presses=0 until
+  until=$(deadline 300)
+  while before "$until"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it was paused: $(tail -n 5 "$work/game.log")"
+    shot before || { sleep 0.2; continue; }
     lit=$(brightness before)
-    between "$lit" 0.02 1 || continue
+    between "$lit" 0.02 1 || { sleep 0.2; continue; }
     xdotool keydown p
-    sleep 0.3
-    local paused=""
-    for _ in $(seq 5); do
+    presses=$((presses + 1))
+    local paused="" card_until
+    card_until=$(deadline 30)
+    while before "$card_until"; do
       shows_pause_card "$lit" && paused=yes && break
     done
     xdotool keyup p
     [ -n "$paused" ] && return 0
   done
-  fail "P never brought up the dimmed pause card (brightness ${lit:-none})"
+  fail "P never brought up the dimmed pause card in 300 s: $presses presses on a lit title, last brightness ${lit:-none} (the card dims it to 20-70 % and holds still)"
 }
 
 start_private_display "$work" || { echo "SKIP: Xvfb could not start a virtual display"; exit 77; }

@@ -76,7 +76,10 @@ curtain_blue() {
 credit="$data/image/title/credit.png"
 title_seen=""
 shot previous
-for attempt in $(seq 120); do
+attempt=0
+until=$(deadline 300)
+while before "$until"; do
+  attempt=$((attempt + 1))
   sleep 0.5
   shot title
   if above 0.01 "$(shot_difference previous title)" && above "$(spread title)" 0.03 &&
@@ -105,7 +108,10 @@ release_keys() {
 curtain_seen="no"
 left_title=""
 run_seen=""
-for attempt in $(seq 300); do
+attempt=0
+until=$(deadline 300)
+while before "$until"; do
+  attempt=$((attempt + 1))
   shot run
   change=$(shot_difference title run)
   if curtain_blue run; then
@@ -152,7 +158,9 @@ watch_replay() {
   (cd "$work/play" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "${emulator[@]}" "$game" --replay "$file") >"$work/watch.log" 2>&1 &
   game_pid=$!
   window=""
-  for _ in $(seq 200); do
+  local until
+  until=$(deadline 180)
+  while before "$until"; do
     window=$(xdotool search --onlyvisible --name '^Prism_Dash$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
@@ -162,7 +170,8 @@ watch_replay() {
   xdotool windowfocus "$window" 2>/dev/null
   # The run moves on screen while the replay plays (screenshots may miss a short one).
   shot watch1
-  for _ in $(seq 100); do
+  until=$(deadline 180)
+  while before "$until"; do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.3
     shot watch2 2>/dev/null || break
@@ -172,7 +181,8 @@ watch_replay() {
     fi
     cp "$work/watch2.png" "$work/watch1.png"
   done
-  for _ in $(seq 600); do
+  until=$(deadline 300)
+  while before "$until"; do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
