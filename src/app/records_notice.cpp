@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr int NoticeFrames = 600;  // ten seconds at 60 frames a second
-constexpr int NoticeBottomMargin = 28;
+constexpr int NoticeFrames = 1200;  // twenty seconds at 60 frames a second: the credits and the title
+constexpr int NoticeBandHeight = 30;
+constexpr int NoticeBottomMargin = 26;
 
 std::string noticeText(const SaveSession& session) { return "Records cannot be kept: " + session.unkeptReason; }
 
@@ -30,6 +31,8 @@ void drawRecordsNotice() {
     if (!session.inMemory || session.noticeFrames >= NoticeFrames) return;
     ++session.noticeFrames;
     const std::string text = noticeText(session);
+    // On a dark band of its own, readable over the lit town.
+    drawBox(0, ScreenHeight - NoticeBandHeight, ScreenWidth, ScreenHeight, makeColor(8, 8, 20), Fill::Solid);
     const int left = (ScreenWidth - textWidth(text.c_str())) / 2;
     drawText(left > 4 ? left : 4, ScreenHeight - NoticeBottomMargin, text.c_str(), makeColor(255, 200, 120),
              makeColor(0, 0, 0));
