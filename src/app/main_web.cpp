@@ -35,6 +35,14 @@ struct PageLoop {
 
 PageLoop page;
 
+// What the page (web/shell.html) hears of the game.
+EM_JS(void, tellPageFrameShown, (int replayFrame), { Module.frameShown(replayFrame); });
+EM_JS(void, tellPageFilesMayHaveChanged, (), { Module.persistRecords(); });
+EM_JS(void, tellPageGameEnded, (), {
+    Module.persistRecords();
+    Module.gameEnded();
+});
+
 bool playOneFrame() {
     if (page.watching) return watchOneFrame(page.watched, page.watchedKeys, page.watchedFrame);
     return runOneFrame();
@@ -47,7 +55,7 @@ void leavePage() {
     } else {
         shutDown();
     }
-    EM_ASM(Module.persistRecords(); Module.gameEnded(););
+    tellPageGameEnded();
 }
 
 void stepPage() {
@@ -62,9 +70,9 @@ void stepPage() {
             return;
         }
         // The replay's frame that was shown, when watching one: tests compare it with the headless player's.
-        EM_ASM({ Module.frameShown($0); }, page.watching ? page.watchedFrame - 1 : 0);
+        tellPageFrameShown(page.watching ? page.watchedFrame - 1 : 0);
     }
-    EM_ASM(Module.persistRecords(););
+    tellPageFilesMayHaveChanged();
 }
 
 bool loadWatchedReplay(const std::string& path) {
