@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/records_notice.h"
+#include "app/replay_shelf.h"
 #include "app/replay_watch.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
@@ -33,11 +34,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "prismdash: %s\n", error.c_str());
             return ExitBadReplay;
         }
+        const std::string warning = replay::otherVersionWarning(line.replayPath, watched.header, gameVersion());
+        if (!warning.empty()) std::fprintf(stderr, "prismdash: %s\n", warning.c_str());
     }
     GameFolders folders;
     if (!settleGameFolders(programFolder(), dataFileNames(), folders)) return ExitNoData;
     setDataFolder(folders.data.c_str());
     if (!folders.recordsUnkept.empty()) keepRecordsInMemory(folders.recordsUnkept);
-    if (!line.replayPath.empty()) return exitStatus(watchReplay(watched, line.windowed, line.screenChosen));
+    if (!line.replayPath.empty()) return exitStatus(watchReplay(watched, line.replayPath, line.windowed, line.screenChosen));
     return exitStatus(programMain(line.windowed, line.screenChosen));
 }

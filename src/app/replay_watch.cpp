@@ -1,5 +1,7 @@
 #include "app/replay_watch.h"
 
+#include <cstdio>
+
 #include "app/app.h"
 #include "app/pause.h"
 #include "app/replay_header.h"
@@ -26,16 +28,23 @@ void startRecordedRun(const replay::Header& header) {
     applyRunInheritance(header);
 }
 
-bool watchOneFrame(const replay::ReplayFile& replay, replay::RuleCursor& keys, int& frame) {
+bool replayedRunGoesOn(int frame) {
+    return frame < replay::RunFirstFrame || scene.current == SceneMugen || scene.current == SceneTimeAttack;
+}
+
+bool watchOneFrame(const replay::ReplayFile& replay, replay::RuleCursor& keys, int& frame, std::string* lie) {
     if (frame > replay.endFrame) return false;
     if (holdForPause(pauseRequested())) return pausedFrame();
     const replay::HeldKeys held = keys.keysFor(frame);
     feedRecordedFrame(held.keys, held.padBits, held.mouse ? 1 : 0, replay.millisFor(frame));
-    ++frame;
-    return playGameFrame(RunOwner::Replay);
+    const int played = frame++;
+    if (!playGameFrame(RunOwner::Replay)) return false;
+    if (replayedRunGoesOn(played)) return true;
+    if (lie != nullptr) *lie = replay::endLineLie(replay, played);
+    return false;
 }
 
-int watchReplay(const replay::ReplayFile& replay, int windowed, bool windowedFromCommandLine) {
+int watchReplay(const replay::ReplayFile& replay, const std::string& name, int windowed, bool windowedFromCommandLine) {
     enableRunRecording(false);
     const int started = startWithPlayerSettings(windowed, windowedFromCommandLine);
     if (started == StartFailed) return -1;
@@ -43,7 +52,13 @@ int watchReplay(const replay::ReplayFile& replay, int windowed, bool windowedFro
         startRecordedRun(replay.header);
         replay::RuleCursor keys(replay.rules);
         int frame = 1;
-        while (watchOneFrame(replay, keys, frame)) {
+        std::string lie;
+        while (watchOneFrame(replay, keys, frame, &lie)) {
+        }
+        if (!lie.empty()) {
+            stopPlatform();
+            std::fprintf(stderr, "prismdash: %s: %s\n", name.c_str(), lie.c_str());
+            return WatchedReplayLied;
         }
     }
     stopPlatform();

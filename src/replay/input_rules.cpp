@@ -44,10 +44,26 @@ bool addKey(const std::string& name, InputRule& rule) {
 
 }  // namespace
 
-std::string shortQuote(const std::string& text) {
+std::string shortQuote(std::string_view text) {
     constexpr std::size_t Longest = 80;
-    if (text.size() <= Longest) return "'" + text + "'";
-    return "'" + text.substr(0, Longest) + "'...";
+    constexpr const char* HexDigits = "0123456789abcdef";
+    std::string quoted = "'";
+    const std::size_t shown = std::min(text.size(), Longest);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            quoted += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            quoted += static_cast<char>(c);
+        } else {
+            quoted += "\\x";
+            quoted += HexDigits[c >> 4];
+            quoted += HexDigits[c & 0xF];
+        }
+    }
+    quoted += '\'';
+    if (shown < text.size()) quoted += "...";
+    return quoted;
 }
 
 std::string trimmed(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace replay {
@@ -49,8 +50,11 @@ std::uint32_t padBitForName(const std::string& name);
 bool parseInputRule(const std::string& line, InputRule& rule, std::string& problem);
 std::string formatInputRule(const InputRule& rule);
 
-// Text from a file goes back to the terminal in at most 80 characters: 'text'...
-std::string shortQuote(const std::string& text);
+// Text from a file goes back to the terminal as at most 80 characters between
+// quotes, 'text'... when there was more; a byte that is not printable ASCII (an
+// escape, a control character, a byte of another encoding) shows as \xNN and a
+// backslash as \\, so a line never moves the cursor or changes colours.
+std::string shortQuote(std::string_view text);
 
 // "  text  " -> "text"; spaces, tabs and carriage returns count.
 std::string trimmed(const std::string& text);

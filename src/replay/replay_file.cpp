@@ -136,8 +136,9 @@ bool parseDeltas(const std::string& text, ClockTrack& clock, std::string& proble
             problem = "bad clock step " + shortQuote(std::string(1, text[i]));
             return false;
         }
-        if (clock.lastFrame() >= MaxFrame) {
-            problem = "the clock runs past frame " + std::to_string(MaxFrame);
+        if (clock.lastFrame() >= LongestRunFrames) {
+            problem = "the clock runs past frame " + std::to_string(LongestRunFrames) +
+                      ", longer than any run a replay holds";
             return false;
         }
         // Wraps like the platform's millisecond counter does.
@@ -150,8 +151,8 @@ bool parseDeltas(const std::string& text, ClockTrack& clock, std::string& proble
 bool parseClockLine(const std::vector<std::string>& words, ClockTrack& clock, std::string& problem) {
     int first = 0;
     int value = 0;
-    if (words.size() < 3 || words.size() > 4 || !parseNumber(words[1], first) || first < 1 || first > MaxFrame ||
-        !parseNumber(words[2], value)) {
+    if (words.size() < 3 || words.size() > 4 || !parseNumber(words[1], first) || first < 1 ||
+        first > LongestRunFrames || !parseNumber(words[2], value)) {
         problem = "expected clock FIRST VALUE [STEPS]";
         return false;
     }
@@ -184,8 +185,13 @@ bool parseResult(const std::vector<std::string>& words, Result& result) {
 
 bool parseEndLine(const std::vector<std::string>& words, ReplayFile& replay, std::string& problem) {
     if (words.size() < 3 || !parseNumber(words[1], replay.endFrame) || replay.endFrame < 1 ||
-        replay.endFrame > MaxFrame || !parseResult(words, replay.result)) {
+        !parseResult(words, replay.result)) {
         problem = "expected end FRAME range D|time C|fell|unfinished";
+        return false;
+    }
+    if (replay.endFrame > LongestRunFrames) {
+        problem = "the run ends in frame " + std::to_string(replay.endFrame) +
+                  ", past the longest run a replay holds (" + std::to_string(LongestRunFrames) + " frames)";
         return false;
     }
     const bool mugen = replay.header.mode == Mode::Mugen;
@@ -197,14 +203,15 @@ bool parseEndLine(const std::vector<std::string>& words, ReplayFile& replay, std
 }
 
 // Lines longer than LongestLine are cut there and reported, so a file with no
-// line ends cannot grow a line without bound.
-bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+// line ends cannot grow a line without bound; `bytes` counts what was read.
+bool readLine(std::istream& in, std::string& line, bool& tooLong, std::uintmax_t& bytes) {
     line.clear();
     tooLong = false;
     char c;
     bool any = false;
     while (in.get(c)) {
         any = true;
+        ++bytes;
         if (c == '\n') return true;
         if (line.size() >= LongestLine) {
             tooLong = true;
@@ -249,6 +256,20 @@ bool checkWhole(const ReplayFile& replay, std::string& problem) {
         return false;
     }
     return true;
+}
+
+std::string tooLargeProblem() {
+    return "larger than " + std::to_string(LargestReplayBytes / (1024 * 1024)) +
+           " MB, more than any run a replay holds";
+}
+
+// The versions of the game whose runs play alike, frame for frame: "0" is
+// every build before the game had a version number. A version that changes
+// how a run plays is left out of the list of the one after it.
+constexpr const char* AlikeVersions[] = {"0", "1.0.0"};
+
+bool knownAlike(const std::string& version) {
+    return std::find(std::begin(AlikeVersions), std::end(AlikeVersions), version) != std::end(AlikeVersions);
 }
 
 std::string hex(std::uint64_t value, int digits) {
@@ -388,12 +409,14 @@ bool parseReplay(std::istream& in, const std::string& name, ReplayFile& replay, 
     bool tooLong = false;
     bool ended = false;
     int number = 0;
+    std::uintmax_t bytes = 0;
     auto fail = [&](const std::string& problem) {
         error = name + ":" + std::to_string(number) + ": " + problem;
         return false;
     };
-    while (readLine(in, line, tooLong)) {
+    while (readLine(in, line, tooLong, bytes)) {
         ++number;
+        if (bytes > LargestReplayBytes) return fail(tooLargeProblem());
         if (tooLong) return fail("line longer than " + std::to_string(LongestLine) + " characters");
         if (number == 1) {
             std::string problem;
@@ -417,6 +440,11 @@ bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error)
         error = "cannot read replay " + shortQuote(path) + ": not a readable file";
         return false;
     }
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (!failed && size > LargestReplayBytes) {
+        error = "cannot read replay " + shortQuote(path) + ": " + tooLargeProblem();
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read replay " + shortQuote(path);
@@ -435,6 +463,22 @@ std::string formatReplay(const ReplayFile& replay) {
     for (const InputRule* rule : rules) text += formatInputRule(*rule) + "\n";
     text += "end " + std::to_string(replay.endFrame) + " " + formatResult(replay.result) + "\n";
     return text;
+}
+
+std::string endLineLie(const ReplayFile& replay, int frameRunLeft) {
+    if (frameRunLeft == replay.endFrame) return {};
+    return "the run left for the title in frame " + std::to_string(frameRunLeft) + ", but the end line says frame " +
+           std::to_string(replay.endFrame) + ": the replay is not the run it claims";
+}
+
+bool playsAlike(const std::string& recorder, const std::string& player) {
+    return recorder == player || (knownAlike(recorder) && knownAlike(player));
+}
+
+std::string otherVersionWarning(const std::string& name, const Header& header, const std::string& player) {
+    if (playsAlike(header.game, player)) return {};
+    return name + ": recorded by version " + shortQuote(header.game) + " of the game, this is " + player +
+           ": it plays, but the run may go otherwise";
 }
 
 void ReplayBuilder::begin(const Header& header, int firstFrame) {

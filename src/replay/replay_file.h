@@ -8,7 +8,7 @@
 //   end 3605 time 5896
 //
 // Header (first line): the format version, then KEY=VALUE fields in any order:
-//   game     the version of the game that recorded it (a different one still plays; results may differ)
+//   game     the version of the game that recorded it (see playsAlike)
 //   mode     mugen or timeattack;  stage  1..3 for timeattack
 //   variant  normal or dark
 //   seed     the random generator's state when the run was reset, 16 hex digits
@@ -36,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -49,6 +50,14 @@ namespace replay {
 constexpr int FormatVersion = 1;
 constexpr int RunFirstFrame = 31;
 constexpr std::size_t LongestLine = 4096;
+// A replay of others (watched, raced as a ghost, sent to a leaderboard) costs
+// no more than what it holds. A recorded run takes 1.2 bytes a frame for its
+// clock and, for a busy player, as much again for the keys: 420 KB an hour.
+// A run is recorded for at most 8 hours, 3.4 MB; files over 4 MB are refused
+// before they are read, and so is an end line past 8 hours. Reading keeps a
+// few bytes a frame, 10 MB at the most.
+constexpr std::uintmax_t LargestReplayBytes = 4 * 1024 * 1024;
+constexpr int LongestRunFrames = 8 * 60 * 60 * 60;  // 8 hours at 60 frames a second
 constexpr int KeyMaskCount = 10;
 constexpr std::array<std::int32_t, KeyMaskCount> DefaultKeyMasks = {0x20, 0x10, 0x40, 0x80,   0x8,
                                                                     0x1,  0x2,  0x4,  0x1000, 0x2000};
@@ -116,6 +125,21 @@ struct ReplayFile {
 bool parseReplay(std::istream& in, const std::string& name, ReplayFile& replay, std::string& error);
 bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error);
 std::string formatReplay(const ReplayFile& replay);
+
+// Whatever plays a replay (the window, the headless player, a ghost, a server)
+// plays it up to its end line and stops sooner in the frame its run leaves the
+// run's scene for the title, which a recorded run does only in its last frame
+// (one left by quitting the game ends inside the run). Called in that frame:
+// empty when it is the end line's, else the line that says the end line lies.
+std::string endLineLie(const ReplayFile& replay, int frameRunLeft);
+
+// Whether a game of version `player` plays a replay recorded by version
+// `recorder` exactly as it was played: every version so far plays alike, so a
+// replay of a known version plays without a word, one of an unknown version (a
+// newer game) plays after a warning line (see otherVersionWarning).
+bool playsAlike(const std::string& recorder, const std::string& player);
+// The warning, or empty when the versions play alike.
+std::string otherVersionWarning(const std::string& name, const Header& header, const std::string& player);
 
 // Builds a replay frame by frame, as a run is played. Memory grows with the
 // presses and one clock reading per frame; nothing is written until the end.

@@ -126,4 +126,22 @@ TEST_F(ReplayWatchTest, AWatchedRunWritesNoRecordsAndNoReplay) {
     EXPECT_FALSE(std::filesystem::exists("replays"));
 }
 
+// A replay whose end line lies past its run is found out in the frame the run
+// leaves for the title, not after the frames the end line claims.
+TEST_F(ReplayWatchTest, ALyingEndLineIsToldInTheFrameTheRunLeaves) {
+    const replay::ReplayFile file = parsed(
+        "prismdash-replay 1 game=test mode=mugen variant=normal seed=00000000000000aa\n31-1000000 z,right\n"
+        "end 1000000 range 1\n");
+    startWatching(file);
+    replay::RuleCursor cursor(file.rules);
+    int frame = 1;
+    std::string lie;
+    while (watchOneFrame(file, cursor, frame, &lie)) {
+    }
+    EXPECT_LT(frame, 5000) << "the run fell and a held key took it back to the title long before";
+    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(lie, "the run left for the title in frame " + std::to_string(frame - 1) +
+                       ", but the end line says frame 1000000: the replay is not the run it claims");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "replay/replay_file.h"
@@ -194,7 +196,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplay{TA_HEADER "\nend 40 fell\n31 x\n", "run.replay:3: nothing may follow the end line"},
         BadReplay{TA_HEADER "\n31-45 x\nend 40 fell\n",
                   "run.replay:3: keys held in frame 45, after the end in frame 40"},
-        BadReplay{TA_HEADER "\nend 20 fell\n", "run.replay:2: the run ends in frame 20, before its first frame 31"}));
+        BadReplay{TA_HEADER "\nend 20 fell\n", "run.replay:2: the run ends in frame 20, before its first frame 31"},
+        BadReplay{
+            HEADER "\nend 100000000 range 1\n",
+            "run.replay:2: the run ends in frame 100000000, past the longest run a replay holds (1728000 frames)"},
+        BadReplay{HEADER "\n31-1728001 x\nend 1728001 range 1\n",
+                  "run.replay:3: the run ends in frame 1728001, past the longest run a replay holds (1728000 frames)"},
+        BadReplay{HEADER "\nclock 1727995 0 GGGGGGGGGGGG\n",
+                  "run.replay:2: the clock runs past frame 1728000, longer than any run a replay holds"},
+        BadReplay{HEADER "\n31 \x1b[2J\xff\n", "run.replay:2: unknown key '\\x1b[2J\\xff'"}));
+
+// A replay's size is bounded before it is played: a file over the cap is not
+// read to its end, however it is made.
+TEST(ReplayFileErrorTest, AFileOverTheSizeCapIsRefusedUnread) {
+    std::string comments(replay::LargestReplayBytes, '#');
+    for (std::size_t at = 100; at < comments.size(); at += 100) comments[at] = '\n';
+    ReplayFile replay;
+    std::string error;
+    EXPECT_FALSE(parseText(HEADER "\n" + comments + "\nend 40 range 1\n", replay, error));
+    EXPECT_EQ(error.substr(error.find(": ")), ": larger than 4 MB, more than any run a replay holds");
+
+    const std::string path = testing::TempDir() + "large.replay";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << HEADER "\n" << comments << "\nend 40 range 1\n";
+    }
+    EXPECT_FALSE(replay::loadReplay(path, replay, error));
+    EXPECT_EQ(error, "cannot read replay '" + path + "': larger than 4 MB, more than any run a replay holds");
+    std::remove(path.c_str());
+}
+
+// A recorded run leaves for the title only in the frame its end line names.
+TEST(ReplayFileTest, ARunThatLeavesBeforeItsEndLineShowsTheLie) {
+    ReplayFile replay;
+    replay.endFrame = 3605;
+    EXPECT_EQ(replay::endLineLie(replay, 3605), "");
+    EXPECT_EQ(replay::endLineLie(replay, 500),
+              "the run left for the title in frame 500, but the end line says frame 3605: the replay is not the run "
+              "it claims");
+}
+
+// Every version so far plays a run alike; an unknown one (a newer game) may not.
+TEST(ReplayFileTest, AReplayOfAnUnknownVersionIsPlayedAfterAWarning) {
+    EXPECT_TRUE(replay::playsAlike("1.0.0", "1.0.0"));
+    EXPECT_TRUE(replay::playsAlike("0", "1.0.0"));
+    EXPECT_TRUE(replay::playsAlike("9.9.9", "9.9.9"));
+    EXPECT_FALSE(replay::playsAlike("9.9.9", "1.0.0"));
+    replay::Header header;
+    header.game = "1.0.0";
+    EXPECT_EQ(replay::otherVersionWarning("r.replay", header, "1.0.0"), "");
+    header.game = "9.9.9\x1b[31m";
+    EXPECT_EQ(replay::otherVersionWarning("r.replay", header, "1.0.0"),
+              "r.replay: recorded by version '9.9.9\\x1b[31m' of the game, this is 1.0.0: it plays, but the run may "
+              "go otherwise");
+}
 
 TEST(ReplayFileErrorTest, ALineWithoutEndIsCutAndReported) {
     ReplayFile replay;

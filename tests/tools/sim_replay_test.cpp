@@ -5,7 +5,7 @@ namespace {
 using SimReplayTest = SimProgramTest;
 
 constexpr const char* StageOneHeader =
-    "prismdash-replay 1 game=test mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
+    "prismdash-replay 1 game=1.0.0 mode=timeattack stage=1 variant=normal seed=0000000000000007\n";
 // Full light and drifting right from the first frame: the runner overtakes the ground and falls.
 constexpr const char* RushRight = "31-900 z,right\n";
 
@@ -42,6 +42,33 @@ TEST_F(SimReplayTest, AMugenRangeVerifiesExactly) {
     writeText("mugen.replay", header + "end 400 " + printed.substr(0, printed.find(" = ")) + "\n");
     EXPECT_EQ(runSim("--replay mugen.replay --verify --dir work --no-draw"), 0)
         << fileText("err.txt") << fileText("mugen.replay");
+}
+
+// A replay whose end line lies far past its run is told as soon as the run
+// leaves for the title: the frames it claims are never played.
+TEST_F(SimReplayTest, ALyingEndLineIsRefusedInTheFrameTheRunLeaves) {
+    writeText("lies.replay", std::string(StageOneHeader) + "31-1700000 z,right\nend 1700000 fell\n");
+    EXPECT_EQ(runSim("--replay lies.replay --verify --dir work --no-draw --state lies.jsonl"), 2);
+    const std::string said = fileText("err.txt");
+    EXPECT_TRUE(said.starts_with("prismdash-sim: lies.replay: the run left for the title in frame ")) << said;
+    EXPECT_TRUE(said.ends_with(", but the end line says frame 1700000: the replay is not the run it claims\n")) << said;
+    const std::string played = fileText("lies.jsonl");
+    EXPECT_LT(std::count(played.begin(), played.end(), '\n'), 2000) << "stopped once the run had left";
+    EXPECT_EQ(fileText("out.txt"), "") << "a lying replay has no result";
+}
+
+// No version of the game so far plays a run otherwise; a version it does not
+// know (a newer game) may, so its replay plays after a warning.
+TEST_F(SimReplayTest, AReplayOfAnUnknownVersionPlaysAfterAWarning) {
+    writeText("newer.replay", std::string("prismdash-replay 1 game=9.9.9 mode=timeattack stage=1 variant=normal "
+                                          "seed=0000000000000007\n") +
+                                  RushRight + "end 900 fell\n");
+    EXPECT_EQ(runSim("--replay newer.replay --verify --dir work --no-draw"), 0);
+    EXPECT_TRUE(
+        fileText("err.txt").starts_with("prismdash-sim: newer.replay: recorded by version '9.9.9' of the "
+                                        "game, this is "))
+        << fileText("err.txt");
+    EXPECT_EQ(fileText("out.txt"), "fell\n");
 }
 
 struct BadUse {

@@ -11,6 +11,8 @@
 
 #include "app/app.h"
 #include "app/replay_header.h"
+#include "app/replay_shelf.h"
+#include "app/replay_watch.h"
 #include "app/run_outcome.h"
 #include "app/save_file.h"
 #include "input_script.h"
@@ -70,6 +72,7 @@ struct Replay {
     StateFile state;
     int frames = 0;
     int exitCode = 0;
+    bool lied = false;  // the run left for the title before the replay's end line
 };
 
 // Everything that can be wrong with the command line is found before the game starts.
@@ -95,6 +98,11 @@ bool prepareReplay(int argc, const char* const argv[], Replay& replay, int& exit
         options.frames >= 0 ? options.frames : (options.inputPath.empty() ? DefaultFrames : replay.input.lastFrame());
     if (!options.replayPath.empty() && !loadSimReplay(options, replay.recorded, replay.input, replay.frames, error)) {
         return reportProblem(error, 2), false;
+    }
+    if (!options.replayPath.empty()) {
+        const std::string warning =
+            replay::otherVersionWarning(options.replayPath, replay.recorded.header, gameVersion());
+        if (!warning.empty()) reportProblem(warning, 0);
     }
     // The other paths are relative to where the player was started, not to --dir.
     for (Screenshot& shot : options.screenshots) shot.path = std::filesystem::absolute(shot.path).string();
@@ -193,6 +201,12 @@ int playFrames(Replay& replay, bool running) {
             replay.state.write(line.text());
         }
         takeScreenshots(replay, frame);
+        if (!replay.options.replayPath.empty() && !replayedRunGoesOn(frame)) {
+            const std::string lie = replay::endLineLie(replay.recorded, frame);
+            if (!lie.empty()) replay.exitCode = reportProblem(replay.options.replayPath + ": " + lie, 2);
+            replay.lied = !lie.empty();
+            break;
+        }
     }
     return frame;
 }
@@ -215,7 +229,7 @@ int main(int argc, char* argv[]) {
     shutDown();
 
     reportScreenshotsNotReached(replay, framesRun);
-    if (!replay.options.replayPath.empty()) reportOutcome(replay);
+    if (!replay.options.replayPath.empty() && !replay.lied) reportOutcome(replay);
     if (replay.state.isOpen() && !replay.state.close())
         replay.exitCode = reportProblem("cannot write the state file", 1);
     if (replay.options.bench) {
