@@ -1,5 +1,5 @@
 // Where finished replays are kept: the name says when, what and how it went,
-// and the folder keeps the newest few besides every replay that set a record.
+// and the folder keeps the newest few besides the standing record of each slot.
 #pragma once
 
 #include <string>
@@ -12,8 +12,12 @@ std::string gameVersion();
 // "2026-12-17_1532_mugen_184.3m.replay", "..._timeattack2-dark_0-58-56_record.replay".
 std::string replayFileName(const replay::Header& header, const replay::Result& result, bool record, long long unixTime);
 
-// The names to delete so that at most keep replays that set no record remain; the oldest go first.
+// The names to delete so that at most keep replays remain besides the newest
+// record of each mode, stage and variant; the oldest go first.
 std::vector<std::string> replaysToPrune(std::vector<std::string> names, int keep);
+
+// Half-written replays a killed game left in the replay folder, not touched for a few seconds.
+void removeStaleReplayTemps();
 
 // Writes the replay into the replay folder and prunes it. A failure is one line on stderr.
 void shelveReplay(const replay::ReplayFile& file, bool record);

@@ -1,5 +1,7 @@
 #include "app/run_recorder.h"
 
+#include <cstdio>
+
 #include "app/replay_header.h"
 #include "app/replay_shelf.h"
 #include "app/run_outcome.h"
@@ -40,10 +42,16 @@ void beginRecording() {
     recording.active = true;
 }
 
+// Only the run end keeps a record: a run left before its end (by quitting the
+// game) set none, however far it got.
 bool setRecord(const replay::Header& header, const replay::Result& result, const SaveData& before) {
-    if (result.kind == replay::Result::Kind::Range) return result.range > before.bestRange[header.dark ? 1 : 0];
+    if (result.kind == replay::Result::Kind::Range) {
+        const int slot = header.dark ? 1 : 0;
+        return result.range > before.bestRange[slot] && saveData.bestRange[slot] == result.range;
+    }
     if (result.kind != replay::Result::Kind::Time || header.stage < 1 || header.stage > 3) return false;
-    return result.centis < before.bestTimes[header.dark ? header.stage + 2 : header.stage - 1];
+    const int slot = header.dark ? header.stage + 2 : header.stage - 1;
+    return result.centis < before.bestTimes[slot] && saveData.bestTimes[slot] == result.centis;
 }
 
 void endRecording() {
@@ -53,8 +61,17 @@ void endRecording() {
     shelveReplay(file, setRecord(file.header, result, recording.recordsBefore));
 }
 
+// A run longer than any replay holds is let go rather than kept growing.
+void dropOverlongRecording() {
+    recording.active = false;
+    recording.builder = replay::ReplayBuilder{};
+    std::fprintf(stderr, "prismdash: this run has lasted over %d hours, longer than a replay holds; it is not kept\n",
+                 replay::LongestRunFrames / (60 * 60 * 60));
+}
+
 void noteFrame(const replay::HeldKeys& held, int millis) {
     const int current = scene.current;
+    if (recording.active && recording.builder.lastFrame() >= replay::LongestRunFrames) dropOverlongRecording();
     if (recording.active) {
         recording.builder.addFrame(held, millis);
         recording.outcome.afterFrame(millis);
@@ -72,6 +89,7 @@ void noteFrame(const replay::HeldKeys& held, int millis) {
 void enableRunRecording(bool enabled) {
     recording = Recording{};
     recording.enabled = enabled;
+    if (enabled) removeStaleReplayTemps();
     recording.lastScene = scene.current;
 }
 

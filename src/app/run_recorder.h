@@ -9,7 +9,8 @@
 #include "shared/frame_input.h"
 
 // The game records its runs; the headless player and the tests do not. Either
-// way the recorder starts afresh, with no run under way.
+// way the recorder starts afresh, with no run under way; recording starts by
+// clearing the replays a killed game left half written.
 void enableRunRecording(bool enabled);
 
 // Once a frame, after the scene has run: the input the scene received.
@@ -20,4 +21,4 @@ void finishRecording();
 
 // The folder the replays go to (created when the first one is written).
 constexpr const char* ReplayFolder = "replays";
-constexpr int KeptReplays = 50;  // the newest ones, besides every replay that set a record
+constexpr int KeptReplays = 50;  // the newest ones, besides the standing record of each slot

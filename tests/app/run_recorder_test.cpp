@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -178,6 +179,49 @@ TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
               1);
 }
 
+// Quitting in the middle of a run sets no record, however far it got: its
+// replay is an ordinary one, which rotation deletes in its turn.
+TEST_F(RunRecorderTest, ARunLeftByQuittingSetsNoRecord) {
+    startRun(SceneMugen, 0, false);
+    play(30, {});
+    play(100, {});
+    ASSERT_FALSE(run.ended);
+    ASSERT_GT(run.distance, 0.0f);
+    ASSERT_FALSE(play(1, {0x01}));
+    finishRecording();
+    const std::vector<std::string> names = replayNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(.*_mugen_[0-9.]+m\.replay)"))) << names[0];
+}
+
+// A game killed while writing a replay leaves its temporary file; the next start clears it.
+TEST_F(RunRecorderTest, HalfWrittenReplaysOfAKilledGameAreClearedAtStart) {
+    std::filesystem::create_directory(ReplayFolder);
+    const std::string stale = std::string(ReplayFolder) + "/2026-01-01_0900_mugen_1.0m.replay.tmp";
+    const std::string fresh = std::string(ReplayFolder) + "/2026-01-01_0901_mugen_1.0m.replay.tmp";
+    const std::string kept = std::string(ReplayFolder) + "/notes.tmp";
+    for (const std::string& path : {stale, fresh, kept}) writeBytes(path, {'p', 'r'});
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    std::filesystem::last_write_time(kept, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    enableRunRecording(true);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh)) << "another copy of the game may be writing it";
+    EXPECT_TRUE(std::filesystem::exists(kept)) << "not a replay";
+}
+
+// A replay folder that is a link to somewhere else is not followed.
+TEST_F(RunRecorderTest, AReplayFolderThatIsALinkIsNotWrittenThrough) {
+    if (!testsystem::posixFileSystem()) GTEST_SKIP() << "Wine makes no symbolic links";
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::create_directory_symlink("elsewhere", ReplayFolder);
+    startRun(SceneMugen, 0, false);
+    testing::internal::CaptureStderr();
+    playRunThatFalls();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+    EXPECT_EQ(said, "prismdash: the replay of this run is not kept: replays/ is a symbolic link, not followed\n");
+}
+
 TEST(ReplayShelfTest, NamesSayWhenWhatAndHowItWent) {
     replay::Header mugen;
     replay::Header stage;
@@ -205,7 +249,7 @@ TEST(ReplayShelfTest, NamesSayWhenWhatAndHowItWent) {
     }
 }
 
-TEST(ReplayShelfTest, PrunesTheOldestBeyondTheKeptNumberButNeverARecord) {
+TEST(ReplayShelfTest, PrunesTheOldestBeyondTheKeptNumberButNeverAStandingRecord) {
     std::vector<std::string> names = {"notes.txt", "2026-01-01_0000_mugen_1.0m_record.replay"};
     for (int day = 10; day < 63; ++day) names.push_back("2026-02-" + std::to_string(day) + "_1200_mugen_2.0m.replay");
     const std::vector<std::string> pruned = replaysToPrune(names, 50);
@@ -213,6 +257,19 @@ TEST(ReplayShelfTest, PrunesTheOldestBeyondTheKeptNumberButNeverARecord) {
               (std::vector<std::string>{"2026-02-10_1200_mugen_2.0m.replay", "2026-02-11_1200_mugen_2.0m.replay",
                                         "2026-02-12_1200_mugen_2.0m.replay"}));
     EXPECT_TRUE(replaysToPrune({"a_record.replay", "b.replay"}, 0) == std::vector<std::string>{"b.replay"});
+}
+
+// A record beaten since (the same mode, stage and variant) is an ordinary replay; other slots keep theirs.
+TEST(ReplayShelfTest, ABeatenRecordIsPrunedLikeAnyOtherReplay) {
+    const std::vector<std::string> names = {"2026-01-01_0900_mugen_1.0m_record.replay",
+                                            "2026-01-02_0900_mugen_2.0m_record.replay",
+                                            "2026-01-02_0900_mugen_2.0m_record-2.replay",
+                                            "2026-01-01_0900_timeattack1_1-00-00_record.replay",
+                                            "2026-01-01_0900_timeattack1-dark_1-00-00_record.replay",
+                                            "2026-01-03_0900_mugen_0.5m.replay"};
+    EXPECT_EQ(replaysToPrune(names, 0), (std::vector<std::string>{"2026-01-01_0900_mugen_1.0m_record.replay",
+                                                                  "2026-01-02_0900_mugen_2.0m_record-2.replay",
+                                                                  "2026-01-03_0900_mugen_0.5m.replay"}));
 }
 
 }  // namespace
