@@ -36,7 +36,7 @@ Settings loadPlayerSettings(const std::string& path) {
         writeDefaults(path);
         return Settings{};
     }
-    if (read.status == FileReadStatus::Unreadable) {
+    if (read.status == FileReadStatus::Unreadable || read.status == FileReadStatus::Link) {
         std::fprintf(stderr, "prismdash: cannot read %s (%s); the game plays with its usual settings\n", path.c_str(),
                      read.reason.c_str());
         return Settings{};

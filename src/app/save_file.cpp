@@ -64,38 +64,59 @@ void sayCannotRead(const SaveSession& session, const std::string& reason) {
 }
 
 // The file being replaced is read again first: another copy of the game may have
-// saved records of its own since this one started. Bytes the file does not
-// have count as this copy's own, so a short file never invents records.
+// saved records of its own since this one started. A short file reads as the
+// game has always read one, zeros after its bytes, which are no records.
 SaveData mergeWithDisk(const std::string& path, const SaveData& mine, bool& readable, std::string& reason) {
-    std::uint8_t bytes[SaveFileSize];
-    encodeSaveData(mine, bytes);
+    std::uint8_t bytes[SaveFileSize] = {};
     const FileReadResult read = readFileStart(path.c_str(), bytes, SaveFileSize);
     readable = read.status != FileReadStatus::Unreadable;
     reason = read.reason;
-    if (read.status != FileReadStatus::Read) return mine;
+    // A link is replaced, never followed; an empty file holds nothing (see loadSave).
+    if (read.status != FileReadStatus::Read || read.size == 0) return mine;
     SaveData onDisk;
     decodeSaveData(bytes, onDisk);
     return mergeForSaving(mine, onDisk);
 }
 
-// A folder in which no new file can be made still lets a writable save file be rewritten.
-bool writeSaveBytes(const std::string& path, const std::uint8_t bytes[SaveFileSize]) {
+// A folder in which no new file can be made (read-only, or a full disk) still
+// lets a whole save file be rewritten where it lies; the failure is told once
+// a session, and the records wait in memory for the next save.
+bool writeSaveBytes(SaveSession& session, const std::string& path, const std::uint8_t bytes[SaveFileSize]) {
     std::string replaceProblem;
     const std::string temp = path + SaveTempSuffix;
     if (replaceFileDurably(path.c_str(), temp.c_str(), bytes, SaveFileSize, replaceProblem)) return true;
     std::string rewriteProblem;
     if (rewriteFileInPlace(path.c_str(), bytes, SaveFileSize, rewriteProblem)) return true;
-    std::fprintf(stderr, "prismdash: cannot save the records to %s (%s; %s)\n", path.c_str(), replaceProblem.c_str(),
-                 rewriteProblem.c_str());
+    if (!session.toldCannotSave) {
+        session.toldCannotSave = true;
+        std::fprintf(stderr, "prismdash: cannot save the records to %s (%s; %s); they are kept until the next save\n",
+                     path.c_str(), replaceProblem.c_str(), rewriteProblem.c_str());
+    }
     return false;
 }
 
-void takeLock(const SaveSession& session, FileLock& lock) {
+void takeLock(SaveSession& session, FileLock& lock) {
     const std::string lockPath = savePath(session) + SaveLockSuffix;
-    // Without a lock file (a read-only folder) the save file itself is what both copies rewrite.
-    if (lock.acquire(lockPath.c_str(), SaveLockWaitMs) == LockStatus::CannotOpen) {
-        lock.acquire(targetPath(session).c_str(), SaveLockWaitMs);
+    const LockStatus status = lock.acquire(lockPath.c_str(), SaveLockWaitMs);
+    if (status == LockStatus::Link && !session.toldLockIsLink) {
+        session.toldLockIsLink = true;
+        std::fprintf(stderr, "prismdash: %s is a symbolic link, not followed; the save locks %s instead\n",
+                     lockPath.c_str(), targetPath(session).c_str());
     }
+    // Without a lock file (a read-only folder) the save file itself, when there
+    // is one, is what both copies rewrite.
+    if (status == LockStatus::CannotOpen || status == LockStatus::Link) {
+        lock.acquire(targetPath(session).c_str(), SaveLockWaitMs, false);
+    }
+}
+
+// save.ini.new holds records saved while save.ini could not be read; false when there is none.
+bool takeAsideRecords(const SaveSession& session, SaveData& data) {
+    std::uint8_t bytes[SaveFileSize] = {};
+    const FileReadResult read = readFileStart(asidePath(session).c_str(), bytes, SaveFileSize);
+    if (read.status != FileReadStatus::Read || read.size == 0) return false;
+    data = mergeForSaving(data, readSaveBytes(bytes, read.size));
+    return true;
 }
 
 // The float's own bits, as the file stores them (std::bit_cast is not in every
@@ -157,7 +178,7 @@ void setDefaultSaveData(SaveData& data) {
 
 float beatableRange(float stored) { return std::isfinite(stored) && stored >= 0.0f ? stored : 0.0f; }
 
-std::int32_t beatableTime(std::int32_t stored) { return stored < 0 || stored > NoTimeYet ? NoTimeYet : stored; }
+std::int32_t beatableTime(std::int32_t stored) { return stored <= 0 || stored > NoTimeYet ? NoTimeYet : stored; }
 
 // A short file fills only its own length; the rest stays zero, without defaults.
 SaveData readSaveBytes(const std::uint8_t* bytes, std::size_t size) {
@@ -182,6 +203,8 @@ SaveData mergeForSaving(const SaveData& mine, const SaveData& onDisk) {
     return merged;
 }
 
+// An empty file can only be the trace of a write that failed: it holds no
+// keys and no records, so it reads as no file at all.
 void loadSave(SaveSession& session, SaveData& data) {
     session.savingAside = false;
     session.toldWritingAside = false;
@@ -192,15 +215,25 @@ void loadSave(SaveSession& session, SaveData& data) {
     }
     std::uint8_t bytes[SaveFileSize] = {};
     const FileReadResult read = readFileStart(savePath(session).c_str(), bytes, SaveFileSize);
-    if (read.status == FileReadStatus::Read) {
+    if (read.status == FileReadStatus::Read && read.size > 0) {
         data = readSaveBytes(bytes, read.size);
     } else {
         setDefaultSaveData(data);
+    }
+    if (read.status == FileReadStatus::Link) {
+        std::fprintf(stderr,
+                     "prismdash: %s is a symbolic link, not followed: playing with the default keys and records, "
+                     "which the next save puts in its place\n",
+                     savePath(session).c_str());
     }
     if (read.status == FileReadStatus::Unreadable) {
         session.savingAside = true;
         sayCannotRead(session, read.reason);
     }
+    // Records an earlier session could only save aside come back, the better of
+    // each slot; once save.ini holds them the aside file goes.
+    session.asideToFold = takeAsideRecords(session, data) && !session.savingAside;
+    makeBeatable(data);
     rememberSaved(session, data);
 }
 
@@ -227,7 +260,11 @@ bool storeSave(SaveSession& session, SaveData& data) {
     }
     std::uint8_t bytes[SaveFileSize];
     encodeSaveData(merged, bytes);
-    if (!writeSaveBytes(targetPath(session), bytes)) return false;
+    if (!writeSaveBytes(session, targetPath(session), bytes)) return false;
+    if (session.asideToFold) {
+        session.asideToFold = false;
+        std::remove(asidePath(session).c_str());
+    }
     if (session.savingAside && !session.toldWritingAside) {
         session.toldWritingAside = true;
         std::fprintf(stderr, "prismdash: records saved to %s; %s is left as it was\n", targetPath(session).c_str(),

@@ -16,8 +16,8 @@ void encodeSaveData(const SaveData& data, std::uint8_t bytes[SaveFileSize]);
 void decodeSaveData(const std::uint8_t bytes[SaveFileSize], SaveData& data);
 void setDefaultSaveData(SaveData& data);
 
-// A record that could never be beaten (a NaN, infinite or negative range; a
-// negative time or one beyond 99:59:99) is taken as no record at all.
+// A record the game could never have set (a NaN, infinite or negative range; a
+// time of zero or less, or beyond 99:59:99) is taken as no record at all.
 float beatableRange(float stored);
 std::int32_t beatableTime(std::int32_t stored);
 
@@ -42,6 +42,9 @@ struct SaveSession {
     std::string folder;        // empty: the working directory
     bool savingAside = false;  // "save.ini" could not be read, so it is never written over
     bool toldWritingAside = false;
+    bool asideToFold = false;  // "save.ini.new" held better records; removed once save.ini holds them
+    bool toldCannotSave = false;
+    bool toldLockIsLink = false;
     // No folder could take the records (a read-only home): they live in this
     // session's memory only, and nothing is read from or written to disk.
     bool inMemory = false;
@@ -55,8 +58,10 @@ struct SaveSession {
 
 extern SaveSession& saveSession;
 
-// Fills data from the session's file, or with the defaults when there is none;
-// a file that is there but cannot be read is reported in one line on stderr.
+// Fills data from the session's file, or with the defaults when there is none
+// (or it is empty, or a link, which is not followed); a file that is there but
+// cannot be read, or a link, is reported in one line on stderr. Records saved
+// aside ("save.ini.new") by an earlier session are merged in, the better of each.
 void loadSave(SaveSession& session, SaveData& data);
 
 // Locks the folder's save, re-reads it, writes mergeForSaving of the two and

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "replay/input_rules.h"
+
 namespace {
 
 constexpr const char* KeySettingNames[KeyActionCount] = {"key_jump", "key_light", "key_down",
@@ -94,6 +96,15 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
     return true;
 }
 
+// A garbled file (binary, a wrong file renamed) is told in a few lines, not one per line.
+constexpr int ToldBadLines = 5;
+
+void tellBadLine(SettingsFile& file, int lineNumber, std::string_view line, int& badLines) {
+    if (++badLines > ToldBadLines) return;
+    file.problems.push_back("settings.ini line " + std::to_string(lineNumber) + ": " + replay::shortQuote(line) +
+                            " is not understood and is ignored");
+}
+
 }  // namespace
 
 int keyCodeFromName(std::string_view name) {
@@ -111,6 +122,7 @@ int keyCodeFromName(std::string_view name) {
 SettingsFile parseSettings(std::string_view text) {
     SettingsFile file;
     int lineNumber = 0;
+    int badLines = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view raw = text.substr(0, end);
@@ -127,9 +139,12 @@ SettingsFile parseSettings(std::string_view text) {
             file.unknownLines.emplace_back(trimmed(raw));
             continue;
         }
-        if (bad)
-            file.problems.push_back("settings.ini line " + std::to_string(lineNumber) + ": '" + std::string(line) +
-                                    "' is not understood and is ignored");
+        if (bad) tellBadLine(file, lineNumber, line, badLines);
+    }
+    if (badLines > ToldBadLines) {
+        const int untold = badLines - ToldBadLines;
+        file.problems.push_back("settings.ini: " + std::to_string(untold) + " more line" + (untold == 1 ? "" : "s") +
+                                " not understood and ignored");
     }
     return file;
 }

@@ -30,7 +30,7 @@ struct Settings {
 struct SettingsFile {
     Settings settings;
     std::vector<std::string> unknownLines;  // kept verbatim, written back at the end
-    std::vector<std::string> problems;      // one message per malformed line, for stderr
+    std::vector<std::string> problems;      // a message per malformed line, the first few, then how many more
 };
 
 SettingsFile parseSettings(std::string_view text);

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <string>
 
+// None of these operations follows a symbolic link (or, on Windows, any other
+// reparse point) in place of the file: someone who may write in the folder
+// could point it at another of the player's files.
 enum class FileReadStatus {
     Read,        // size bytes were read (fewer than asked when the file is shorter)
     Missing,     // there is no such file
     Unreadable,  // something is there but cannot be read: no permission, a directory, a device, an I/O error
+    Link,        // a link is there, not followed; replacing it (replaceFileDurably) leaves its target alone
 };
 
 struct FileReadResult {
@@ -25,7 +29,7 @@ FileReadResult readFileStart(const char* path, std::uint8_t* bytes, std::size_t 
 
 bool isRegularFile(const char* path);
 
-enum class LockStatus { Locked, TimedOut, CannotOpen };
+enum class LockStatus { Locked, TimedOut, CannotOpen, Link };
 
 // An advisory lock on a file of its own, shared by every process that uses the
 // same path; released by release(), the destructor or the end of the process.
@@ -36,8 +40,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Creates the file when it is missing; gives up after waitMs milliseconds.
-    LockStatus acquire(const char* path, int waitMs);
+    // Creates the file when it is missing and create is set; gives up after waitMs milliseconds.
+    LockStatus acquire(const char* path, int waitMs, bool create = true);
     void release();
     bool held() const { return handle_ != NoHandle; }
 
@@ -48,12 +52,14 @@ private:
 
 // Writes the bytes to tempPath, forces them to the disk and renames the result
 // over path, so that path is always either the old file or the new one whole.
-// The new file keeps the old one's permissions. On failure the old file is
-// untouched, no temporary file is left and reason says why.
+// The temporary file is made anew (a file or link left in its place is removed
+// first, never written through). The new file keeps the old one's permissions.
+// On failure the old file is untouched, no temporary file is left and reason says why.
 bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8_t* bytes, std::size_t size,
                         std::string& reason);
 
-// Overwrites path (a regular file, created when missing) from its start with
-// the bytes, cuts it to that size and forces it to the disk. For folders in
-// which no new file can be made; a crash in the middle may tear the file.
+// Overwrites the first size bytes of path, a regular file already at least that
+// long, forces them to the disk and cuts off anything after them. For folders
+// in which no new file can be made: a file that is missing, shorter (a full
+// disk could leave it torn) or a link is left as it was.
 bool rewriteFileInPlace(const char* path, const std::uint8_t* bytes, std::size_t size, std::string& reason);

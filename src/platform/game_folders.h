@@ -63,6 +63,12 @@ bool settleGameFolders(const char* programFolder, const std::vector<std::string>
 void settleRecordsFolder(const std::string& records, const char* unknownName, const char* unknownReason,
                          GameFolders& chosen);
 
+// Why another user could plant or swap files among the records in folder
+// ("writable by every user", "owned by another user"), or empty when nobody
+// else can. Settling the folders says it in one warning line naming the folder.
+std::string recordsFolderExposure(const std::string& folder);
+void warnIfRecordsExposed(const std::string& folder);  // empty: the working directory
+
 // Each operating system's side of it.
 bool isFolder(const std::string& path);
 bool makePrivateFolder(const std::string& path, std::string& reason);  // and its missing parents

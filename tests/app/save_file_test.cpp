@@ -9,6 +9,8 @@
 
 namespace {
 
+std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
 std::uint32_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
            static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
@@ -62,6 +64,9 @@ TEST_F(SaveFileTest, FieldsAreLittleEndianAtTheirOffsets) {
     EXPECT_EQ(saveData.bestRange[1], 12345.5f);
 }
 
+// The zero times of a short file are no times the game could have kept: a run
+// is compared with no record there, though the file keeps its zeros (see
+// SaveFileSizeTest) until a real record replaces them.
 TEST_F(SaveFileTest, A36ByteFileGivesOnlyTheReservedBytesAndTheJumpMask) {
     std::vector<std::uint8_t> bytes = patternBytes(32);
     bytes.insert(bytes.end(), {0x21, 0x00, 0x00, 0x00});
@@ -70,9 +75,25 @@ TEST_F(SaveFileTest, A36ByteFileGivesOnlyTheReservedBytesAndTheJumpMask) {
     EXPECT_EQ(saveData.keyMasks.jump, 0x21);
     EXPECT_EQ(saveData.keyMasks.light, 0);
     EXPECT_EQ(saveData.keyMasks.button10, 0);
-    for (int time : saveData.bestTimes) EXPECT_EQ(time, 0);
+    for (int time : saveData.bestTimes) EXPECT_EQ(time, NoTimeYet);
     for (float range : saveData.bestRange) EXPECT_EQ(range, 0.0f);
     EXPECT_EQ(std::memcmp(saveData.reserved, bytes.data(), 32), 0);
+}
+
+// Only a failed write leaves an empty save.ini: it holds nothing, and is read
+// as no file, so the next start has the keys to play with.
+TEST_F(SaveFileTest, AnEmptyFileReadsAsNoFile) {
+    writeBytes("save.ini", {});
+    testing::internal::CaptureStderr();
+    loadSaveFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    SaveData defaults;
+    setDefaultSaveData(defaults);
+    EXPECT_EQ(std::memcmp(&saveData, &defaults, sizeof defaults), 0);
+    writeSaveFile();
+    std::vector<std::uint8_t> expected(SaveFileSize);
+    encodeSaveData(defaults, expected.data());
+    EXPECT_EQ(readBytes("save.ini"), expected);
 }
 
 // Whatever the size read, the file written back is 104 bytes: the bytes read, then zeros.
@@ -91,7 +112,7 @@ TEST_P(SaveFileSizeTest, WritesBackWhatWasReadIn104Bytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSizes, SaveFileSizeTest, ::testing::Values(0u, 1u, 36u, 103u, 104u, 105u, 4096u));
+INSTANTIATE_TEST_SUITE_P(FileSizes, SaveFileSizeTest, ::testing::Values(1u, 36u, 103u, 104u, 105u, 4096u));
 
 TEST_F(SaveFileTest, ALeftoverOfAnInterruptedSaveIsReplaced) {
     writeBytes("save.ini.tmp", patternBytes(50));
@@ -125,6 +146,60 @@ TEST_F(SaveFileTest, ADirectoryNamedSaveIniGivesTheDefaultsAndTheRecordsGoBeside
     EXPECT_FALSE(std::filesystem::exists("save.ini.tmp"));
 }
 
+// Records saved aside while save.ini could not be read come back at the next
+// start, the better of each slot, and save.ini takes them in at its next save.
+TEST_F(SaveFileTest, RecordsSavedAsideComeBackAndFoldIntoSaveIni) {
+    SaveData inSave;
+    setDefaultSaveData(inSave);
+    inSave.keyMasks.jump = 0x40;
+    inSave.bestTimes[0] = 5000;
+    inSave.bestTimes[1] = 3000;
+    SaveData aside;
+    setDefaultSaveData(aside);
+    aside.bestTimes[0] = 4000;
+    aside.bestTimes[1] = 3500;
+    aside.bestRange[1] = 50.0f;
+    std::vector<std::uint8_t> bytes(SaveFileSize);
+    encodeSaveData(inSave, bytes.data());
+    writeBytes("save.ini", bytes);
+    encodeSaveData(aside, bytes.data());
+    writeBytes("save.ini.new", bytes);
+
+    loadSaveFile();
+    EXPECT_EQ(saveData.keyMasks.jump, 0x40) << "the keys are save.ini's";
+    EXPECT_EQ(saveData.bestTimes[0], 4000);
+    EXPECT_EQ(saveData.bestTimes[1], 3000);
+    EXPECT_EQ(saveData.bestRange[1], 50.0f);
+    writeSaveFile();
+    const std::vector<std::uint8_t> saved = readBytes("save.ini");
+    EXPECT_EQ(wordAt(saved, 32), 0x40u);
+    EXPECT_EQ(wordAt(saved, 72), 4000u);
+    EXPECT_EQ(wordAt(saved, 76), 3000u);
+    EXPECT_EQ(wordAt(saved, 100), floatBits(50.0f));
+    EXPECT_FALSE(std::filesystem::exists("save.ini.new")) << "save.ini holds them now";
+}
+
+TEST_F(SaveFileTest, RecordsSavedAsideComeBackWhileSaveIniIsStillUnreadable) {
+    std::filesystem::create_directory("save.ini");
+    SaveData aside;
+    setDefaultSaveData(aside);
+    aside.bestTimes[4] = 4100;
+    std::vector<std::uint8_t> bytes(SaveFileSize);
+    encodeSaveData(aside, bytes.data());
+    writeBytes("save.ini.new", bytes);
+    testing::internal::CaptureStderr();
+    loadSaveFile();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saveData.bestTimes[4], 4100);
+    saveData.bestTimes[5] = 4200;
+    testing::internal::CaptureStderr();
+    writeSaveFile();
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::uint8_t> saved = readBytes("save.ini.new");
+    EXPECT_EQ(wordAt(saved, 88), 4100u);
+    EXPECT_EQ(wordAt(saved, 92), 4200u);
+}
+
 // The bytes of a record that could never be beaten, how the game reads them, and
 // that they stay on disk until a real record replaces them.
 struct UnbeatableCase {
@@ -135,8 +210,6 @@ struct UnbeatableCase {
     std::uint32_t record;  // a real record for that slot
 };
 
-std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
-
 const UnbeatableCase UnbeatableCases[] = {
     {"NaNRange", 96, 0x7FC00000u, true, floatBits(250.0f)},
     {"InfiniteRange", 100, 0x7F800000u, true, floatBits(1.0f)},
@@ -145,6 +218,7 @@ const UnbeatableCase UnbeatableCases[] = {
     {"MinusOneTime", 72, 0xFFFFFFFFu, false, 12000},
     {"MostNegativeTime", 92, 0x80000000u, false, 599998},
     {"TimeBeyondTheClock", 84, 600000, false, 3},
+    {"ZeroTime", 76, 0, false, 4500},
 };
 
 class UnbeatableRecordTest : public ShellTest, public ::testing::WithParamInterface<UnbeatableCase> {};
@@ -203,7 +277,7 @@ TEST(SaveMergeTest, KeepsTheBetterRecordPerSlotAndThisCopysMasksAndReservedBytes
     const SaveData merged = mergeForSaving(mine, onDisk);
     EXPECT_EQ(merged.reserved[5], 9);
     EXPECT_EQ(merged.keyMasks.jump, 0x40);
-    const std::int32_t expectedTimes[6] = {100, 199, 300, 5, 7, 0};
+    const std::int32_t expectedTimes[6] = {100, 199, 300, 5, 7, 1};  // a zero time is none
     for (int i = 0; i < 6; ++i) EXPECT_EQ(merged.bestTimes[i], expectedTimes[i]) << "time slot " << i;
     EXPECT_EQ(merged.bestRange[0], 500.0f);
     EXPECT_EQ(merged.bestRange[1], 10.0f);

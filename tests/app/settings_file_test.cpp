@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/settings_file.h"
 
 namespace {
@@ -47,6 +49,24 @@ TEST(SettingsFile, MalformedLinesAreReportedOnceAndIgnored) {
         EXPECT_TRUE(read.unknownLines.empty()) << line;
         EXPECT_EQ(formatSettings(read), formatSettings(SettingsFile{})) << line;
     }
+}
+
+// A binary or garbled file is told in a few short lines a terminal shows as they are.
+TEST(SettingsFile, AGarbledFileIsToldInAFewShortPrintableLines) {
+    std::string garbage;
+    for (int line = 0; line < 200; ++line) garbage += "\x1b[31mrm -rf\x07" + std::string(300, '\xff') + "\n";
+    const SettingsFile read = parseSettings(garbage);
+    ASSERT_EQ(read.problems.size(), 6u);
+    EXPECT_TRUE(read.problems[0].starts_with("settings.ini line 1: '\\x1b[31mrm -rf\\x07\\xff\\xff"))
+        << read.problems[0];
+    for (const std::string& problem : read.problems) {
+        EXPECT_LE(problem.size(), 400u) << problem;
+        EXPECT_TRUE(std::all_of(problem.begin(), problem.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            << problem;
+    }
+    EXPECT_NE(read.problems[4].find("settings.ini line 5: '"), std::string::npos) << read.problems[4];
+    EXPECT_NE(read.problems[4].find("'... is not understood and is ignored"), std::string::npos) << read.problems[4];
+    EXPECT_EQ(read.problems[5], "settings.ini: 195 more lines not understood and ignored");
 }
 
 TEST(SettingsFile, UnknownSettingsAreKeptAndWrittenBack) {

@@ -68,7 +68,8 @@ TEST_F(SimEndToEndTest, ReadsAndWritesTheSaveFileOfItsDirectory) {
     const std::vector<std::string> lines = fileLines("s.jsonl");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(contains(lines[0], "\"keyMasks\":{\"jump\":34,\"light\":0,")) << lines[0];
-    EXPECT_TRUE(contains(lines[0], "\"bestTimes\":[0,0,0,0,0,0]")) << lines[0];
+    // Zero times are none the game could have kept: they read as no time yet.
+    EXPECT_TRUE(contains(lines[0], "\"bestTimes\":[599999,599999,599999,599999,599999,599999]")) << lines[0];
     const std::vector<std::uint8_t> written = readBytes("work/save.ini");
     ASSERT_EQ(written.size(), 104u);
     EXPECT_EQ(written[32], 0x22);

@@ -133,7 +133,17 @@ void settleRecordsFolder(const std::string& records, const char* unknownName, co
     if (!records.empty() && makePrivateFolder(records, reason) && canWriteFolder(records, reason) &&
         enterFolder(records, reason)) {
         chosen.records = records;
+        warnIfRecordsExposed(records);
         return;
     }
     chosen.recordsUnkept = (records.empty() ? std::string(unknownName) : records) + " (" + reason + ")";
+}
+
+void warnIfRecordsExposed(const std::string& folder) {
+    const std::string shown = folder.empty() ? absolutePath(".") : folder;
+    const std::string exposure = recordsFolderExposure(folder.empty() ? "." : folder);
+    if (exposure.empty()) return;
+    std::fprintf(stderr,
+                 "prismdash: warning: the records folder %s is %s, who could replace save.ini or plant links in it\n",
+                 shown.c_str(), exposure.c_str());
 }

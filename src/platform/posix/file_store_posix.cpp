@@ -14,7 +14,15 @@
 
 namespace {
 
-std::string describe(const char* path, int error) { return std::string(path) + ": " + std::strerror(error); }
+std::string describe(const char* path, int error) {
+    if (error == ELOOP) return std::string(path) + ": a symbolic link, not followed";
+    return std::string(path) + ": " + std::strerror(error);
+}
+
+// What openRegular said, in words.
+std::string describeOpen(const char* path, int error) {
+    return error == EINVAL ? std::string(path) + ": not a regular file" : describe(path, error);
+}
 
 std::size_t readUpTo(int fd, std::uint8_t* bytes, std::size_t size, int& error) {
     std::size_t done = 0;
@@ -44,11 +52,17 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-// Opening without blocking keeps a FIFO or a device from holding the game up.
+bool isLink(const char* path) {
+    struct stat info = {};
+    return lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Opening without blocking keeps a FIFO or a device from holding the game up;
+// a link in place of the file fails with ELOOP.
 int openRegular(const char* path, int flags, int& error) {
-    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = errno;
+        error = errno == ELOOP && isLink(path) ? ELOOP : errno;
         return -1;
     }
     struct stat info = {};
@@ -87,7 +101,7 @@ int createTemp(const char* tempPath, std::string& reason) {
 
 void keepPermissionsOf(const char* path, int fd) {
     struct stat info = {};
-    if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) fchmod(fd, info.st_mode & 07777);
+    if (lstat(path, &info) == 0 && S_ISREG(info.st_mode)) fchmod(fd, info.st_mode & 07777);
 }
 
 }  // namespace
@@ -97,9 +111,10 @@ FileReadResult readFileStart(const char* path, std::uint8_t* bytes, std::size_t 
     int error = 0;
     const int fd = openRegular(path, O_RDONLY, error);
     if (fd < 0) {
-        result.status = error == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable;
-        if (error != ENOENT)
-            result.reason = error == EINVAL ? std::string(path) + ": not a regular file" : describe(path, error);
+        result.status = error == ENOENT  ? FileReadStatus::Missing
+                        : error == ELOOP ? FileReadStatus::Link
+                                         : FileReadStatus::Unreadable;
+        if (error != ENOENT) result.reason = describeOpen(path, error);
         return result;
     }
     result.size = readUpTo(fd, bytes, capacity, error);
@@ -118,10 +133,10 @@ bool isRegularFile(const char* path) {
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-LockStatus FileLock::acquire(const char* path, int waitMs) {
+LockStatus FileLock::acquire(const char* path, int waitMs, bool create) {
     release();
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return LockStatus::CannotOpen;
+    const int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0) return errno == ELOOP && isLink(path) ? LockStatus::Link : LockStatus::CannotOpen;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -169,9 +184,15 @@ bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8
 
 bool rewriteFileInPlace(const char* path, const std::uint8_t* bytes, std::size_t size, std::string& reason) {
     int error = 0;
-    const int fd = openRegular(path, O_WRONLY | O_CREAT, error);
+    const int fd = openRegular(path, O_WRONLY, error);
     if (fd < 0) {
-        reason = error == EINVAL ? std::string(path) + ": not a regular file" : describe(path, error);
+        reason = describeOpen(path, error);
+        return false;
+    }
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || info.st_size < static_cast<off_t>(size)) {
+        reason = std::string(path) + ": shorter than a whole record, left as it is";
+        close(fd);
         return false;
     }
     const bool written = writeAll(fd, bytes, size) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;

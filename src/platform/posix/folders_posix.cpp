@@ -38,6 +38,15 @@ bool makePrivateFolder(const std::string& path, std::string& reason) {
     return false;
 }
 
+// The sticky bit (as on /tmp) still lets others make new names beside the records.
+std::string recordsFolderExposure(const std::string& folder) {
+    struct stat info = {};
+    if (stat(folder.c_str(), &info) != 0) return {};
+    if (info.st_uid != geteuid()) return "owned by another user";
+    if ((info.st_mode & S_IWOTH) != 0) return "writable by every user";
+    return {};
+}
+
 bool enterFolder(const std::string& path, std::string& reason) {
     if (chdir(path.c_str()) == 0) return true;
     reason = path + ": " + std::strerror(errno);
@@ -72,6 +81,7 @@ bool settleGameFolders(const char* programFolder, const std::vector<std::string>
     // $PRISMDASH_DATA naming ./data itself is still portable use.
     if (place.portable || sameFolder(place.folder, PortableDataFolder)) {
         chosen.data = PortableDataFolder;
+        warnIfRecordsExposed({});
         return true;
     }
     chosen.data = absolutePath(place.folder);

@@ -20,16 +20,28 @@ bool isFolder(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A device or a pipe under a file's name is never taken for the file.
+// A symbolic link, a junction or any other reparse point: never followed.
+constexpr DWORD LinkError = ERROR_CANT_RESOLVE_FILENAME;
+bool isLink(const char* path) {
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A device or a pipe under a file's name is never taken for the file, nor is a link.
 HANDLE openRegular(const char* path, DWORD access, DWORD creation, std::string& reason, DWORD& error) {
+    if (isLink(path)) {
+        error = LinkError;
+        reason = std::string(path) + ": a symbolic link, not followed";
+        return INVALID_HANDLE_VALUE;
+    }
     if (isFolder(path)) {
         error = ERROR_DIRECTORY;
         // The same words as on Linux, so a player's report reads alike on both.
         reason = std::string(path) + ": Is a directory";
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE file =
-        CreateFileW(widePath(path).c_str(), access, ShareAll, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(widePath(path).c_str(), access, ShareAll, nullptr, creation,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         reason = describe(path, error);
@@ -74,7 +86,9 @@ FileReadResult readFileStart(const char* path, std::uint8_t* bytes, std::size_t 
     DWORD error = 0;
     HANDLE file = openRegular(path, GENERIC_READ, OPEN_EXISTING, result.reason, error);
     if (file == INVALID_HANDLE_VALUE) {
-        result.status = isMissingError(error) ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+        result.status = isMissingError(error) ? FileReadStatus::Missing
+                        : error == LinkError  ? FileReadStatus::Link
+                                              : FileReadStatus::Unreadable;
         if (result.status == FileReadStatus::Missing) result.reason.clear();
         return result;
     }
@@ -109,10 +123,12 @@ bool isRegularFile(const char* path) {
     return regular;
 }
 
-LockStatus FileLock::acquire(const char* path, int waitMs) {
+LockStatus FileLock::acquire(const char* path, int waitMs, bool create) {
     release();
-    HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (isLink(path)) return LockStatus::Link;
+    HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                              create ? OPEN_ALWAYS : OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LockStatus::CannotOpen;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
@@ -156,8 +172,14 @@ bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8
 
 bool rewriteFileInPlace(const char* path, const std::uint8_t* bytes, std::size_t size, std::string& reason) {
     DWORD error = 0;
-    HANDLE file = openRegular(path, GENERIC_WRITE, OPEN_ALWAYS, reason, error);
+    HANDLE file = openRegular(path, GENERIC_WRITE, OPEN_EXISTING, reason, error);
     if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER length = {};
+    if (!GetFileSizeEx(file, &length) || length.QuadPart < static_cast<LONGLONG>(size)) {
+        reason = std::string(path) + ": shorter than a whole record, left as it is";
+        CloseHandle(file);
+        return false;
+    }
     const bool written = writeAll(file, bytes, size) && SetEndOfFile(file) && FlushFileBuffers(file);
     if (!written) reason = describe(path, GetLastError());
     CloseHandle(file);

@@ -56,6 +56,10 @@ bool makePrivateFolder(const std::string& path, std::string& reason) {
     return false;
 }
 
+// A folder's access list, not a mode, says who may write it; the records folder
+// under the player's profile inherits the player's own list, so nothing is told.
+std::string recordsFolderExposure(const std::string&) { return {}; }
+
 bool enterFolder(const std::string& path, std::string& reason) {
     if (SetCurrentDirectoryW(widePath(path).c_str())) return true;
     reason = path + ": " + windowsErrorText(GetLastError());
