@@ -67,6 +67,11 @@ std::uint64_t randomSeed();
 // --- assets ------------------------------------------------------------------
 // Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.
 int loadImage(const char* path);  // PNG; its alpha channel is the transparency
+// The same for a picture whose size the game knows: a file whose header says
+// another size is refused before it is decoded, in one line naming it. A
+// picture of no known size (0, 0) may have up to LargestImageSide pixels a side.
+int loadImageOfSize(const char* path, int width, int height);
+constexpr int LargestImageSide = 4096;
 int loadSound(const char* path);  // WAV or MP3, three voices per handle
 
 // --- sound -------------------------------------------------------------------

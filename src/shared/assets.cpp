@@ -44,27 +44,27 @@ int padHintImage = -1;
 
 const AssetEntry assetCatalogue[AssetCount] = {
     {"data/bgm/TitleSong.mp3", true, &titleMusic},
-    {"data/image/title/t_back1.png", false, &titleBack1Image},
-    {"data/image/title/t_Command.png", false, &titleCommandImage},
-    {"data/image/title/t_Mugen.png", false, &titleMugenImage},
-    {"data/image/title/t_Question.png", false, &titleQuestionImage},
-    {"data/image/title/t_Ranking.png", false, &titleRankingImage},
-    {"data/image/title/t_Time.png", false, &titleTimeImage},
-    {"data/image/title/t_Title.png", false, &titleLogoImage},
-    {"data/image/title/t_Red.png", false, &titleRedImage},
-    {"data/image/title/t_Green1.png", false, &titleGreen1Image},
-    {"data/image/title/t_Green2.png", false, &titleGreen2Image},
-    {"data/image/title/t_Blue.png", false, &titleBlueImage},
-    {"data/image/title/t_White.png", false, &titleWhiteImage},
-    {"data/image/back_town_d.png", false, &townDarkImage},
+    {"data/image/title/t_back1.png", false, &titleBack1Image, 640, 720},
+    {"data/image/title/t_Command.png", false, &titleCommandImage, 100, 100},
+    {"data/image/title/t_Mugen.png", false, &titleMugenImage, 200, 50},
+    {"data/image/title/t_Question.png", false, &titleQuestionImage, 20, 40},
+    {"data/image/title/t_Ranking.png", false, &titleRankingImage, 220, 50},
+    {"data/image/title/t_Time.png", false, &titleTimeImage, 240, 50},
+    {"data/image/title/t_Title.png", false, &titleLogoImage, 540, 230},
+    {"data/image/title/t_Red.png", false, &titleRedImage, 760, 720},
+    {"data/image/title/t_Green1.png", false, &titleGreen1Image, 700, 720},
+    {"data/image/title/t_Green2.png", false, &titleGreen2Image, 621, 720},
+    {"data/image/title/t_Blue.png", false, &titleBlueImage, 590, 720},
+    {"data/image/title/t_White.png", false, &titleWhiteImage, 700, 115},
+    {"data/image/back_town_d.png", false, &townDarkImage, 640, 720},
     {"data/se/select1.wav", true, &select1Sound},
     {"data/se/select2.wav", true, &select2Sound},
-    {"data/image/player.png", false, &playerImage},
-    {"data/image/Particle_Small.png", false, &particleImage},
-    {"data/image/map.png", false, &mapImage},
-    {"data/image/map_d.png", false, &mapDarkImage},
-    {"data/image/hint.png", false, &hintImage},
-    {"data/image/back_town.png", false, &townImage},
+    {"data/image/player.png", false, &playerImage, 3840, 1024},
+    {"data/image/Particle_Small.png", false, &particleImage, 320, 64},
+    {"data/image/map.png", false, &mapImage, 512, 1024},
+    {"data/image/map_d.png", false, &mapDarkImage, 512, 1024},
+    {"data/image/hint.png", false, &hintImage, 1280, 512},
+    {"data/image/back_town.png", false, &townImage, 640, 720},
     {"data/se/foot.wav", true, &footSound},
     {"data/se/block_clash.wav", true, &blockClashSound},
     {"data/se/jump1.wav", true, &jump1Sound},
@@ -81,18 +81,18 @@ const AssetEntry assetCatalogue[AssetCount] = {
 };
 
 const AssetEntry extraAssets[ExtraAssetCount] = {
-    {"data/image/gauge_marks.png", false, &gaugeMarksImage},
-    {"data/image/hint_pad.png", false, &padHintImage},
+    {"data/image/gauge_marks.png", false, &gaugeMarksImage, 64, 16},
+    {"data/image/hint_pad.png", false, &padHintImage, 1024, 256},
 };
 
-void loadCreditImage() { creditImage = loadImage(CreditImagePath); }
+void loadCreditImage() { creditImage = loadImageOfSize(CreditImagePath, CreditImageWidth, CreditImageHeight); }
 
 namespace {
 
 void loadEntries(const AssetEntry* entries, int count) {
     for (int i = 0; i < count; ++i) {
         const AssetEntry& entry = entries[i];
-        *entry.handle = entry.isSound ? loadSound(entry.path) : loadImage(entry.path);
+        *entry.handle = entry.isSound ? loadSound(entry.path) : loadImageOfSize(entry.path, entry.width, entry.height);
     }
 }
 

@@ -53,6 +53,8 @@ constexpr int LoopCount = 8;
 int loopHandle(Loop loop);
 
 constexpr const char* CreditImagePath = "data/image/title/credit.png";
+constexpr int CreditImageWidth = 1280;
+constexpr int CreditImageHeight = 720;
 
 void loadCreditImage();
 // The 35 loads of the catalogue, in its order, then the extras; run once per process by the
@@ -63,6 +65,8 @@ struct AssetEntry {
     const char* path;
     bool isSound;
     int* handle;
+    int width = 0;  // a picture's size in pixels, as the art is drawn and cut; a file of another is refused
+    int height = 0;
 };
 constexpr int AssetCount = 35;
 extern const AssetEntry assetCatalogue[AssetCount];

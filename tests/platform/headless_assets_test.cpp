@@ -60,6 +60,51 @@ TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
     EXPECT_EQ(loadImage("data/image/p.png"), -1);
 }
 
+// The start of a PNG up to its header, which is all a size check reads: a few
+// bytes may declare more pixels than any memory holds.
+std::string pngHeaderDeclaring(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((side >> shift) & 0xFF);
+    }
+    bytes += std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');  // 8-bit RGBA, and a CRC no one reads
+    return bytes + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+}
+
+// A picture is checked against the size the game knows before it is decoded,
+// and one of no known size against the largest any picture may be.
+TEST_F(HeadlessAssets, APictureOfAnotherSizeIsRefusedBeforeDecodingInOneLine) {
+    const std::string rightSize = testfiles::writePng("right.png", 6, 3, [](int, int) { return 0xFF00FF00u; });
+    const std::string bomb = testfiles::writeBytes("bomb.png", pngHeaderDeclaring(8192, 2048));
+    const std::string huge = testfiles::writeBytes("huge.png", pngHeaderDeclaring(0x7FFFFFFF, 0x7FFFFFFF));
+    struct SizeCase {
+        const std::string& path;
+        int width, height;
+        const char* said;  // after "prismdash: cannot load image PATH: "
+    };
+    const SizeCase cases[] = {
+        {rightSize, 6, 3, ""},
+        {rightSize, 0, 0, ""},
+        {rightSize, 3, 6, "6 x 3 pixels, where the game's picture is 3 x 6"},
+        {bomb, 640, 720, "8192 x 2048 pixels, where the game's picture is 640 x 720"},
+        {bomb, 0, 0, "8192 x 2048 pixels, where no picture may be over 4096 a side"},
+        {huge, 32, 32, "2147483647 x 2147483647 pixels, where the game's picture is 32 x 32"},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.path + " as " + std::to_string(c.width) + " x " + std::to_string(c.height));
+        testing::internal::CaptureStderr();
+        const int handle = loadImageOfSize(c.path.c_str(), c.width, c.height);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*c.said == '\0') {
+            EXPECT_GT(handle, 0);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(handle, -1);
+            EXPECT_EQ(said, "prismdash: cannot load image " + c.path + ": " + c.said + "\n");
+        }
+    }
+}
+
 TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
     for (int handle : {-1, 0, 7, 1001, 123456}) {
         EXPECT_NE(drawImage(0, 0, handle, Keyed::Yes), 0);

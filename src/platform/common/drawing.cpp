@@ -6,12 +6,32 @@
 #include "platform/common/data_files.h"
 #include "platform/common/draw_hooks.h"
 #include "platform/common/image.h"
+#include "platform/common/png_codec.h"
 #include "platform/common/text_cache.h"
 #include "platform/platform.h"
 
 namespace {
 
 int fontSize = DefaultFontSize;
+
+// A picture's header tells its size in its first bytes: one of another size
+// than the game's, or a bomb of a few bytes declaring gigabytes of pixels, is
+// refused before anything is decoded. A header that is no PNG's is left to
+// the decoder, which says what is wrong with it.
+bool headerFits(const char* file, int width, int height) {
+    int declaredWidth = 0, declaredHeight = 0;
+    if (!readPngSize(file, declaredWidth, declaredHeight)) return true;
+    const bool known = width > 0 && height > 0;
+    if (known ? declaredWidth == width && declaredHeight == height
+              : declaredWidth <= LargestImageSide && declaredHeight <= LargestImageSide) {
+        return true;
+    }
+    const std::string why = std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) + " pixels, where " +
+                            (known ? "the game's picture is " + std::to_string(width) + " x " + std::to_string(height)
+                                   : "no picture may be over " + std::to_string(LargestImageSide) + " a side");
+    sayCannotLoad("image", file, why.c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -22,7 +42,9 @@ void resetDrawing() {
 
 // The game goes on without a picture it cannot load (the decoder itself says
 // why for a file that is there).
-int loadImage(const char* path) {
+int loadImage(const char* path) { return loadImageOfSize(path, 0, 0); }
+
+int loadImageOfSize(const char* path, int width, int height) {
     if (path == nullptr) return -1;
     const std::string file = dataFilePath(path);
     const std::string unopenable = whyUnopenable(file.c_str());
@@ -30,6 +52,7 @@ int loadImage(const char* path) {
         cannotOpenImage(file.c_str(), unopenable.c_str());
         return -1;
     }
+    if (!headerFits(file.c_str(), width, height)) return -1;
     const int handle = keepImage(file.c_str());
     if (handle < 0) return -1;
     noteCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);

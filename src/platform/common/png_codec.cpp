@@ -1,5 +1,7 @@
 #include "platform/common/png_codec.h"
 
+#include "platform/platform.h"
+
 #include <png.h>
 
 #include <bit>
@@ -15,9 +17,8 @@ static_assert(std::endian::native == std::endian::little, "pixel layout assumes 
 namespace {
 
 // A few hundred bytes of PNG can declare gigabytes of pixels; nothing the game
-// draws comes near these.
-constexpr png_uint_32 LargestSide = 8192;
-constexpr std::uint64_t LargestPixelCount = 16u * 1024u * 1024u;
+// draws comes near this (its largest sheet is 3840 x 1024).
+constexpr png_uint_32 LargestSide = LargestImageSide;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -36,8 +37,7 @@ void sayCannotLoad(const char* name, const char* why) {
 void ignorePngWarning(png_structp, png_const_charp) {}
 
 bool sizeIsSane(const char* name, png_uint_32 width, png_uint_32 height) {
-    if (width <= LargestSide && height <= LargestSide && std::uint64_t{width} * height <= LargestPixelCount)
-        return true;
+    if (width <= LargestSide && height <= LargestSide) return true;
     char why[96];
     std::snprintf(why, sizeof why, "%u x %u pixels is more than it may be", static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
@@ -122,20 +122,38 @@ bool decodePngFile(const char* path, Image& image) {
     return decodePngStream(file.get(), path, image);
 }
 
-bool looksLikeDecodablePng(const char* path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (file == nullptr) return false;
-    // The signature, then the header chunk's length, type, width and height.
+namespace {
+
+// The signature, then the header chunk's length, type, width and height.
+bool readHeaderSize(std::FILE* file, png_uint_32& width, png_uint_32& height) {
     png_byte start[24];
-    if (std::fread(start, 1, sizeof start, file.get()) != sizeof start || png_sig_cmp(start, 0, 8) != 0 ||
+    if (std::fread(start, 1, sizeof start, file) != sizeof start || png_sig_cmp(start, 0, 8) != 0 ||
         std::memcmp(start + 12, "IHDR", 4) != 0) {
         return false;
     }
-    const png_uint_32 width = png_get_uint_32(start + 16), height = png_get_uint_32(start + 20);
-    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide ||
-        std::uint64_t{width} * height > LargestPixelCount) {
-        return false;
-    }
+    width = png_get_uint_32(start + 16);
+    height = png_get_uint_32(start + 20);
+    return true;
+}
+
+}  // namespace
+
+bool readPngSize(const char* path, int& width, int& height) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    png_uint_32 w = 0, h = 0;
+    // A PNG's sides are at most 2^31 - 1.
+    if (file == nullptr || !readHeaderSize(file.get(), w, h) || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool looksLikeDecodablePng(const char* path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr) return false;
+    png_uint_32 width = 0, height = 0;
+    if (!readHeaderSize(file.get(), width, height)) return false;
+    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide) return false;
     // A cut-off file, the common way a picture breaks, is told at once by its
     // missing end chunk; only damage inside the data is left for the decoder.
     static const png_byte endChunk[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};

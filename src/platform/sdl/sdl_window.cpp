@@ -24,7 +24,12 @@
 
 namespace {
 
-constexpr const char* iconPaths[] = {"data/image/icon32.png", "data/image/icon.png"};
+// The icons the game ships, in the sizes they are drawn: a file of another size is not taken.
+struct WindowIcon {
+    const char* path;
+    int side;
+};
+constexpr WindowIcon WindowIcons[] = {{"data/image/icon32.png", 32}, {"data/image/icon256.png", 256}};
 
 struct WindowState {
     bool windowed = true;
@@ -54,9 +59,19 @@ bool displayRunsAt60Hz() {
 
 void applyIcon() {
     if (!state.wantIcon) return;
-    for (const char* path : iconPaths) {
+    for (const WindowIcon& shipped : WindowIcons) {
+        const std::string path = dataFilePath(shipped.path);
+        int width = 0, height = 0;
+        if (!readPngSize(path.c_str(), width, height)) continue;
+        if (width != shipped.side || height != shipped.side) {
+            const std::string why = std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels, where the game's icon is " + std::to_string(shipped.side) + " x " +
+                                    std::to_string(shipped.side);
+            sayCannotLoad("image", path.c_str(), why.c_str());
+            continue;
+        }
         Image icon;
-        if (!decodePngFile(dataFilePath(path).c_str(), icon)) continue;
+        if (!decodePngFile(path.c_str(), icon)) continue;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface != nullptr) {
