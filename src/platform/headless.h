@@ -47,6 +47,9 @@ PlayerSettings playerSettings();
 
 // Rasterising can be switched off (draw calls are still logged).
 void setDrawingEnabled(bool enabled);
+// A test's stand-in pictures, a few pixels each, are taken whatever size the
+// game knows for them (never over the largest a picture may be); on by reset().
+void checkPictureSizes(bool check);
 
 // The back buffer as 0xAARRGGBB pixels, row by row, ScreenWidth x ScreenHeight.
 const std::uint32_t* framebuffer();

@@ -83,6 +83,29 @@ struct FaultCase {
     const char* errorText;  // found in the errors when not empty
 };
 
+// The records folder "game", open to the ordinary user the child runs as.
+fs::path openGameFolder() {
+    const fs::path folder = "game";
+    fs::create_directory(folder);
+    fs::permissions(".", fs::perms::all);
+    fs::permissions(folder, fs::perms::all);
+    return folder;
+}
+
+// A session on game/ that loads, raises the MUGEN best range and saves, in a
+// child as an ordinary user: exit 0 when the record was saved.
+ChildResult raiseRecordInChild() {
+    return runInChild([] {
+        SaveSession session;
+        session.folder = "game";
+        SaveData data;
+        loadSave(session, data);
+        data.bestRange[0] = NewRange;
+        const bool saved = storeSave(session, data);
+        return saved && data.bestRange[0] == NewRange;
+    });
+}
+
 void writeOldSave(const fs::path& folder, fs::perms perms) {
     writeBytes(folder / "save.ini", oldSaveBytes());
     fs::permissions(folder / "save.ini", perms);
@@ -130,23 +153,12 @@ class SaveFaultTest : public ShellTest, public ::testing::WithParamInterface<Fau
 
 TEST_P(SaveFaultTest, ARaisedRecordLandsWhereItCanAndEveryFailureIsSaidInOneLine) {
     const FaultCase& c = GetParam();
-    const fs::path folder = "game";
-    fs::create_directory(folder);
-    fs::permissions(".", fs::perms::all);
-    fs::permissions(folder, fs::perms::all);
+    const fs::path folder = openGameFolder();
     c.fault(folder);
     const std::vector<std::uint8_t> before =
         fs::is_regular_file(folder / "save.ini") ? readBytes(folder / "save.ini") : std::vector<std::uint8_t>{};
 
-    const ChildResult result = runInChild([] {
-        SaveSession session;
-        session.folder = "game";
-        SaveData data;
-        loadSave(session, data);
-        data.bestRange[0] = NewRange;
-        const bool saved = storeSave(session, data);
-        return saved && data.bestRange[0] == NewRange;
-    });
+    const ChildResult result = raiseRecordInChild();
     fs::permissions(folder, fs::perms::all);
     if (fs::exists(folder / "save.ini"))
         fs::permissions(folder / "save.ini", fs::perms::owner_read | fs::perms::owner_write);
@@ -213,21 +225,11 @@ class SaveLinkTest : public ShellTest, public ::testing::WithParamInterface<Link
 
 TEST_P(SaveLinkTest, ALinkIsNeverWrittenThroughAndSaidInOneLine) {
     const LinkCase& c = GetParam();
-    const fs::path folder = "game";
-    fs::create_directory(folder);
-    fs::permissions(".", fs::perms::all);
-    fs::permissions(folder, fs::perms::all);
+    const fs::path folder = openGameFolder();
     writeBytes("victim", VictimBytes);
     c.plant(folder);
 
-    const ChildResult result = runInChild([] {
-        SaveSession session;
-        session.folder = "game";
-        SaveData data;
-        loadSave(session, data);
-        data.bestRange[0] = NewRange;
-        return storeSave(session, data);
-    });
+    const ChildResult result = raiseRecordInChild();
 
     EXPECT_EQ(result.exitCode, c.saved ? 0 : 1) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), c.errorLines) << result.errors;

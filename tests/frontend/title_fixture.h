@@ -117,6 +117,7 @@ inline SampleDataDir::~SampleDataDir() {
 
 inline void resetToStartUp() {
     headless::reset();
+    headless::checkPictureSizes(false);  // the sample pictures are 4 x 4
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
     for (const AssetEntry& entry : extraAssets) *entry.handle = -1;
     title = TitleState{};

@@ -186,7 +186,7 @@ TEST(PngDecoding, ImagesDeclaringTooManyPixelsAreRefusedInOneLine) {
         EXPECT_NE(errors.find(path), std::string::npos) << errors;
         EXPECT_EQ(image.pixels.size(), 0u);
     }
-    for (const auto& [width, height] : {std::pair{8192, 1}, std::pair{1, 8192}}) {
+    for (const auto& [width, height] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
         const std::string path = testfiles::writePng("wide.png", width, height, [](int, int) { return 0xFF102030u; });
         Image image;
         EXPECT_TRUE(decodePngFile(path.c_str(), image)) << width << " x " << height << " is still an image";

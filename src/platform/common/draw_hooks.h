@@ -9,6 +9,9 @@
 #include "platform/headless.h"
 
 bool drawsPixels();
+// Whether a picture must have the size the game knows for it; the headless
+// platform may take any size (up to the largest) for a test's small stand-ins.
+bool checksPictureSizes();
 void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::uint32_t colour, const char* text);
 // A file that cannot be opened at all; the window says so, the headless
 // player, often run without data, does not.

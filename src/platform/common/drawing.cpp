@@ -21,7 +21,7 @@ int fontSize = DefaultFontSize;
 bool headerFits(const char* file, int width, int height) {
     int declaredWidth = 0, declaredHeight = 0;
     if (!readPngSize(file, declaredWidth, declaredHeight)) return true;
-    const bool known = width > 0 && height > 0;
+    const bool known = width > 0 && height > 0 && checksPictureSizes();
     if (known ? declaredWidth == width && declaredHeight == height
               : declaredWidth <= LargestImageSide && declaredHeight <= LargestImageSide) {
         return true;

@@ -45,6 +45,7 @@ struct State {
     bool drawTargetFails = false;
     bool quitRequested = false;
     bool drawing = true;
+    bool checkPictureSizes = true;
     bool logging = true;
     long presented = 0;
     std::vector<SoundState> sounds;  // handle - 1001 -> state
@@ -96,6 +97,7 @@ void setWindowFocus(bool focused) { state.focused = focused; }
 PlayerSettings playerSettings() { return state.settings; }
 bool paused() { return state.clock.stopped(); }
 void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
+void checkPictureSizes(bool check) { state.checkPictureSizes = check; }
 void setLogging(bool enabled) { state.logging = enabled; }
 const std::uint32_t* framebuffer() { return canvasPixels(); }
 std::uint32_t pixel(int x, int y) {
@@ -224,6 +226,8 @@ int setSoundVolume(int volume, int handle) {
 }
 
 bool drawsPixels() { return state.drawing; }
+
+bool checksPictureSizes() { return state.checkPictureSizes; }
 
 void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::uint32_t colour, const char* text) {
     if (!state.logging) return;

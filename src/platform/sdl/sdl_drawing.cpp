@@ -7,6 +7,8 @@
 
 bool drawsPixels() { return true; }
 
+bool checksPictureSizes() { return true; }
+
 void noteCall(headless::Call, int, int, int, int, int, std::uint32_t, const char*) {}
 
 void cannotOpenImage(const char* file, const char* why) { sayCannotLoad("image", file, why); }
