@@ -129,14 +129,12 @@ void shelveReplay(const replay::ReplayFile& file, bool record) {
     if (saveSession.inMemory) return;
     std::error_code error;
     if (std::filesystem::is_symlink(ReplayFolder, error)) {
-        std::fprintf(stderr, "prismdash: the replay of this run is not kept: %s/ is a symbolic link, not followed
-",
+        std::fprintf(stderr, "prismdash: the replay of this run is not kept: %s/ is a symbolic link, not followed\n",
                      ReplayFolder);
         return;
     }
     if (!std::filesystem::create_directories(ReplayFolder, error) && error) {
-        std::fprintf(stderr, "prismdash: the replay of this run could not be kept: cannot make the folder %s (%s)
-",
+        std::fprintf(stderr, "prismdash: the replay of this run could not be kept: cannot make the folder %s (%s)\n",
                      ReplayFolder, error.message().c_str());
         return;
     }
