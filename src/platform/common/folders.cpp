@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,25 @@ bool beginsAsItsKind(const std::string& name, const std::uint8_t* bytes, std::si
     return size > 0;
 }
 
+// The game only reads its data, so a data folder may well be a tree of links
+// (a packager's shared files, a player's own set): those are followed here,
+// unlike the records, which are never written through one.
+FileReadResult readDataFileStart(const std::string& path, std::uint8_t* bytes, std::size_t capacity) {
+    FileReadResult read = readFileStart(path.c_str(), bytes, capacity);
+    if (read.status != FileReadStatus::Link) return read;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error) {
+        read.status = FileReadStatus::Missing;
+        return read;
+    }
+    return readFileStart(target.string().c_str(), bytes, capacity);
+}
+
 // "missing", why it cannot be read, or "not a PNG file"; empty for a good start.
 std::string fileProblem(const std::string& folder, const std::string& name) {
     std::uint8_t start[12] = {};
-    const FileReadResult read = readFileStart((folder + "/" + name).c_str(), start, sizeof start);
+    const FileReadResult read = readDataFileStart(folder + "/" + name, start, sizeof start);
     if (read.status == FileReadStatus::Missing) return "missing";
     if (read.status == FileReadStatus::Unreadable) {
         const std::size_t colon = read.reason.rfind(": ");
