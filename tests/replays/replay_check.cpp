@@ -7,8 +7,8 @@
 //
 // A replay is an input file of the headless player whose "#!" lines hold the
 // player's options. Its digest has, per frame, a hash of the frame's state line,
-// the hashes of the line's fields that changed since the frame before, and
-// every 60 frames a hash of the back buffer. The field hashes let a mismatch
+// a hash of the whole game state, the hashes of the line's fields that changed
+// since the frame before, and every 60 frames a hash of the back buffer. The field hashes let a mismatch
 // name the fields that moved, since every frame before it matched.
 #include <unistd.h>
 
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/game_state.h"
+#include "app/state_digest.h"
 #include "input_script.h"
 #include "json_line.h"
 #include "lib/test_system.h"
@@ -124,6 +126,7 @@ std::vector<PlayedFrame> playReplay(SimOptions options, InputScript& input, Fiel
         PlayedFrame out{line.text(), {}};
         const FieldValues fields = splitStateLine(line.text());
         out.digest = digestFrame(line.text(), fields, previous, names);
+        out.digest.state = foldStateDigest(stateDigest(game));
         if (picture) out.digest.picture = hashPicture(headless::framebuffer(), ScreenWidth * ScreenHeight);
         previous = fields;
         played.push_back(std::move(out));
@@ -178,6 +181,13 @@ int compare(const std::string& name, const std::vector<PlayedFrame>& played, con
             reportFieldDifferences(played, i, stored, names);
             return 1;
         }
+        if (want.state != got.state) {
+            std::fprintf(stderr,
+                         "%s: frame %zu: the state line matches but the whole game state differs (hash %08x, "
+                         "recorded %08x): a field no state line shows has moved\n",
+                         name.c_str(), i + 1, got.state.value_or(0), want.state.value_or(0));
+            return 1;
+        }
         if (want.picture != got.picture) {
             std::fprintf(stderr,
                          "%s: frame %zu: the state matches but the picture differs (hash %08x, recorded %08x)\n",
@@ -198,7 +208,9 @@ int compare(const std::string& name, const std::vector<PlayedFrame>& played, con
 int regeneratePictures(const std::string& name, const std::string& path, const std::vector<PlayedFrame>& played,
                        const DigestFile& stored, const FieldNames& names) {
     for (std::size_t i = 0; i < std::min(played.size(), stored.frames.size()); ++i) {
-        if (stored.frames[i].line == played[i].digest.line) continue;
+        if (stored.frames[i].line == played[i].digest.line && stored.frames[i].state == played[i].digest.state) {
+            continue;
+        }
         std::fprintf(stderr, "%s: frame %zu: the state differs, so the pictures are not rewritten\n", name.c_str(),
                      i + 1);
         reportFieldDifferences(played, i, stored, names);

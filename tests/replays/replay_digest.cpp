@@ -124,6 +124,8 @@ std::uint32_t hashPicture(const std::uint32_t* pixels, std::size_t count) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+std::uint32_t foldStateDigest(std::uint64_t digest) { return static_cast<std::uint32_t>(digest ^ (digest >> 32)); }
+
 FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous,
                         FieldNames& names) {
     FrameDigest digest;
@@ -143,12 +145,14 @@ FrameDigest digestFrame(const std::string& line, const FieldValues& fields, cons
 std::string formatDigestFile(const FieldNames& names, const std::vector<FrameDigest>& frames) {
     std::string out =
         "# Golden replay digest, written by replay_check --regenerate. One line per frame: the state\n"
-        "# line's hash, pPICTURE every 60 frames, then FIELD:HASH for each field that changed.\n"
+        "# line's hash, sSTATE the whole game state's, pPICTURE every 60 frames, then FIELD:HASH for\n"
+        "# each field of the line that changed.\n"
         "fields";
     for (const std::string& name : names.list) out += " " + name;
     out += "\n";
     for (const FrameDigest& frame : frames) {
         out += hex(frame.line, 8);
+        if (frame.state) out += " s" + hex(*frame.state, 8);
         if (frame.picture) out += " p" + hex(*frame.picture, 8);
         // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy.
         for (const auto& [number, hash] : frame.changed) {
@@ -182,8 +186,11 @@ bool parseDigestFile(const std::string& text, DigestFile& digest, std::string& e
             unsigned number = 0;
             unsigned hash = 0;
             std::uint32_t picture = 0;
+            std::uint32_t state = 0;
             if (word[0] == 'p' && std::sscanf(word.c_str() + 1, "%8" SCNx32, &picture) == 1) {
                 frame.picture = picture;
+            } else if (word[0] == 's' && std::sscanf(word.c_str() + 1, "%8" SCNx32, &state) == 1) {
+                frame.state = state;
             } else if (std::sscanf(word.c_str(), "%u:%2x", &number, &hash) == 2 && number < digest.names.list.size()) {
                 frame.changed.emplace_back(static_cast<int>(number), static_cast<std::uint8_t>(hash));
             } else {

@@ -1,6 +1,7 @@
-// The digest of a replay: per frame, a hash of the state line, short hashes of
-// the fields that changed since the frame before, and now and then a hash of
-// the back buffer.
+// The digest of a replay: per frame, a hash of the state line, a hash of the
+// whole game state (every field of every record, also those no state line
+// shows), short hashes of the line's fields that changed since the frame
+// before, and now and then a hash of the back buffer.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,7 @@ struct FieldNames {
 
 struct FrameDigest {
     std::uint32_t line = 0;
+    std::optional<std::uint32_t> state;  // stateDigest, folded to 32 bits
     std::optional<std::uint32_t> picture;
     std::vector<std::pair<int, std::uint8_t>> changed;  // field number, hash of its new value
 };
@@ -37,6 +39,7 @@ struct DigestFile {
 std::uint32_t hashLine(const std::string& text);
 std::uint8_t hashField(const std::string& text);
 std::uint32_t hashPicture(const std::uint32_t* pixels, std::size_t count);
+std::uint32_t foldStateDigest(std::uint64_t digest);
 
 FrameDigest digestFrame(const std::string& line, const FieldValues& fields, const FieldValues& previous,
                         FieldNames& names);

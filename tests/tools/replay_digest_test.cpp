@@ -60,6 +60,23 @@ TEST_F(DifferingFieldsTest, NamesOnlyTheFieldsThatMovedOtherwiseThanRecorded) {
               (std::vector<std::string>{"sparks", "texts"}));
 }
 
+TEST(ReplayDigestTest, KeepsEachFramesWholeStateHashThroughTheFile) {
+    FieldNames names;
+    std::vector<FrameDigest> frames(2);
+    frames[0].line = 0x0123abcd;
+    frames[0].state = 0xdeadbeef;
+    frames[1].line = 0x0123abce;
+    frames[1].state = 0;
+    frames[1].picture = 0x00c0ffee;
+    DigestFile reread;
+    std::string error;
+    ASSERT_TRUE(parseDigestFile(formatDigestFile(names, frames), reread, error)) << error;
+    ASSERT_EQ(reread.frames.size(), 2u);
+    EXPECT_EQ(reread.frames[0].state, std::optional<std::uint32_t>(0xdeadbeef));
+    EXPECT_EQ(reread.frames[1].state, std::optional<std::uint32_t>(0));
+    EXPECT_EQ(reread.frames[1].picture, std::optional<std::uint32_t>(0x00c0ffee));
+}
+
 TEST(ReplayDigestTest, RejectsADigestLineItCannotRead) {
     DigestFile digest;
     std::string error;
