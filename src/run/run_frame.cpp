@@ -51,9 +51,12 @@ void runFrame(const FrameInput& input) {
     if (collideRunner(runner, level.blocks)) run.ended = true;
     drawBlockLayer(0);
     drawBlockLayer(1);
-    drawSparks();
     if (!run.failed) stepRunner(runner, input);
+    // Sparks are drawn where this frame moved them, behind the runner so its
+    // silhouette stays readable in its own light.
     moveSparks();
+    drawSparks();
+    if (!run.failed) drawRunner(runner);
     hudFrame(input);
     if (run.ended) runEndFrame(input);
     if (!run.introDone) runIntro(input);

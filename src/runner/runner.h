@@ -69,6 +69,7 @@ void runnerControls(Runner& r, int pad);
 void releaseRunnerLatches(Runner& r, int pad);
 // controlsLive: the keys steer the runner (after GO, before the end).
 SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int pad);
+void drawRunner(const Runner& r);  // after the sparks, which fly behind it
 SparkThrow runnerPhysics(Runner& r, RunnerCourse& course);
 // A knock-back or a scene may ask for a new scroll speed mid-frame; it takes
 // effect here, before the blocks next move.

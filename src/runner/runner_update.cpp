@@ -7,18 +7,16 @@ namespace {
 constexpr int FrameSize = 128;
 constexpr int SheetColumns = 30;
 
-void drawRunnerSprite(const Runner& r) {
-    drawImagePart(static_cast<int>(r.x), static_cast<int>(r.y), (r.animFrame % SheetColumns) * FrameSize,
-                  r.pose * FrameSize, FrameSize, FrameSize, playerImage, Keyed::Yes, Flip::No);
-}
-
 }  // namespace
 
 SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int pad) {
     if (controlsLive) runnerControls(r, pad);
-    const SparkThrow sparks = runnerPhysics(r, course);
-    drawRunnerSprite(r);
-    return sparks;
+    return runnerPhysics(r, course);
+}
+
+void drawRunner(const Runner& r) {
+    drawImagePart(static_cast<int>(r.x), static_cast<int>(r.y), (r.animFrame % SheetColumns) * FrameSize,
+                  r.pose * FrameSize, FrameSize, FrameSize, playerImage, Keyed::Yes, Flip::No);
 }
 
 void applyPendingScroll(Runner& r) {

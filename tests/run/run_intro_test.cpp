@@ -1,4 +1,5 @@
 #include "app/input.h"
+#include "run/light_effects.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"
 #include "shared/assets.h"
@@ -109,8 +110,8 @@ protected:
     }
 };
 
-// Sparks go behind the runner so its silhouette stays readable in its own light; they are drawn
-// from the last frame's flight, so the first lit frame shows none and the second shows them.
+// Sparks go behind the runner so its silhouette stays readable in its own light, and each is
+// drawn where the frame left it: the first lit frame already shows the sparks it threw.
 TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     mapDarkImage = 41;
     playerImage = 42;
@@ -118,9 +119,6 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     run.goStarted = false;
     runner().light = 100.0f;
     runner().lightOn = 1;
-    runFrame(readFrameInput());
-    EXPECT_EQ(firstDrawOf(43), -1);
-    headless::clearLog();
     runFrame(readFrameInput());
     const int block = firstDrawOf(41), sprite = firstDrawOf(42), spark = firstDrawOf(43);
     int banner = -1;
@@ -133,6 +131,13 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     EXPECT_LT(block, spark);
     EXPECT_LT(spark, sprite);
     EXPECT_LT(sprite, banner);
+    const Spark* first = nullptr;
+    for (const Spark& s : effects.sparks) {
+        if (s.active && first == nullptr) first = &s;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(log[spark].a, first->x / 100) << "a spark is drawn where this frame moved it, not a frame behind";
+    EXPECT_EQ(log[spark].b, first->y / 100);
     mapDarkImage = playerImage = particleImage = -1;
 }
 

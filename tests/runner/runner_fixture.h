@@ -95,6 +95,7 @@ inline void updateStep() {
     run.ended = course.ended;
     run.failed = course.failed;
     if (thrown.thrown) sparkBurst(thrown.x, thrown.y);
+    drawRunner(runner);
 }
 inline void collideStep() {
     if (collideRunner(runner, level.blocks)) run.ended = true;
