@@ -3,11 +3,14 @@
 
 #include <cstring>
 
+#include "app/replay_shelf.h"
 #include "app/save_file.h"
 #include "level/chunk.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
 #include "runner/runner.h"
+#include "shared/random.h"
+#include "shared/scene_state.h"
 
 namespace {
 
@@ -46,6 +49,24 @@ void masksFromGame(std::array<std::int32_t, replay::KeyMaskCount>& masks) {
 
 }  // namespace
 
+replay::Header headerForRunStart() {
+    replay::Header header;
+    header.game = gameVersion();
+    const bool timeAttack = scene.current == SceneTimeAttack;
+    header.mode = timeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
+    header.stage = timeAttack ? scene.stage : 0;
+    header.dark = scene.dark;
+    header.seed = gameRandom.state;
+    captureRunInheritance(header);
+    return header;
+}
+
+KeyMasks keyMasksFrom(const std::array<std::int32_t, replay::KeyMaskCount>& masks) {
+    KeyMasks keyMasks;
+    std::memcpy(&keyMasks, masks.data(), sizeof(KeyMasks));
+    return keyMasks;
+}
+
 void captureRunInheritance(replay::Header& header) {
     masksFromGame(header.keyMasks);
     header.carry.clear();
@@ -60,7 +81,7 @@ void captureRunInheritance(replay::Header& header) {
 
 // A name the game does not know is left alone: an older game may carry less.
 void applyRunInheritance(const replay::Header& header) {
-    std::memcpy(&saveData.keyMasks, header.keyMasks.data(), sizeof(KeyMasks));
+    saveData.keyMasks = keyMasksFrom(header.keyMasks);
     for (const InheritedFlag& flag : InheritedFlags) {
         runner.*flag.flag = 0;
     }

@@ -4,8 +4,16 @@
 #pragma once
 
 #include "replay/replay_file.h"
+#include "shared/save_data.h"
 
-// Just before the run reset.
+// The header of the run the curtain has just opened on: its reset has run and
+// no random number has been drawn since. Mode, stage and variant, the random
+// state the run starts from, the key masks and what it inherits. The game's
+// recorder and the solver both write their replays with it.
+replay::Header headerForRunStart();
+// The key masks and inherited values alone.
 void captureRunInheritance(replay::Header& header);
+// The key masks of a replay header as save.ini holds them.
+KeyMasks keyMasksFrom(const std::array<std::int32_t, replay::KeyMaskCount>& masks);
 // Before the run reset of a replayed run.
 void applyRunInheritance(const replay::Header& header);

@@ -9,7 +9,6 @@
 #include "app/scene.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
-#include "shared/random.h"
 
 namespace {
 
@@ -29,14 +28,7 @@ bool isRunScene(int id) { return id == SceneMugen || id == SceneTimeAttack; }
 // The run reset has just run behind the closed curtain; nothing has drawn a
 // random number since, so the generator's state is the one the run starts from.
 void beginRecording() {
-    replay::Header header;
-    header.game = gameVersion();
-    header.mode = scene.current == SceneTimeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
-    header.stage = scene.current == SceneTimeAttack ? scene.stage : 0;
-    header.dark = scene.dark;
-    header.seed = gameRandom.state;
-    captureRunInheritance(header);
-    recording.builder.begin(header, replay::RunFirstFrame);
+    recording.builder.begin(headerForRunStart(), replay::RunFirstFrame);
     recording.outcome = RunOutcome{};
     recording.recordsBefore = saveData;
     recording.active = true;
@@ -50,7 +42,7 @@ bool setRecord(const replay::Header& header, const replay::Result& result, const
         return result.range > before.bestRange[slot] && saveData.bestRange[slot] == result.range;
     }
     if (result.kind != replay::Result::Kind::Time || header.stage < 1 || header.stage > 3) return false;
-    const int slot = header.dark ? header.stage + 2 : header.stage - 1;
+    const int slot = bestTimeSlot(header.stage, header.dark);
     return result.centis < before.bestTimes[slot] && saveData.bestTimes[slot] == result.centis;
 }
 

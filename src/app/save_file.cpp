@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/replay_header.h"
 #include "platform/file_store.h"
 
 namespace {
@@ -171,7 +172,7 @@ void decodeSaveData(const std::uint8_t bytes[SaveFileSize], SaveData& data) {
 
 void setDefaultSaveData(SaveData& data) {
     data = SaveData{};
-    data.keyMasks = KeyMasks{0x20, 0x10, 0x40, 0x80, 0x08, 0x01, 0x02, 0x04, 0x1000, 0x2000};
+    data.keyMasks = keyMasksFrom(replay::DefaultKeyMasks);
     for (std::int32_t& time : data.bestTimes) time = NoTimeYet;
     for (float& range : data.bestRange) range = 0.0f;
 }

@@ -59,6 +59,7 @@ constexpr std::size_t LongestLine = 4096;
 constexpr std::uintmax_t LargestReplayBytes = 4 * 1024 * 1024;
 constexpr int LongestRunFrames = 8 * 60 * 60 * 60;  // 8 hours at 60 frames a second
 constexpr int KeyMaskCount = 10;
+// The key masks of a fresh save.ini, in its order; a header without masks means these.
 constexpr std::array<std::int32_t, KeyMaskCount> DefaultKeyMasks = {0x20, 0x10, 0x40, 0x80,   0x8,
                                                                     0x1,  0x2,  0x4,  0x1000, 0x2000};
 
@@ -157,7 +158,7 @@ private:
         bool down = false;
         int since = 0;
     };
-    static constexpr int TrackedCount = 14 + PadButtonCount + 1;  // named keys, pad buttons, mouse
+    static constexpr int TrackedCount = NamedKeyCount + PadButtonCount + 1;  // named keys, pad buttons, mouse
     ReplayFile replay_;
     Press presses_[TrackedCount];
     int frame_ = 0;

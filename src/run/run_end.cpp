@@ -56,11 +56,10 @@ void keepBestRange() {
     if (run.distance > best) best = run.distance;
 }
 
-// Dark stages keep their times in the three slots after the normal ones.
 void keepBestTime(int millis) {
     if (scene.stage < 1 || scene.stage > 3) return;
     const int elapsed = (millis - run.clockStartMillis) / 10;
-    const int slot = scene.dark ? scene.stage + 2 : scene.stage - 1;
+    const int slot = bestTimeSlot(scene.stage, scene.dark);
     if (saveData.bestTimes[slot] > elapsed) saveData.bestTimes[slot] = elapsed;
 }
 

@@ -24,6 +24,9 @@ struct SaveData {
 };
 static_assert(sizeof(SaveData) == 104, "save.ini is 104 bytes");
 
+// Dark stages keep their times in the three slots after the normal ones.
+constexpr int bestTimeSlot(int stage, bool dark) { return dark ? stage + 2 : stage - 1; }
+
 constexpr int NoTimeYet = 599999;  // 99:59:99
 constexpr int SaveFileSize = 104;
 

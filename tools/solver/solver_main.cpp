@@ -20,7 +20,6 @@
 #include "game_world.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
-#include "shared/random.h"
 #include "sim_session.h"
 
 namespace {
@@ -124,13 +123,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int startFrame = playToTheRunsReset(sim);
-    replay::Header header;
-    header.game = gameVersion();
-    header.mode = replay::Mode::TimeAttack;
-    header.stage = options.stage;
-    header.dark = options.dark;
-    header.seed = gameRandom.state;
-    captureRunInheritance(header);
+    const replay::Header header = headerForRunStart();
     GameState start;
     snapshotGame(start);
 
