@@ -9,6 +9,7 @@
 #include "run/background.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
+#include "run/run_music.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 

@@ -13,5 +13,5 @@ struct ChunkSlot {
 };
 
 // distance: the run's scroll so far. True when a chunk came due this frame,
-// whether or not its pattern has a recipe; its hint is then in chunkSlot.
+// whether or not its pattern has a recipe; its hint is then in level.chunk.
 bool generateChunk(float distance);

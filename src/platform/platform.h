@@ -1,8 +1,10 @@
 // The platform operations the game is written against: window, 2D drawing,
 // text, sound, input, clock and the random seed. Two implementations exist,
 // chosen at link time: platform_sdl (a real window) and platform_headless
-// (an in-memory framebuffer driven by tests and tools). No game file
-// includes anything but this header to reach the machine.
+// (an in-memory framebuffer driven by tests and tools). Game files reach the
+// machine only through the headers at the top of src/platform/ (this one,
+// screen.h, file_store.h, game_folders.h, system.h), and below app/ only to
+// draw and play: what happens during a frame comes to them as FrameInput.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// The scrolling town behind a run, and the run's music.
+// The scrolling town behind a run.
 #pragma once
-
-#include "shared/frame_input.h"
 
 struct BackgroundPanel {
     int x;
@@ -16,4 +14,3 @@ struct BackgroundState {
 extern BackgroundState& background;
 
 void updateBackground();
-void updateRunMusic(const FrameInput& input);  // starts a loop only while the input says it is silent

@@ -8,6 +8,7 @@
 #include "run/hud.h"
 #include "run/light_effects.h"
 #include "run/run_end.h"
+#include "run/run_music.h"
 #include "run/run_state.h"
 #include "runner/collision.h"
 #include "runner/runner.h"

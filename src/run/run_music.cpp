@@ -1,7 +1,7 @@
 // The run's music: a base track always, and a light track started in step with
 // it that fades in while the light drives it, with the wind loop meanwhile.
+#include "run/run_music.h"
 #include "platform/platform.h"
-#include "run/background.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/assets.h"
