@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     if (!settleGameFolders(programFolder(), dataFileNames(), folders)) return ExitNoData;
     setDataFolder(folders.data.c_str());
     if (!folders.recordsUnkept.empty()) keepRecordsInMemory(folders.recordsUnkept);
-    if (!line.replayPath.empty()) return exitStatus(watchReplay(watched, line.replayPath, line.windowed, line.screenChosen));
+    if (!line.replayPath.empty())
+        return exitStatus(watchReplay(watched, line.replayPath, line.windowed, line.screenChosen));
     return exitStatus(programMain(line.windowed, line.screenChosen));
 }

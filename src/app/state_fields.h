@@ -65,6 +65,12 @@ void visitFields(const SaveSession& r, V& v) {
     v.field(fieldKey("folder"), r.folder);
     v.field(fieldKey("savingAside"), r.savingAside);
     v.field(fieldKey("toldWritingAside"), r.toldWritingAside);
+    v.field(fieldKey("asideToFold"), r.asideToFold);
+    v.field(fieldKey("toldCannotSave"), r.toldCannotSave);
+    v.field(fieldKey("toldLockIsLink"), r.toldLockIsLink);
+    v.field(fieldKey("inMemory"), r.inMemory);
+    v.field(fieldKey("unkeptReason"), r.unkeptReason);
+    v.field(fieldKey("noticeFrames"), r.noticeFrames);
     v.field(fieldKey("savedTimes"), r.savedTimes);
     v.field(fieldKey("savedRanges"), r.savedRanges);
     v.field(fieldKey("seenTimes"), r.seenTimes);
