@@ -52,6 +52,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
         } else if (is(argument, "--replay")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return refuse(line, "--replay needs a replay file");
             line.replayPath = argv[++i];
+        } else if (is(argument, "--ghost")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return refuse(line, "--ghost needs best, target, none or a replay file");
+            line.ghost = argv[++i];
         } else if (argument[0] == '-') {
             return refuse(line, std::string("unknown option '") + argument + "'");
         } else {
@@ -62,10 +66,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
 }
 
 std::string usageText(const std::string& program) {
-    return "usage: " + program + " [--windowed | --fullscreen] [--replay FILE] [--help] [--version]\n" +
+    return "usage: " + program + " [--windowed | --fullscreen] [--replay FILE] [--ghost WHICH] [--help] [--version]\n" +
            "  --windowed     play in a window that can be resized\n"
            "  --fullscreen   play on the whole screen (Alt+Enter or F11 switches while playing)\n"
            "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses\n"
+           "  --ghost WHICH  the ghost TIME ATTACK races: best (your best run, the default), target\n"
+           "                 (the run shipped with the game), none, or a replay FILE of that stage\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "The data folder is $PRISMDASH_DATA, ./data or the installed one beside the program;\n"

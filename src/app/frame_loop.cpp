@@ -1,8 +1,10 @@
 #include "app/app.h"
+#include "app/ghost_race.h"
 #include "app/input.h"
 #include "app/pause.h"
 #include "app/player_settings.h"
 #include "app/records_notice.h"
+#include "app/retry.h"
 #include "app/run_recorder.h"
 #include "app/save_file.h"
 #include "app/scene.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr int ColourDepth = 16;
 constexpr int RefreshRate = 60;
 constexpr int WindowIconId = 103;
+// What a frame under the closing curtain may spend on the next run's ghost.
+constexpr double GhostSliceMillis = 6.0;
 
 void configurePlatform(int windowed) {
     setGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth, RefreshRate);
@@ -27,6 +31,7 @@ void configurePlatform(int windowed) {
 
 int startUp(int windowed) {
     resetPause();
+    resetRetry();
     configurePlatform(windowed);
     if (startPlatform() == -1) return StartFailed;
     if (setDrawTarget(BackBuffer) != 0) return StartFailed;
@@ -53,11 +58,14 @@ bool stepGame(const FrameInput& input) {
 
 bool playGameFrame(RunOwner owner) {
     if (clearScreen() != 0) return false;
-    const FrameInput input = readFrameInput();
+    const FrameInput read = readFrameInput();
+    const FrameInput input = owner == RunOwner::Player ? takeRetryKey(read) : read;
     if (!stepGame(input)) return false;
     if (owner == RunOwner::Player) {
         recordFrame(input);
         saveRecordsOnceSettled();
+        drawRetryPrompt();
+        tendGhost(GhostSliceMillis);
     }
     presentFrame();
     return processMessages() == 0;
@@ -77,6 +85,7 @@ int startWithPlayerSettings(int windowed, bool windowedFromCommandLine) {
 
 int programMain(int windowed, bool windowedFromCommandLine) {
     enableRunRecording(true);
+    enableRacing(true);
     const int started = startWithPlayerSettings(windowed, windowedFromCommandLine);
     if (started == StartFailed) return -1;
     if (started == StartRunning) {

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/ghost_race.h"
 #include "app/records_notice.h"
 #include "app/replay_shelf.h"
 #include "app/replay_watch.h"
@@ -19,6 +20,12 @@ constexpr int ExitNoWindow = 1;  // said in one line by the platform
 constexpr int ExitBadReplay = 2;
 
 int exitStatus(int played) { return played < 0 ? ExitNoWindow : played; }
+
+// Read, like the replay, before the folders are settled.
+void chooseCommandLineGhost(const std::string& ghost) {
+    std::string problem;
+    if (!ghost.empty() && !chooseGhostToRace(ghost, problem)) std::fprintf(stderr, "prismdash: %s\n", problem.c_str());
+}
 
 }  // namespace
 
@@ -37,10 +44,12 @@ int main(int argc, char** argv) {
         const std::string warning = replay::otherVersionWarning(line.replayPath, watched.header, gameVersion());
         if (!warning.empty()) std::fprintf(stderr, "prismdash: %s\n", warning.c_str());
     }
+    chooseCommandLineGhost(line.ghost);
     GameFolders folders;
     if (!settleGameFolders(programFolder(), dataFileNames(), folders)) return ExitNoData;
     setDataFolder(folders.data.c_str());
     if (!folders.recordsUnkept.empty()) keepRecordsInMemory(folders.recordsUnkept);
+    setTargetGhostFolder(folders.data + "/ghosts");
     if (!line.replayPath.empty())
         return exitStatus(watchReplay(watched, line.replayPath, line.windowed, line.screenChosen));
     return exitStatus(programMain(line.windowed, line.screenChosen));

@@ -1,10 +1,12 @@
 #include "app/pause.h"
 
 #include "app/input.h"
+#include "app/retry.h"
 #include "app/scene.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "run/race_board.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int KeysSize = 20;
 constexpr int KeysTop = 370;
 constexpr const char* PauseTitle = "PAUSED";
 constexpr const char* ResumeKeys = "P or Start: play on      Esc: quit";
+constexpr int RetryTop = 405;
 
 struct PauseState {
     bool on = false;
@@ -43,6 +46,8 @@ void drawPauseCard() {
     setBlend(BlendNone, 0);
     drawCentred(PauseTitle, TitleSize, TitleTop, makeColor(255, 255, 255));
     drawCentred(ResumeKeys, KeysSize, KeysTop, makeColor(220, 220, 220));
+    if (raceShown() && (scene.current == SceneMugen || scene.current == SceneTimeAttack))
+        drawCentred(retryPrompt(), KeysSize, RetryTop, makeColor(220, 220, 220));
     setFontSize(DefaultFontSize);
 }
 
@@ -78,6 +83,8 @@ bool holdForPause(int ask) {
 
 bool pausedFrame() {
     if (escapeDown()) return false;
+    // The retry leaves the pause at once; the curtain closes over the run as it stood.
+    if (pause.on && retryFromPause() && requestRetry()) endPause();
     if (pause.on && !pause.cardShown) {
         drawPauseCard();
         pause.cardShown = true;

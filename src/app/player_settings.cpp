@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ghost_race.h"
+#include "app/retry.h"
 #include "app/save_file.h"
 #include "platform/file_store.h"
 #include "platform/platform.h"
@@ -53,6 +55,9 @@ void applyPlayerSettings(const Settings& settings) {
         const int chosen = keyCodeFromName(settings.keys[action]);
         if (chosen >= 0) mapKey(ActionKeys[action], chosen);
     }
+    const int retry = keyCodeFromName(settings.retryKey);
+    if (retry >= 0) setRetryKey(retry, settings.retryKey.c_str());
+    chooseGhostFromSettings(settings.ghost);
 }
 
 int windowedFor(ScreenChoice choice, int programDefault) {

@@ -4,6 +4,7 @@
 
 #include "app/replay_header.h"
 #include "app/replay_shelf.h"
+#include "app/retry.h"
 #include "app/run_outcome.h"
 #include "app/save_file.h"
 #include "app/scene.h"
@@ -15,7 +16,7 @@ namespace {
 struct Recording {
     bool enabled = false;
     bool active = false;
-    int lastScene = SceneTitle;
+    int run = 0;  // runsStarted() of the run recorded last
     replay::ReplayBuilder builder;
     RunOutcome outcome;
     SaveData recordsBefore = {};
@@ -32,6 +33,7 @@ void beginRecording() {
     recording.outcome = RunOutcome{};
     recording.recordsBefore = saveData;
     recording.active = true;
+    recording.run = runsStarted();
 }
 
 // Only the run end keeps a record: a run left before its end (by quitting the
@@ -61,17 +63,20 @@ void dropOverlongRecording() {
                  replay::LongestRunFrames / (60 * 60 * 60));
 }
 
+// A retry resets the run without leaving its scene: the frame the curtain
+// shuts is the old run's last, and the new one begins behind it.
 void noteFrame(const replay::HeldKeys& held, int millis) {
-    const int current = scene.current;
+    const bool inRun = isRunScene(scene.current);
     if (recording.active && recording.builder.lastFrame() >= replay::LongestRunFrames) dropOverlongRecording();
     if (recording.active) {
         recording.builder.addFrame(held, millis);
-        recording.outcome.afterFrame(millis);
-        if (!isRunScene(current)) endRecording();
-    } else if (isRunScene(current) && !isRunScene(recording.lastScene)) {
-        beginRecording();
+        if (inRun && runsStarted() == recording.run) {
+            recording.outcome.afterFrame(millis);
+        } else {
+            endRecording();
+        }
     }
-    recording.lastScene = current;
+    if (!recording.active && inRun && runsStarted() != recording.run) beginRecording();
 }
 
 }  // namespace
@@ -82,12 +87,23 @@ void enableRunRecording(bool enabled) {
     recording = Recording{};
     recording.enabled = enabled;
     if (enabled) removeStaleReplayTemps();
-    recording.lastScene = scene.current;
+    recording.run = runsStarted();
 }
 
 void recordFrame(const FrameInput& input) {
     if (!recording.enabled) return;
     noteFrame(replay::heldKeysFor(input.keyboard, static_cast<std::uint32_t>(input.pad), input.any), input.millis);
+}
+
+bool recordedRunSoFar(replay::ReplayFile& out) {
+    if (!recording.active) return false;
+    const replay::Result result = recording.outcome.result();
+    if (result.kind != replay::Result::Kind::Time) return false;
+    replay::ReplayBuilder sofar = recording.builder;
+    replay::ReplayFile file = sofar.finish(result);
+    if (!setRecord(file.header, result, recording.recordsBefore)) return false;
+    out = std::move(file);
+    return true;
 }
 
 void finishRecording() {

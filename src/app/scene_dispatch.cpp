@@ -1,3 +1,5 @@
+#include "app/ghost_race.h"
+#include "app/retry.h"
 #include "app/scene.h"
 #include "frontend/title.h"
 #include "run/run_frame.h"
@@ -26,6 +28,8 @@ void resetForScene(int scene) {
         titleReset();
         stopAllMusic();
         runReset();
+        noteRunStarted();
+        startRace();
     } else if (scene == SceneTitle) {
         stopAllMusic();
     }
@@ -34,12 +38,14 @@ void resetForScene(int scene) {
 }  // namespace
 
 // The old scene keeps running under the closing curtain; the switch happens in
-// the frame the curtain is shut, and the curtain opens over the new scene.
+// the frame the curtain is shut, and the curtain opens over the new scene. A
+// retried run closes it over itself and starts again behind it.
 void dispatchScene(const FrameInput& input) {
     runSceneRoutine(input);
-    if (scene.next != scene.current) {
+    if (scene.next != scene.current || retryPending()) {
         if (!closeCurtain()) return;
         resetForScene(scene.next);
+        retryDone();
     }
     scene.current = scene.next;
     if (curtain.opening) openCurtain();

@@ -83,6 +83,14 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
         if (sameIgnoringCase(value, "vsync")) s.pacing = Pacing::Vsync;
         else if (sameIgnoringCase(value, "timer")) s.pacing = Pacing::Timer;
         else bad = true;
+    } else if (name == "ghost") {
+        if (sameIgnoringCase(value, "best") || sameIgnoringCase(value, "target") || sameIgnoringCase(value, "none"))
+            s.ghost = std::string(value);
+        else bad = true;
+    } else if (name == "retry_key") {
+        const int code = keyCodeFromName(value);
+        if (code < 0 || code == PauseKeyCode || code == MuteKeyCode) bad = true;
+        else s.retryKey = std::string(value);
     } else {
         for (int i = 0; i < KeyActionCount; ++i) {
             if (name != KeySettingNames[i]) continue;
@@ -169,6 +177,12 @@ std::string formatSettings(const SettingsFile& file) {
         "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n"
         "# P pauses and M mutes, so neither can be given to an action.\n";
     for (int i = 0; i < KeyActionCount; ++i) out += std::string(KeySettingNames[i]) + " = " + s.keys[i] + "\n";
+    out += "\n# Retry: starts the same run again from its end or the pause card (a pad's Back does too).\n";
+    out += "retry_key = " + s.retryKey + "\n";
+    out +=
+        "\n# The ghost TIME ATTACK races: best (your best run of the stage), target (the run shipped\n"
+        "# with the game) or none. prismdash --ghost FILE races a replay file instead.\n";
+    out += "ghost = " + s.ghost + "\n";
     if (!file.unknownLines.empty()) {
         out += "\n# Kept as found:\n";
         for (const std::string& line : file.unknownLines) out += line + "\n";

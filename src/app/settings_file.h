@@ -25,6 +25,8 @@ struct Settings {
     Pacing pacing = Pacing::Vsync;
     // Key names as the file spells them; the defaults are the game's own keys.
     std::array<std::string, KeyActionCount> keys{"X", "Z", "Down", "Left", "Right", "Up"};
+    std::string retryKey = "R";  // starts a run again from its end or its pause card
+    std::string ghost = "best";  // best, target or none: the ghost TIME ATTACK races
 };
 
 struct SettingsFile {

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "shared/assets.h"
 #include "shared/pad_bits.h"
+#include "shared/save_data.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -16,6 +17,19 @@ constexpr int StartTimeAttack = 2;
 
 constexpr const char* stageLabels[StageCount] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
 constexpr int stageLabelY[StageCount] = {450, 520, 590};
+constexpr int BestFontSize = 18;
+constexpr int BestX = 1160;
+constexpr int BestDrop = 6;  // lines the smaller figures up with the label's
+
+// The stage's record in the chosen variant, beside its label; nothing before there is one.
+void drawStageBest(int stage, std::uint32_t colour) {
+    const int best = saveData.bestTimes[(scene.dark ? 3 : 0) + stage - 1];
+    if (best >= NoTimeYet || best < 0) return;
+    setFontSize(BestFontSize);
+    drawTextF(BestX, stageLabelY[stage - 1] + BestDrop, colour, "%d:%02d:%02d", best / 6000, best % 6000 / 100,
+              best % 100);
+    setFontSize(StageFontSize);
+}
 
 void dimTimeAttackHighlight() {
     title.highlightAlpha -= 3;
@@ -27,6 +41,7 @@ void drawStageList() {
     for (int stage = 1; stage <= StageCount; ++stage) {
         const int shade = stage == title.stageCursor ? 250 : 50;
         drawText(1000, stageLabelY[stage - 1], stageLabels[stage - 1], makeColor(shade, shade, shade), 0);
+        drawStageBest(stage, makeColor(shade, shade, shade));
     }
     setFontSize(DefaultFontSize);
 }

@@ -45,6 +45,13 @@ int lastInputFromPad();
 // the window stay the player's: Escape still leaves and P still pauses.
 void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis);
 
+// --- a recorded run played unseen ----------------------------------------------------
+// While on, the drawing, text and sound calls do nothing and note nothing: the
+// game plays a recorded run only to learn where it goes (a ghost to race).
+void setUnseen(bool on);
+// The devices and the clock answer again after feedRecordedFrame.
+void stopRecordedFrames();
+
 // --- the player's settings -------------------------------------------------------
 void setVolumes(int musicPercent, int effectsPercent);  // on top of each sound's own volume
 void setPacing(bool vsync);                             // by the display when it can, else by a 60 Hz timer

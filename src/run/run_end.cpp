@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "run/banner_bars.h"
+#include "run/race_board.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/save_data.h"
@@ -31,7 +32,12 @@ void drawResultText() {
     if (scene.next == SceneMugen) {
         drawTextF(500, 300, white, " RANGE : %f M", static_cast<double>(run.distance / 100));
     } else if (!run.failed) {
-        drawTextF(500, 300, white, " TIME : %d:%02d:%02d", clockFace.minutes, clockFace.seconds, clockFace.centis);
+        // The time kept as the record, which the clock passed in the frame the run ended.
+        const int centis = raceBoard().timeKept ? raceBoard().keptCentis
+                                                : clockFace.minutes * 6000 + clockFace.seconds * 100 + clockFace.centis;
+        char time[32];
+        formatCentis(time, sizeof time, centis);
+        drawTextF(500, 300, white, " TIME : %s", time);
     } else if (scene.next == SceneTimeAttack) {
         drawText(560, 300, " GAME OVER", white, 0);
     }
@@ -45,6 +51,7 @@ void drawOverlay() {
     setFontSize(ResultFontSize);
     drawBox(0, 280, ScreenWidth, 350, makeColor(20, 20, 50), Fill::Solid);
     drawResultText();
+    drawRaceResult(run.bannerAlpha);
     setFontSize(DefaultFontSize);
     const std::uint32_t white = makeColor(255, 255, 255);
     drawBannerBars(run.bannerWidth, white);
@@ -54,12 +61,14 @@ void drawOverlay() {
 void keepBestRange() {
     float& best = saveData.bestRange[scene.dark ? 1 : 0];
     if (run.distance > best) best = run.distance;
+    keepRaceRange(run.distance);
 }
 
 void keepBestTime(int millis) {
     if (scene.stage < 1 || scene.stage > 3) return;
     const int elapsed = (millis - run.clockStartMillis) / 10;
     const int slot = bestTimeSlot(scene.stage, scene.dark);
+    keepRaceTime(elapsed);
     if (saveData.bestTimes[slot] > elapsed) saveData.bestTimes[slot] = elapsed;
 }
 
@@ -74,7 +83,7 @@ void keepRecords(int millis) {
 }  // namespace
 
 void runEndFrame(const FrameInput& input) {
-    if (coastToStop()) drawOverlay();
     keepRecords(input.millis);
+    if (coastToStop()) drawOverlay();
     if (run.bannerAlpha == FullAlpha && input.any) scene.next = SceneTitle;
 }

@@ -7,6 +7,7 @@
 #include "run/background.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
+#include "run/race_board.h"
 #include "run/run_end.h"
 #include "run/run_music.h"
 #include "run/run_state.h"
@@ -46,12 +47,16 @@ void runFrame(const FrameInput& input) {
     spawnStreakVolley();
     moveStreaks();
     drawStreakTrails();
-    if (generateChunk(run.distance)) showChunkHint(level.chunk);
+    if (generateChunk(run.distance)) {
+        showChunkHint(level.chunk);
+        noteChunkSplit();
+    }
     applyPendingScroll(runner);
     moveBlocks(blockDrive(runner));
     if (collideRunner(runner, level.blocks)) run.ended = true;
     drawBlockLayer(0);
     drawBlockLayer(1);
+    drawRaceWorld();
     if (!run.failed) stepRunner(runner, input);
     // Sparks are drawn where this frame moved them, behind the runner so its
     // silhouette stays readable in its own light.
@@ -59,6 +64,7 @@ void runFrame(const FrameInput& input) {
     drawSparks();
     if (!run.failed) drawRunner(runner);
     hudFrame(input);
+    drawRaceHud();
     if (run.ended) runEndFrame(input);
     if (!run.introDone) runIntro(input);
 }

@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/save_file.h"
+#include "run/race_board.h"
 #include "run/run_end.h"
 #include "run_look_fixture.h"
 
@@ -176,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{false, 2, true, NoTimeYet, 4321, -1, 0}, TimeCase{true, 3, true, NoTimeYet, 4321, -1, 0},
         TimeCase{false, 0, false, NoTimeYet, 4321, -1, 0}, TimeCase{true, 4, false, NoTimeYet, 4321, -1, 0}));
 
-TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
+// The result shows the time kept as the record, not the HUD's last reading a frame before.
+TEST_F(RunEndTest, TheResultShowsTheTimeKeptAsTheRecord) {
+    raceBoard() = RaceBoard{};
     scene.next = SceneTimeAttack;
     scene.stage = 1;
     clockFace.seconds = 10;  // the frozen split says 0:10:00
@@ -184,7 +187,7 @@ TEST_F(RunEndTest, RecordIsTakenFromTheClockNotTheShownSplit) {
     headless::setMillis(10020);
     runEndFrame(readFrameInput());
     EXPECT_EQ(saveData.bestTimes[0], 1002);
-    EXPECT_EQ(shownText(), " TIME : 0:10:00");
+    EXPECT_EQ(shownText(), " TIME : 0:10:02");
 }
 
 TEST_F(RunEndTest, InputReturnsToTheTitleOnlyOnceFullyFaded) {

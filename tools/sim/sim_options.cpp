@@ -24,6 +24,9 @@ const char* const SimUsage =
     "                         --input, --seed, --start, --dark and --clock-ms)\n"
     "  --verify               with --replay: exit 1 unless the result is the recorded one\n"
     "  --no-draw              log draws without rasterising them\n"
+    "  --race                 show the race as the game does: splits, records, markers, the retry\n"
+    "                         prompt, and the best run of a TIME ATTACK stage in replays/ as a ghost\n"
+    "  --ghost WHICH          race best, target (data/ghosts), none or a replay file; implies --race\n"
     "  --bench                print frames per second at the end\n"
     "  --snapshot-at N        keep a copy of the game after frame N; at the end put it back,\n"
     "                         play the later frames again and exit 1 unless they repeat\n";
@@ -115,6 +118,17 @@ const OptionSpec OptionSpecs[] = {
      [](const std::string&, SimOptions& o) {
          o.noDraw = true;
          return true;
+     }},
+    {"--race", nullptr,
+     [](const std::string&, SimOptions& o) {
+         o.race = true;
+         return true;
+     }},
+    {"--ghost", "WHICH",
+     [](const std::string& v, SimOptions& o) {
+         o.ghost = v;
+         o.race = true;
+         return !v.empty();
      }},
     {"--bench", nullptr,
      [](const std::string&, SimOptions& o) {

@@ -34,6 +34,8 @@ struct SimOptions {
     bool verify = false;            // the replay must give the result it records
     replay::ClockTrack clockTrack;  // a recorded clock; when set it replaces the even pace above
     bool noDraw = false;
+    bool race = false;  // show the race (splits, records, markers, prompts) and race ghosts, as the game does
+    std::string ghost;  // best, target, none or a replay file; implies race
     bool bench = false;
     int snapshotAt = 0;  // 0: none; else the frame after which the game is copied
     bool help = false;

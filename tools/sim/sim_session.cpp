@@ -1,8 +1,10 @@
 #include "sim_session.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/ghost_race.h"
 #include "platform/headless.h"
 #include "sim_start.h"
 
@@ -11,6 +13,10 @@ int startSimGame(const SimOptions& options) {
     headless::seedRandom(options.seed);
     headless::setDrawingEnabled(!options.noDraw);
     headless::setMillis(0);
+    enableRacing(options.race);
+    std::string problem;
+    if (options.race && !chooseGhostToRace(options.ghost.empty() ? "best" : options.ghost, problem))
+        std::fprintf(stderr, "prismdash-sim: %s\n", problem.c_str());
     const int started = startUp(0);
     if (started != StartFailed) applyStartChoice(options);
     return started;

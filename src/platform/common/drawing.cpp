@@ -8,6 +8,7 @@
 #include "platform/common/image.h"
 #include "platform/common/png_codec.h"
 #include "platform/common/text_cache.h"
+#include "platform/common/unseen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -60,6 +61,7 @@ int loadImageOfSize(const char* path, int width, int height) {
 }
 
 int setBlend(int mode, int alpha) {
+    if (playingUnseen()) return 0;
     const int clamped = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
     canvasSetBlend(mode, clamped);
     noteCall(headless::Call::SetBlend, -1, mode, clamped, 0, 0, 0, nullptr);
@@ -72,6 +74,7 @@ std::uint32_t makeColor(int r, int g, int b) {
 }
 
 int drawImage(int x, int y, int image, Keyed keyed) {
+    if (playingUnseen()) return 0;
     noteCall(headless::Call::DrawImage, image, x, y, 0, 0, 0, nullptr);
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
@@ -81,6 +84,7 @@ int drawImage(int x, int y, int image, Keyed keyed) {
 }
 
 int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
+    if (playingUnseen()) return 0;
     noteCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy, 0, nullptr);
     const Image* picture = imageFor(image);
     if (picture == nullptr) return -1;
@@ -89,18 +93,21 @@ int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed
 }
 
 int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
+    if (playingUnseen()) return 0;
     noteCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
     return 0;
 }
 
 int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
+    if (playingUnseen()) return 0;
     noteCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
     return 0;
 }
 
 int setFontSize(int size) {
+    if (playingUnseen()) return 0;
     fontSize = size;
     noteCall(headless::Call::SetFontSize, -1, size, 0, 0, 0, 0, nullptr);
     return 0;
@@ -113,6 +120,7 @@ int textWidth(const char* text) {
 
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
     if (text == nullptr) return -1;
+    if (playingUnseen()) return 0;
     noteCall(headless::Call::DrawText, -1, x, y, fontSize, 0, colour, text);
     if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
     return 0;

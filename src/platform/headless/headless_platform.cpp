@@ -16,6 +16,7 @@
 #include "platform/common/png_codec.h"
 #include "platform/common/sound_file.h"
 #include "platform/common/stoppable_clock.h"
+#include "platform/common/unseen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -70,6 +71,7 @@ namespace headless {
 void reset() {
     state = State{};
     fedinput::stop();
+    setUnseen(false);
     resetMovedKeys();
     clearImages();
     resetDrawing();
@@ -196,6 +198,7 @@ int loadSound(const char* path) {
 }
 
 int playSound(int handle, Play mode) {
+    if (playingUnseen()) return 0;
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr) return -1;
     sound->playing = true;
@@ -211,6 +214,7 @@ int isSoundPlaying(int handle) {
     return sound->playing ? 1 : 0;
 }
 int stopSound(int handle) {
+    if (playingUnseen()) return 0;
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr) return -1;
     sound->playing = false;
@@ -218,6 +222,7 @@ int stopSound(int handle) {
     return 0;
 }
 int setSoundVolume(int volume, int handle) {
+    if (playingUnseen()) return 0;
     SoundState* sound = soundFor(handle - 1000);
     if (sound == nullptr) return -1;
     sound->volume = volume;

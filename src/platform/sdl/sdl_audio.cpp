@@ -15,6 +15,7 @@
 #include "platform/common/data_files.h"
 #include "platform/common/mp3_stream.h"
 #include "platform/common/sound_file.h"
+#include "platform/common/unseen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -291,6 +292,7 @@ int loadSound(const char* path) {
 }
 
 int playSound(int handle, Play mode) {
+    if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     if (!deviceOpen) {
@@ -322,6 +324,7 @@ int isSoundPlaying(int handle) {
 }
 
 int stopSound(int handle) {
+    if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     for (SilentVoice& voice : sound->silent) voice.playing = false;
@@ -346,6 +349,7 @@ void setVolumes(int music, int effects) {
 }
 
 int setSoundVolume(int volume, int handle) {
+    if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     sound->volume = std::clamp(volume, 0, 255);

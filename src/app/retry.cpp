@@ -1,0 +1,101 @@
+#include "app/retry.h"
+
+#include <cstdio>
+
+#include "app/scene.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "run/race_board.h"
+#include "run/run_state.h"
+#include "shared/scene_state.h"
+
+namespace {
+
+constexpr int PromptSize = 20;
+constexpr int PromptTop = 600;
+
+struct Retry {
+    int key = DefaultRetryKey;
+    char prompt[48] = "R or Back: retry";
+    bool pending = false;
+    bool wasDown = true;  // a key held when the program starts is not a press
+    int runs = 0;
+};
+
+Retry retry;
+
+bool inRun() { return scene.current == SceneMugen || scene.current == SceneTimeAttack; }
+
+bool curtainStill() { return scene.next == scene.current && !curtain.opening && curtain.pos == 0; }
+
+// Reads the keyboard itself: the paused frames take no FrameInput.
+bool keyboardHolds(int key) {
+    char table[256] = {};
+    readKeyboard(table);
+    return key >= 0 && key < 256 && table[key] != 0;
+}
+
+// Only the frame the key goes down retries, so holding it retries once.
+bool wentDown(bool down) {
+    const bool pressed = down && !retry.wasDown;
+    retry.wasDown = down;
+    return pressed;
+}
+
+}  // namespace
+
+void setRetryKey(int dikCode, const char* name) {
+    retry.key = dikCode;
+    std::snprintf(retry.prompt, sizeof retry.prompt, "%.20s or Back: retry", name);
+}
+
+const char* retryPrompt() { return retry.prompt; }
+
+int retryKey() { return retry.key; }
+
+bool requestRetry() {
+    if (!inRun() || !curtainStill() || retry.pending) return false;
+    retry.pending = true;
+    return true;
+}
+
+bool retryPending() { return retry.pending; }
+
+void retryDone() { retry.pending = false; }
+
+FrameInput takeRetryKey(FrameInput input) {
+    const bool retryDown = keyboardHolds(retry.key) || input.held(PadBack);
+    if (wentDown(retryDown) && inRun() && run.ended) requestRetry();
+    // P goes down to resume over a run's end; it must not send the result away.
+    const bool shortcutHeld = retryDown || keyboardHolds(DikPause) || input.held(PadStart);
+    if (shortcutHeld || retry.pending) input.any = false;
+    return input;
+}
+
+bool retryFromPause() {
+    const bool down = keyboardHolds(retry.key) || (readPad(PadKey1) & PadBack) != 0;
+    return wentDown(down) && inRun();
+}
+
+void drawRetryPrompt() {
+    if (!raceShown() || !inRun() || !run.ended || run.bannerAlpha == 0 || !curtainStill() || retry.pending) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s      other keys: title", retry.prompt);
+    setBlend(BlendAlpha, run.bannerAlpha);
+    setFontSize(PromptSize);
+    drawText((ScreenWidth - textWidth(text)) / 2, PromptTop, text, makeColor(220, 220, 230), makeColor(0, 0, 0));
+    setFontSize(DefaultFontSize);
+    setBlend(BlendNone, 0);
+}
+
+int runsStarted() { return retry.runs; }
+
+void noteRunStarted() { ++retry.runs; }
+
+void resetRetry() {
+    const Retry kept = retry;
+    retry = Retry{};
+    retry.key = kept.key;
+    retry.runs = kept.runs;
+    std::snprintf(retry.prompt, sizeof retry.prompt, "%s", kept.prompt);
+}
