@@ -8,6 +8,7 @@
 #include "app/run_recorder.h"
 #include "app/save_file.h"
 #include "app/scene.h"
+#include "app/settings_notice.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "runner/runner.h"
@@ -41,6 +42,7 @@ int startUp(int windowed) {
 
 bool runOneFrame() {
     if (holdForPause(pauseRequested())) return pausedFrame();
+    if (openOptionsFromTitle()) return pausedFrame();
     return playGameFrame(RunOwner::Player);
 }
 
@@ -62,6 +64,7 @@ bool playGameFrame(RunOwner owner) {
     const FrameInput input = owner == RunOwner::Player ? takeRetryKey(read) : read;
     if (!stepGame(input)) return false;
     if (owner == RunOwner::Player) {
+        showSettingsNotice();
         recordFrame(input);
         saveRecordsOnceSettled();
         drawRetryPrompt();

@@ -1,4 +1,5 @@
 #include "app/input.h"
+#include "app/player_settings.h"
 #include "platform/platform.h"
 
 FrameInput readFrameInput() {
@@ -9,6 +10,7 @@ FrameInput readFrameInput() {
     input.pad = readPad(PadKey1);
     input.any = anyInputDown() != 0;
     input.fromPad = lastInputFromPad() != 0;
+    input.prompts = &playerKeyPrompts();
     input.millis = nowMillis();
     for (int loop = 0; loop < LoopCount; ++loop) {
         if (isSoundPlaying(loopHandle(static_cast<Loop>(loop))) != 0) input.loopsPlaying |= 1u << loop;

@@ -10,6 +10,24 @@ namespace {
 
 constexpr const char* KeySettingNames[KeyActionCount] = {"key_jump", "key_light", "key_down",
                                                          "key_left", "key_right", "key_up"};
+constexpr const char* PadSettingNames[KeyActionCount] = {"pad_jump", "pad_light", "pad_down",
+                                                         "pad_left", "pad_right", "pad_up"};
+
+struct NamedBit {
+    const char* name;
+    int bit;
+};
+
+// By position, as the pad reports them; the directions are the stick and the d-pad together.
+constexpr NamedBit PadInputs[] = {
+    {"Down", 0x1},           {"Left", 0x2},
+    {"Right", 0x4},          {"Up", 0x8},
+    {"West", 0x10},          {"South", 0x20},
+    {"East", 0x40},          {"North", 0x80},
+    {"LeftShoulder", 0x100}, {"RightShoulder", 0x200},
+    {"LeftStick", 0x1000},   {"RightStick", 0x2000},
+    {"LeftTrigger", 0x4000}, {"RightTrigger", 0x8000},
+};
 
 struct NamedKey {
     const char* name;
@@ -70,8 +88,68 @@ const char* screenChoiceName(ScreenChoice choice) {
     }
 }
 
+constexpr int EscapeKeyCode = 0x01;
 constexpr int PauseKeyCode = 0x19;
 constexpr int MuteKeyCode = 0x32;
+constexpr int OptionsKeyCode = 0x18;
+
+bool parseYesNo(std::string_view text, bool& value) {
+    if (sameIgnoringCase(text, "yes")) value = true;
+    else if (sameIgnoringCase(text, "no")) value = false;
+    else return false;
+    return true;
+}
+
+bool parseWindowScale(std::string_view text, int& value) {
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    for (const int scale : WindowScales) {
+        if (scale == parsed) {
+            value = parsed;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parsePromptDevice(std::string_view text, PromptDevice& value) {
+    if (sameIgnoringCase(text, "auto")) value = PromptDevice::Auto;
+    else if (sameIgnoringCase(text, "keyboard")) value = PromptDevice::Keyboard;
+    else if (sameIgnoringCase(text, "pad")) value = PromptDevice::Pad;
+    else return false;
+    return true;
+}
+
+const char* promptDeviceName(PromptDevice device) {
+    switch (device) {
+        case PromptDevice::Keyboard:
+            return "keyboard";
+        case PromptDevice::Pad:
+            return "pad";
+        default:
+            return "auto";
+    }
+}
+
+// Keys and pad inputs named per action; false when the name is none of them.
+bool applyBinding(Settings& s, std::string_view name, std::string_view value, bool& bad) {
+    for (int i = 0; i < KeyActionCount; ++i) {
+        if (name == KeySettingNames[i]) {
+            const int code = keyCodeFromName(value);
+            if (code < 0 || keyKeptByTheGame(code)) bad = true;
+            else s.keys[i] = std::string(value);
+            return true;
+        }
+        if (name == PadSettingNames[i]) {
+            const int bit = padButtonBit(value);
+            if (bit == 0) bad = true;
+            else s.padButtons[i] = padButtonName(bit);
+            return true;
+        }
+    }
+    return false;
+}
 
 // Applies one known setting; false when the name is unknown, and `bad` when its value is.
 bool applySetting(Settings& s, std::string_view name, std::string_view value, bool& bad) {
@@ -79,6 +157,9 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
     if (name == "music_volume") bad = !parsePercent(value, s.musicVolume);
     else if (name == "effects_volume") bad = !parsePercent(value, s.effectsVolume);
     else if (name == "full_screen") bad = !parseScreenChoice(value, s.screen);
+    else if (name == "window_scale") bad = !parseWindowScale(value, s.windowScale);
+    else if (name == "hint_cards") bad = !parseYesNo(value, s.hintCards);
+    else if (name == "button_prompts") bad = !parsePromptDevice(value, s.prompts);
     else if (name == "pacing") {
         if (sameIgnoringCase(value, "vsync")) s.pacing = Pacing::Vsync;
         else if (sameIgnoringCase(value, "timer")) s.pacing = Pacing::Timer;
@@ -89,17 +170,10 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
         else bad = true;
     } else if (name == "retry_key") {
         const int code = keyCodeFromName(value);
-        if (code < 0 || code == PauseKeyCode || code == MuteKeyCode) bad = true;
+        if (code < 0 || keyKeptByTheGame(code)) bad = true;
         else s.retryKey = std::string(value);
     } else {
-        for (int i = 0; i < KeyActionCount; ++i) {
-            if (name != KeySettingNames[i]) continue;
-            const int code = keyCodeFromName(value);
-            if (code < 0 || code == PauseKeyCode || code == MuteKeyCode) bad = true;
-            else s.keys[i] = std::string(value);
-            return true;
-        }
-        return false;
+        return applyBinding(s, name, value, bad);
     }
     return true;
 }
@@ -126,6 +200,41 @@ int keyCodeFromName(std::string_view name) {
     }
     return -1;
 }
+
+bool keyKeptByTheGame(int dikCode) {
+    return dikCode == EscapeKeyCode || dikCode == PauseKeyCode || dikCode == MuteKeyCode || dikCode == OptionsKeyCode;
+}
+
+std::string keyNameFromCode(int dikCode) {
+    if (dikCode <= 0 || keyKeptByTheGame(dikCode)) return {};
+    for (int i = 0; i < 26; ++i) {
+        if (LetterCodes[i] == dikCode) return std::string(1, static_cast<char>('A' + i));
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (DigitCodes[i] == dikCode) return std::string(1, static_cast<char>('0' + i));
+    }
+    for (const NamedKey& key : OtherKeys) {
+        if (key.code == dikCode) return key.name;
+    }
+    return {};
+}
+
+int padButtonBit(std::string_view name) {
+    for (const NamedBit& input : PadInputs) {
+        if (sameIgnoringCase(name, input.name)) return input.bit;
+    }
+    return 0;
+}
+
+std::string padButtonName(int bit) {
+    for (const NamedBit& input : PadInputs) {
+        if (input.bit == bit) return input.name;
+    }
+    return {};
+}
+
+std::string defaultKeyName(KeyAction action) { return Settings{}.keys[static_cast<int>(action)]; }
+std::string defaultPadButtonName(KeyAction action) { return Settings{}.padButtons[static_cast<int>(action)]; }
 
 SettingsFile parseSettings(std::string_view text) {
     SettingsFile file;
@@ -175,8 +284,19 @@ std::string formatSettings(const SettingsFile& file) {
     out +=
         "\n# Keyboard keys: a letter, a digit, Up, Down, Left, Right, Space, Enter, Tab, LShift, RShift,\n"
         "# LCtrl, RCtrl, LAlt, RAlt, Backspace, F1 to F10, F12, Comma, Period, Slash or Semicolon.\n"
-        "# P pauses and M mutes, so neither can be given to an action.\n";
+        "# Escape quits, P pauses, M mutes and O opens the options, so none of them can be given to an action.\n";
     for (int i = 0; i < KeyActionCount; ++i) out += std::string(KeySettingNames[i]) + " = " + s.keys[i] + "\n";
+    out +=
+        "\n# Pad inputs by position: South, East, West, North, LeftShoulder, RightShoulder, LeftTrigger,\n"
+        "# RightTrigger, LeftStick, RightStick (the sticks pressed in), or Down, Left, Right, Up (stick and d-pad).\n"
+        "# Start pauses and Back opens the options.\n";
+    for (int i = 0; i < KeyActionCount; ++i) out += std::string(PadSettingNames[i]) + " = " + s.padButtons[i] + "\n";
+    out += "\n# The window's size in percent of 1280 x 720: 50, 75, 100, 125, 150 or 200.\n";
+    out += "window_scale = " + std::to_string(s.windowScale) + "\n";
+    out += "\n# Hint cards before an obstacle: yes or no.\n";
+    out += std::string("hint_cards = ") + (s.hintCards ? "yes" : "no") + "\n";
+    out += "\n# Prompts show the keys or the pad's buttons: auto (the device used last), keyboard or pad.\n";
+    out += std::string("button_prompts = ") + promptDeviceName(s.prompts) + "\n";
     out += "\n# Retry: starts the same run again from its end or the pause card (a pad's Back does too).\n";
     out += "retry_key = " + s.retryKey + "\n";
     out +=

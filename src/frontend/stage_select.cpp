@@ -15,6 +15,17 @@ constexpr int ConfirmRepeatDelay = 29;
 constexpr int NothingHeldDelay = -100;
 constexpr int StartTimeAttack = 2;
 
+// The list stands on a plate of its own: the town behind it is too busy and too dark for grey
+// text. Unselected stages read at 7.8:1 against the plate, the selected one at 17.6:1.
+constexpr int PlateLeft = 984;
+constexpr int PlateTop = 438;
+constexpr int PlateRight = 1164;
+constexpr int PlateBottom = 628;
+constexpr int PlateShade[3] = {14, 18, 44};
+constexpr int PlateEdge[3] = {90, 110, 190};
+constexpr int SelectedShade[3] = {250, 250, 250};
+constexpr int UnselectedShade[3] = {160, 168, 196};
+
 constexpr const char* stageLabels[StageCount] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
 constexpr int stageLabelY[StageCount] = {450, 520, 590};
 constexpr int BestFontSize = 18;
@@ -36,12 +47,20 @@ void dimTimeAttackHighlight() {
     if (title.highlightAlpha < DimmedHighlightAlpha) title.highlightAlpha = DimmedHighlightAlpha;
 }
 
+std::uint32_t colourOf(const int (&shade)[3]) { return makeColor(shade[0], shade[1], shade[2]); }
+
+void drawStagePlate() {
+    drawBox(PlateLeft, PlateTop, PlateRight, PlateBottom, colourOf(PlateShade), Fill::Solid);
+    drawBox(PlateLeft, PlateTop, PlateRight, PlateBottom, colourOf(PlateEdge), Fill::Outline);
+}
+
 void drawStageList() {
+    drawStagePlate();
     setFontSize(StageFontSize);
     for (int stage = 1; stage <= StageCount; ++stage) {
-        const int shade = stage == title.stageCursor ? 250 : 50;
-        drawText(1000, stageLabelY[stage - 1], stageLabels[stage - 1], makeColor(shade, shade, shade), 0);
-        drawStageBest(stage, makeColor(shade, shade, shade));
+        const int(&shade)[3] = stage == title.stageCursor ? SelectedShade : UnselectedShade;
+        drawText(1000, stageLabelY[stage - 1], stageLabels[stage - 1], colourOf(shade), 0);
+        drawStageBest(stage, colourOf(shade));
     }
     setFontSize(DefaultFontSize);
 }

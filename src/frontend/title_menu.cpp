@@ -1,6 +1,7 @@
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "shared/assets.h"
+#include "shared/key_prompts.h"
 #include "shared/pad_bits.h"
 #include "shared/scene_state.h"
 
@@ -118,6 +119,36 @@ void drawTitle() {
     drawMenuImages();
 }
 
+// Beside the "?" entry: whether Dark is on, in words, not only in the backdrop's colour.
+constexpr int DarkLabelX = 662, DarkLabelY = 629, DarkLabelSize = 18;
+
+void drawDarkIndicator() {
+    setBlend(BlendAlpha, title.menuAlpha);
+    setFontSize(DarkLabelSize);
+    const std::uint32_t colour = scene.dark ? makeColor(200, 160, 255) : makeColor(225, 230, 245);
+    drawPromptText(DarkLabelX, DarkLabelY, scene.dark ? "DARK: ON" : "DARK: OFF", colour, makeColor(0, 0, 1));
+    setFontSize(DefaultFontSize);
+    setBlend(BlendNone, 0);
+}
+
+// One line at the foot of the title: what confirms, what goes back, what opens the options,
+// with the keys or buttons the player has bound.
+constexpr int PromptCentreY = 700, PromptSize = 22;
+
+void drawTitlePrompt(const FrameInput& input) {
+    static const PromptItem menuItems[] = {
+        {PromptKey::Confirm, "choose"}, {PromptKey::Back, "quit"}, {PromptKey::Options, "options"}};
+    static const PromptItem listItems[] = {{PromptKey::Confirm, "start"}, {PromptKey::Left, "back"}};
+    if (title.recordsOpen && !title.stageSelectOpen) return;
+    const PromptItem* items = title.stageSelectOpen ? listItems : menuItems;
+    const int count = title.stageSelectOpen ? 2 : 3;
+    const bool pad = input.promptsShowPad();
+    const int width = promptLineWidth(items, count, *input.prompts, pad, PromptSize);
+    setBlend(BlendAlpha, title.menuAlpha);
+    drawPromptLine((ScreenWidth - width) / 2, PromptCentreY, items, count, *input.prompts, pad, PromptSize);
+    setBlend(BlendNone, 0);
+}
+
 // A panel over the title takes the frame's input in place of the menu.
 bool runOpenPanel(const FrameInput& input) {
     if (title.stageSelectOpen) {
@@ -137,7 +168,12 @@ int titleFrame(const FrameInput& input) {
     if (!title.creditsDone && !creditsFade()) return title.result;
     keepTitleMusicPlaying(input);
     drawTitle();
-    if (runOpenPanel(input)) return title.result;
+    drawDarkIndicator();
+    if (runOpenPanel(input)) {
+        drawTitlePrompt(input);
+        return title.result;
+    }
+    drawTitlePrompt(input);
     stepMenuFadeIn();
     if (!menuAcceptsInput()) return title.result;
     moveMenuCursor(input);

@@ -42,6 +42,8 @@ struct PlayerSettings {
     int musicPercent = 100;
     int effectsPercent = 100;
     bool vsync = true;
+    bool fullScreen = false;
+    int windowScale = 100;
 };
 PlayerSettings playerSettings();
 
@@ -70,6 +72,7 @@ enum class Call {
     DrawBox,
     DrawLine,
     DrawText,
+    DrawPromptText,  // a prompt's words: a key's name, "choose"
     SetFontSize,
     PlaySound,
     StopSound,

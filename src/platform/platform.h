@@ -57,6 +57,22 @@ void setVolumes(int musicPercent, int effectsPercent);  // on top of each sound'
 void setPacing(bool vsync);                             // by the display when it can, else by a 60 Hz timer
 void mapKey(int action, int pressed);                   // the game's key `action` (DirectInput) is read from `pressed`
 
+// --- the menus around the game (pause, options) ----------------------------------
+// The keyboard and the first pad as the machine has them, before the player's key and
+// button settings: what the menus read and what "press a key" hears. Pad bits are laid
+// out as readPad's pad side (0x10 west face, 0x20 south face ... 0x800 Start), 0 without a pad.
+int readMachineKeyboard(char table[256]);
+std::uint32_t readPadButtons();
+void mapPadButton(int actionBit, int pressedBit);  // the game's pad bit `actionBit` is read from the pad's `pressedBit`
+void resetKeyMapping();                            // every key and pad button reads itself again
+// The back buffer put aside and drawn back whole: a menu redrawn over a held game.
+void keepScreen();
+void showKeptScreen();
+// The window: full screen or a window of scalePercent of 1280 x 720.
+void setFullScreen(bool full);
+bool isFullScreen();
+void setWindowScale(int scalePercent);
+
 // --- pause -------------------------------------------------------------------
 constexpr int DikPause = 0x19;  // P
 constexpr int PadStart = 0x800;
@@ -109,4 +125,7 @@ constexpr int DefaultFontSize = 16;
 int setFontSize(int size);
 int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
 int textWidth(const char* text);  // in pixels, at the current font size
+// The words of a prompt (a key's name, "choose", "quit"): drawn as drawText draws them, but kept
+// apart from the texts the game itself shows, which a recorded run's frames list.
+int drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
 int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));

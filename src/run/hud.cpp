@@ -5,6 +5,7 @@
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/assets.h"
+#include "shared/key_prompts.h"
 #include "shared/scene_state.h"
 
 namespace {
@@ -89,23 +90,51 @@ int lowerFrameSourceX() {
     return 0;
 }
 
-// The lower half shows the keys to press; a player on a pad sees its face buttons there instead,
-// from a sheet whose single row repeats the keyboard's lower row.
-void drawLowerFrame(int x, bool padPrompts) {
-    if (padPrompts && padHintImage >= 0) {
-        drawImagePart(x, HintY, lowerFrameSourceX(), 0, HintFrameSize, HintFrameSize, padHintImage, Keyed::Yes,
-                      Flip::No);
-    } else {
-        drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes,
-                      Flip::No);
+// Where the lower frames leave a socket for a key: its centre on the card, the glyph's height
+// and the widest it may grow before it crowds its neighbour.
+struct KeySpot {
+    PromptKey key;
+    int centreX, centreY, size, widest;
+};
+
+struct LowerKeys {
+    int count;
+    KeySpot spots[2];
+};
+
+LowerKeys keysOfLowerFrame() {
+    switch (hint.lowerFrame) {
+        case 1:
+            return {1, {{PromptKey::Light, 160, 176, 40, 90}}};
+        case 2:
+            return {1, {{PromptKey::Jump, 180, 176, 40, 80}}};
+        case 3:
+            return {2, {{PromptKey::Jump, 100, 176, 40, 54}, {PromptKey::Jump, 156, 176, 40, 54}}};
+        default:
+            return {2, {{PromptKey::Light, 122, 178, 36, 50}, {PromptKey::Jump, 198, 178, 36, 52}}};
     }
 }
 
-void drawHintPanel(bool padPrompts) {
-    if (hint.lowerFrame == 0) return;
+// The keys to press are the player's own: drawn onto the card's sockets, shrunk where a long
+// key name would not fit.
+void drawHintKeys(int x, const FrameInput& input) {
+    const bool pad = input.promptsShowPad();
+    const LowerKeys keys = keysOfLowerFrame();
+    for (int i = 0; i < keys.count; ++i) {
+        const KeySpot& spot = keys.spots[i];
+        int size = spot.size;
+        while (size > 20 && keyGlyphWidth(spot.key, *input.prompts, pad, size) > spot.widest) size -= 4;
+        drawKeyGlyph(x + spot.centreX, HintY + spot.centreY, spot.key, *input.prompts, pad, size);
+    }
+}
+
+void drawHintPanel(const FrameInput& input) {
+    if (hint.lowerFrame == 0 || !input.prompts->hintCards) return;
     const int x = HintHomeX + hint.slide;
     drawImagePart(x, HintY, upperFrameSourceX(), 0, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes, Flip::No);
-    drawLowerFrame(x, padPrompts);
+    drawImagePart(x, HintY, lowerFrameSourceX(), HintFrameSize, HintFrameSize, HintFrameSize, hintImage, Keyed::Yes,
+                  Flip::No);
+    drawHintKeys(x, input);
 }
 
 }  // namespace
@@ -122,5 +151,5 @@ void hudFrame(const FrameInput& input) {
     if (!run.ended) drawReadout();
     if (!scene.dark) drawGauges();
     moveHintPanel();
-    drawHintPanel(input.fromPad);
+    drawHintPanel(input);
 }

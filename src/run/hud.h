@@ -16,6 +16,6 @@ extern HintPanel& hint;
 
 struct ChunkSlot;
 
-void hudFrame(const FrameInput& input);  // the hint's key pictures follow input.fromPad
+void hudFrame(const FrameInput& input);  // the hint's keys are the player's own, on the device used last
 // A new chunk's hint, whatever it shows, starts the panel's slide from off screen.
 void showChunkHint(const ChunkSlot& chunk);

@@ -7,6 +7,7 @@
 #include "run/race_board.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
+#include "shared/key_prompts.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
 
@@ -80,10 +81,24 @@ void keepRecords(int millis) {
     }
 }
 
+// Under the result once it has faded in: any key goes back, and the prompt names the player's own.
+constexpr int PromptCentreY = 380, PromptSize = 22;
+
+void drawRunEndPrompt(const FrameInput& input) {
+    if (run.bannerAlpha != FullAlpha || scene.next == SceneTitle) return;
+    static const PromptItem items[] = {{PromptKey::Confirm, "back to the title"}};
+    const bool pad = input.promptsShowPad();
+    const int width = promptLineWidth(items, 1, *input.prompts, pad, PromptSize);
+    drawPromptLine((ScreenWidth - width) / 2, PromptCentreY, items, 1, *input.prompts, pad, PromptSize);
+}
+
 }  // namespace
 
 void runEndFrame(const FrameInput& input) {
     keepRecords(input.millis);
-    if (coastToStop()) drawOverlay();
+    if (coastToStop()) {
+        drawOverlay();
+        drawRunEndPrompt(input);
+    }
     if (run.bannerAlpha == FullAlpha && input.any) scene.next = SceneTitle;
 }

@@ -40,7 +40,6 @@ int timeDarkMusic = -1;
 int darkDarkMusic = -1;
 int darkMasterMusic = -1;
 int gaugeMarksImage = -1;
-int padHintImage = -1;
 
 const AssetEntry assetCatalogue[AssetCount] = {
     {"data/bgm/TitleSong.mp3", true, &titleMusic},
@@ -82,7 +81,6 @@ const AssetEntry assetCatalogue[AssetCount] = {
 
 const AssetEntry extraAssets[ExtraAssetCount] = {
     {"data/image/gauge_marks.png", false, &gaugeMarksImage, 64, 16},
-    {"data/image/hint_pad.png", false, &padHintImage, 1024, 256},
 };
 
 void loadCreditImage() { creditImage = loadImageOfSize(CreditImagePath, CreditImageWidth, CreditImageHeight); }

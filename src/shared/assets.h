@@ -44,7 +44,6 @@ extern int darkMasterMusic;
 
 // Pictures added for today's players, loaded after the catalogue so its order and count stay.
 extern int gaugeMarksImage;  // the shape marks beside the gauges, 16 x 16 each: light, red, green, blue
-extern int padHintImage;     // the hint sheet's lower row with a pad's face buttons for the keys
 
 // The sounds played round and round: the music and the wind. Each frame's
 // input says which of them sound, so the game starts one only when it is silent.
@@ -70,7 +69,7 @@ struct AssetEntry {
 };
 constexpr int AssetCount = 35;
 extern const AssetEntry assetCatalogue[AssetCount];
-constexpr int ExtraAssetCount = 2;
+constexpr int ExtraAssetCount = 1;
 extern const AssetEntry extraAssets[ExtraAssetCount];
 
 // Every file the game loads, as a path inside the data folder ("image/title/credit.png"):

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shared/assets.h"
+#include "shared/key_prompts.h"
 
 struct FrameInput {
     int pad = 0;                      // the pad word: the pad's bits OR-ed with the keyboard's through the key masks
@@ -16,7 +17,9 @@ struct FrameInput {
     int millis = 0;                   // the game's clock: stands still while paused, the same all through the frame
     std::uint8_t keyboard[256] = {};  // 1 while the key with that DirectInput code is down, after the key settings
     std::uint32_t loopsPlaying = 0;   // bit k: the loop Loop(k) sounds
+    const KeyPrompts* prompts = &defaultKeyPrompts();  // what the prompts on screen show for each key
 
     bool held(int bits) const { return (pad & bits) != 0; }
     bool playing(Loop loop) const { return ((loopsPlaying >> static_cast<int>(loop)) & 1u) != 0; }
+    bool promptsShowPad() const { return prompts->showsPad(fromPad); }
 };

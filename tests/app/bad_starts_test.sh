@@ -81,9 +81,9 @@ start "a PRISMDASH_DATA that is a file" "is not a usable data folder: it is a fi
 rm "$work/here/data"
 
 linked_data "$work/here/data"
-rm "$work/here/data/image/hint_pad.png"
+rm "$work/here/data/image/gauge_marks.png"
 start "a portable ./data missing a file" "./data is not a usable data folder: 1 of its" 
-grep -qF "image/hint_pad.png (missing)" "$work/err" || fail "portable: the missing file is not named: $(cat "$work/err")"
+grep -qF "image/gauge_marks.png (missing)" "$work/err" || fail "portable: the missing file is not named: $(cat "$work/err")"
 rm -rf "$work/here/data"
 no_records_folder "the refused data folders"
 

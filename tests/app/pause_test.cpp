@@ -55,7 +55,8 @@ protected:
         return runOneFrame();
     }
 
-    // Presses P, lets `millis` of the machine's clock pass in paused frames, presses P again.
+    // Presses P, lets `millis` of the machine's clock pass in paused frames, presses P again; the
+    // game goes on (and its clock with it) in the frame that lets P go.
     void pauseFor(int fromMillis, int millis) {
         const ScriptedInput nothing;
         ASSERT_TRUE(loopOnce(nothing, true, fromMillis));
@@ -66,7 +67,7 @@ protected:
             ASSERT_EQ(nowMillis(), frozen) << "the game's clock stands still while paused";
         }
         ASSERT_TRUE(loopOnce(nothing, true, fromMillis + millis));
-        EXPECT_FALSE(headless::paused());
+        EXPECT_TRUE(headless::paused()) << "P is still down";
     }
 
     Played play(bool withPause) {
@@ -79,7 +80,7 @@ protected:
         JsonLine line;
         for (int frame = 1; frame <= LastFrame; ++frame) {
             if (withPause && frame == PauseAt) {
-                pauseFor(clockForFrame(options_, frame - 1) + 5, PausedMillis);
+                pauseFor(clockForFrame(options_, frame), PausedMillis);
                 away = PausedMillis;
             }
             const bool picture = frame % PictureEvery == 0;
@@ -153,22 +154,29 @@ bool drewText(const std::string& text) {
     return false;
 }
 
-TEST_F(PauseTest, ThePauseCardDimsTheLastFrameOnceAndShowsTheKeys) {
+TEST_F(PauseTest, ThePauseMenuDimsTheLastFrameAndStaysAsItIs) {
     ASSERT_EQ(startSimGame(options_), StartRunning);
     playTo(script_, options_, 300);
-    const std::uint32_t before = headless::pixel(640, 500);
+    const auto brightness = [] {
+        long sum = 0;
+        for (int y = 560; y < 720; y += 4)
+            for (int x = 900; x < 1280; x += 4) sum += headless::pixel(x, y) & 0xFF;
+        return sum;
+    };
+    const long before = brightness();
     headless::clearLog();
     headless::setKey(DikPause, true);
     ASSERT_TRUE(runOneFrame());
     EXPECT_TRUE(drewText("PAUSED"));
-    const std::uint32_t dimmed = headless::pixel(640, 500);
-    EXPECT_LT(dimmed & 0xFF, (before & 0xFF) + 1);
-    EXPECT_NE(dimmed, before);
+    for (const char* entry : {"Resume", "Retry", "Options", "Quit to title", "Quit game"})
+        EXPECT_TRUE(drewText(entry)) << entry;
+    const long dimmed = brightness();
+    EXPECT_LT(dimmed, before * 3 / 4) << "the frame behind is dimmed";
     headless::setKey(DikPause, false);
-    headless::clearLog();
-    ASSERT_TRUE(runOneFrame());
-    EXPECT_FALSE(drewText("PAUSED")) << "later paused frames show the card as it is";
-    EXPECT_EQ(headless::pixel(640, 500), dimmed);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(runOneFrame());
+        EXPECT_EQ(brightness(), dimmed) << "the frame behind is dimmed once, not again each frame";
+    }
 }
 
 TEST_F(PauseTest, LostFocusPausesAndOnlyThePauseKeyGoesOn) {
@@ -182,16 +190,93 @@ TEST_F(PauseTest, LostFocusPausesAndOnlyThePauseKeyGoesOn) {
     EXPECT_TRUE(headless::paused()) << "coming back to the window does not start the run by itself";
     headless::setKey(DikPause, true);
     ASSERT_TRUE(runOneFrame());
+    headless::setKey(DikPause, false);
+    ASSERT_TRUE(runOneFrame());
     EXPECT_FALSE(headless::paused());
 }
 
-TEST_F(PauseTest, EscapeStillQuitsWhilePaused) {
+// A key pressed and let go before the next frame, as a player taps it.
+void tap(int key) {
+    headless::setKey(key, true);
+    headless::setKey(key, false);
+}
+
+// A tap, the frame that sees it and one more: two taps in two frames in a row read as one key held.
+void tapAndPlay(int key) {
+    tap(key);
+    ASSERT_TRUE(runOneFrame());
+    ASSERT_TRUE(runOneFrame());
+}
+
+constexpr int DikDownArrow = 0xD0, DikEnterKey = 0x1C;
+
+TEST_F(PauseTest, EscapeGoesBackOneLevelInTheMenusAndQuitsOutsideThem) {
     ASSERT_EQ(startSimGame(options_), StartRunning);
     playTo(script_, options_, 300);
-    headless::setKey(DikPause, true);
-    ASSERT_TRUE(runOneFrame());
-    headless::setKey(DikPause, false);
+    tapAndPlay(DikPause);
+    tapAndPlay(DikDownArrow);
+    tapAndPlay(DikDownArrow);
+    tapAndPlay(DikEnterKey);
+    EXPECT_TRUE(drewText("OPTIONS"));
+
     headless::setKey(DikEscape, true);
+    headless::clearLog();
+    ASSERT_TRUE(runOneFrame()) << "Escape in the options goes back to the pause menu";
+    EXPECT_TRUE(drewText("PAUSED"));
+    headless::setKey(DikEscape, false);
+    ASSERT_TRUE(runOneFrame());
+
+    headless::setKey(DikEscape, true);
+    ASSERT_TRUE(runOneFrame()) << "Escape in the pause menu goes back to the game";
+    ASSERT_TRUE(runOneFrame()) << "and the game waits for Escape to be let go, so it does not quit";
+    EXPECT_TRUE(headless::paused());
+    headless::setKey(DikEscape, false);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused());
+
+    headless::setKey(DikEscape, true);
+    EXPECT_FALSE(runOneFrame()) << "outside the menus Escape quits, as it always has";
+}
+
+// The key that chose Resume is never seen by the game: a held confirm would jump, and any key
+// would leave the run-end screen.
+TEST_F(PauseTest, TheGameGoesOnOnlyOnceTheKeyThatResumedIsLetGo) {
+    ASSERT_EQ(startSimGame(options_), StartRunning);
+    playTo(script_, options_, 300);
+    tap(DikPause);
+    ASSERT_TRUE(runOneFrame());
+    headless::setKey(DikEnterKey, true);
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(runOneFrame());
+        EXPECT_TRUE(headless::paused()) << "Enter still down in frame " << frame;
+    }
+    const int heldBefore = keys.heldFrames[DikEnterKey];
+    headless::setKey(DikEnterKey, false);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused());
+    EXPECT_EQ(keys.heldFrames[DikEnterKey], 0);
+    EXPECT_EQ(heldBefore, 0);
+}
+
+TEST_F(PauseTest, QuitToTitleEndsTheRunAndQuitGameEndsTheProgram) {
+    ASSERT_EQ(startSimGame(options_), StartRunning);
+    playTo(script_, options_, 300);
+    tapAndPlay(DikPause);
+    for (int step = 0; step < 3; ++step) tapAndPlay(DikDownArrow);
+    tapAndPlay(DikEnterKey);
+    EXPECT_FALSE(headless::paused());
+    EXPECT_EQ(scene.next, SceneTitle);
+
+    tap(DikPause);
+    ASSERT_TRUE(runOneFrame());
+    EXPECT_FALSE(headless::paused()) << "not under the closing curtain";
+    for (int frame = 0; frame < 200 && (scene.current != SceneTitle || curtain.opening || curtain.pos != 0); ++frame)
+        ASSERT_TRUE(runOneFrame());
+    EXPECT_EQ(scene.current, SceneTitle);
+    tapAndPlay(DikPause);
+    ASSERT_TRUE(headless::paused());
+    tapAndPlay(0xC8);  // up from Resume wraps to Quit game
+    tap(DikEnterKey);
     EXPECT_FALSE(runOneFrame());
 }
 

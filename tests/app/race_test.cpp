@@ -338,14 +338,16 @@ TEST_F(RaceTest, RetryFromThePauseCard) {
     ASSERT_TRUE(headless::paused());
     ASSERT_TRUE(playFrameWith(options, -1));
     ASSERT_TRUE(playFrameWith(options, RetryKey));
-    EXPECT_FALSE(headless::paused());
     EXPECT_TRUE(retryPending());
+    // The menu closes once R is let go, so the run never sees it held.
+    ASSERT_TRUE(playFrameWith(options, -1));
+    EXPECT_FALSE(headless::paused());
     int frames = 0;
     while (retryPending() && frames < 100) {
         ASSERT_TRUE(playFrameWith(options, -1));
         ++frames;
     }
-    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(frames + 1, 30);  // the curtain's 30 frames, the first as R was let go
     EXPECT_GT(distance, 0.0f);
     EXPECT_EQ(run.distance, 0.0f);
     EXPECT_EQ(scene.current, SceneTimeAttack);

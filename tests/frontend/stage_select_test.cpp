@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,6 +136,39 @@ TEST_F(StageSelectTest, LeftClosesTheListAndAHeldLeftThenSelectsMugen) {
     EXPECT_EQ(soundsPlayed(select2Sound), 1);
 }
 
+// WCAG's contrast ratio of two packed colours.
+double contrastRatio(std::uint32_t a, std::uint32_t b) {
+    const auto luminance = [](std::uint32_t colour) {
+        const auto channel = [](std::uint32_t value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((colour >> 16) & 0xFF) + 0.7152 * channel((colour >> 8) & 0xFF) +
+               0.0722 * channel(colour & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(StageSelectTest, EveryEntryReadsClearlyOnItsPlate) {
+    openStageList();
+    title.stageCursor = 2;
+    headless::clearLog();
+    runTitleFrames(1);
+    const std::vector<headless::LogEntry> boxes = callsOf(Call::DrawBox);
+    ASSERT_FALSE(boxes.empty());
+    const headless::LogEntry& plate = boxes.front();
+    const std::vector<headless::LogEntry> texts = callsOf(Call::DrawText);
+    ASSERT_EQ(texts.size(), 3u);
+    for (const headless::LogEntry& text : texts) {
+        EXPECT_GE(contrastRatio(text.colour, plate.colour), 4.5) << text.text;
+        EXPECT_LE(plate.a, text.a);
+        EXPECT_LE(plate.b, text.b);
+        EXPECT_GE(plate.d, text.b + 25);
+    }
+    EXPECT_GT(contrastRatio(texts[1].colour, plate.colour), contrastRatio(texts[0].colour, plate.colour));
+}
+
 TEST_F(StageSelectTest, DrawsTheThreeEntriesAtSize25WithTheCursorBright) {
     openStageList();
     title.stageCursor = 2;
@@ -142,12 +178,11 @@ TEST_F(StageSelectTest, DrawsTheThreeEntriesAtSize25WithTheCursorBright) {
     const char* labels[] = {"[ Stage 1 ]", "[ Stage 2 ]", "[ Stage 3 ]"};
     ASSERT_EQ(texts.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const int shade = i == 1 ? 250 : 50;
         EXPECT_EQ(texts[i].text, labels[i]);
         EXPECT_EQ(texts[i].a, 1000);
         EXPECT_EQ(texts[i].b, 450 + 70 * i);
         EXPECT_EQ(texts[i].c, 25);
-        EXPECT_EQ(texts[i].colour, makeColor(shade, shade, shade));
+        EXPECT_EQ(texts[i].colour, i == 1 ? makeColor(250, 250, 250) : makeColor(160, 168, 196));
     }
     const std::vector<headless::LogEntry> sizes = callsOf(Call::SetFontSize);
     ASSERT_FALSE(sizes.empty());

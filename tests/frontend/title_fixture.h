@@ -148,10 +148,18 @@ inline void confirmEntryOnFreshTitle(std::uint32_t directionBit) {
     fadeMenuIn();
 }
 
+// Every title frame also draws its prompt line along the foot of the screen and the Dark label
+// beside the "?": the calls that belong to the menu and its panels are the others.
+inline bool titlePromptOrDarkLabel(const headless::LogEntry& entry) {
+    constexpr int PromptLineTop = 680;
+    const bool drawing = entry.call == headless::Call::DrawText || entry.call == headless::Call::DrawBox;
+    return drawing && (entry.b >= PromptLineTop || entry.text.rfind("DARK: ", 0) == 0);
+}
+
 inline std::vector<headless::LogEntry> callsOf(headless::Call call) {
     std::vector<headless::LogEntry> found;
     for (const headless::LogEntry& entry : headless::log()) {
-        if (entry.call == call) found.push_back(entry);
+        if (entry.call == call && !titlePromptOrDarkLabel(entry)) found.push_back(entry);
     }
     return found;
 }

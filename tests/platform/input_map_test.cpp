@@ -1,6 +1,8 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/common/keymap.h"
 #include "platform/common/pad_map.h"
 #include "platform/common/scancode_map.h"
@@ -107,3 +109,73 @@ TEST(PadMap, StickNeedsToLeaveTheDeadZoneAndDpadAgrees) {
 }
 
 }  // namespace
+
+// Input is read once a frame; a press let go again before the next reading must still be seen.
+namespace taps {
+
+enum class Step { Press, Release, Frame };
+
+struct TapCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<bool> heldInFrames;  // what each Frame step sees
+};
+
+struct FrameSeen {
+    bool key = false;
+    bool pad = false;
+    bool any = false;
+};
+
+// The platform's part of a frame: read the input, then hear the messages that end it.
+FrameSeen playFrame() {
+    FrameSeen seen;
+    char table[256];
+    readKeyboard(table);
+    seen.key = table[0x2D] != 0;
+    seen.pad = (readPad(PadKey1) & 0x10) != 0;
+    seen.any = anyInputDown() != 0;
+    processMessages();
+    return seen;
+}
+
+}  // namespace taps
+
+TEST(NoLostTaps, AKeyOrButtonDownBetweenTwoFramesIsHeldForOneFrame) {
+    using taps::Step;
+    const taps::TapCase cases[] = {
+        {"press and release inside one frame", {Step::Press, Step::Release, Step::Frame, Step::Frame}, {true, false}},
+        {"press, a frame, release", {Step::Press, Step::Frame, Step::Release, Step::Frame}, {true, false}},
+        {"held over three frames",
+         {Step::Press, Step::Frame, Step::Frame, Step::Frame, Step::Release, Step::Frame},
+         {true, true, true, false}},
+        {"two taps in two frames",
+         {Step::Press, Step::Release, Step::Frame, Step::Press, Step::Release, Step::Frame, Step::Frame},
+         {true, true, false}},
+        {"two taps inside one frame",
+         {Step::Press, Step::Release, Step::Press, Step::Release, Step::Frame, Step::Frame},
+         {true, false}},
+        {"release then press again",
+         {Step::Press, Step::Frame, Step::Release, Step::Press, Step::Frame, Step::Frame},
+         {true, true, true}},
+    };
+    for (const taps::TapCase& c : cases) {
+        for (const bool onPad : {false, true}) {
+            headless::reset();
+            std::vector<bool> seen;
+            for (const Step step : c.steps) {
+                if (step == Step::Frame) {
+                    const taps::FrameSeen frame = taps::playFrame();
+                    seen.push_back(onPad ? frame.pad : frame.key);
+                    EXPECT_EQ(frame.any, seen.back()) << c.name << (onPad ? " (pad)" : " (key)");
+                } else if (onPad) {
+                    headless::setPadBits(step == Step::Press ? 0x10 : 0);
+                } else {
+                    headless::setKey(0x2D, step == Step::Press);
+                }
+            }
+            EXPECT_EQ(seen, c.heldInFrames) << c.name << (onPad ? " (pad)" : " (key)");
+        }
+    }
+    headless::reset();
+}

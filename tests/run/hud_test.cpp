@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/input.h"
 #include "run_look_fixture.h"
 #include "shared/assets.h"
@@ -113,8 +115,12 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
     hint.lowerFrame = 1;
     headless::clearLog();
     hudFrame({});
-    EXPECT_TRUE(callsOf(Call::DrawBox).empty());
+    // What boxes and texts remain are the readout and the light key drawn on the hint card.
+    for (const headless::LogEntry& box : callsOf(Call::DrawBox)) EXPECT_GE(box.a, 1000) << "no gauge in Dark";
     EXPECT_EQ(callsOf(Call::DrawText).size(), 1u);
+    const auto keys = callsOf(Call::DrawPromptText);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys.back().text, "Z");
     EXPECT_EQ(hintDraws().size(), 2u);
 }
 
@@ -198,29 +204,34 @@ TEST_F(HudTest, NoLowerFrameHidesThePanelButItKeepsMoving) {
     EXPECT_EQ(hint.timer, 5);
 }
 
-// The hint's lower half shows the keys on the keyboard's sheet and the face buttons on the pad's,
-// following whichever device last had something pressed, read as the frame loop reads it.
-TEST_F(HudTest, HintKeyPicturesFollowTheDeviceLastPressed) {
-    constexpr int PadSheet = 10;
+int textsDrawn(const std::string& text) {
+    int count = 0;
+    for (const headless::LogEntry& entry : headless::log())
+        count += entry.call == Call::DrawPromptText && entry.text == text;
+    return count;
+}
+
+// The hint's keys are drawn by the game onto the card: the keyboard's keys, or the pad's buttons
+// while the pad was the device last pressed, read as the frame loop reads it.
+TEST_F(HudTest, HintKeysFollowTheDeviceLastPressed) {
     constexpr int KeyZ = 0x2C;
-    padHintImage = PadSheet;
     hint.upperFrame = 6;
-    hint.lowerFrame = 3;
+    hint.lowerFrame = 3;  // jump from platform to platform: the jump key twice
     const struct {
         const char* step;
         int key;  // a DirectInput key to set, -1 for none
         bool keyDown;
-        int padBits;         // the pad's bits from this step on
-        int sheet, sourceY;  // where the lower half comes from
+        int padBits;  // the pad's bits from this step on
+        bool pad;     // the pad's buttons are shown
     } steps[] = {
-        {"nothing pressed yet", -1, false, 0, 9, 256},
-        {"a pad button", -1, false, 0x20, PadSheet, 0},
-        {"the pad held, a key pressed", KeyZ, true, 0x20, 9, 256},
-        {"the key held, the pad let go", -1, false, 0, 9, 256},
-        {"the key held, a pad direction", -1, false, 0x4, PadSheet, 0},
-        {"the key let go", KeyZ, false, 0x4, PadSheet, 0},
-        {"the pad still held, the key again", KeyZ, true, 0x4, 9, 256},
-        {"a second pad bit while the first is held", -1, false, 0x4 | 0x10, PadSheet, 0},
+        {"nothing pressed yet", -1, false, 0, false},
+        {"a pad button", -1, false, 0x20, true},
+        {"the pad held, a key pressed", KeyZ, true, 0x20, false},
+        {"the key held, the pad let go", -1, false, 0, false},
+        {"the key held, a pad direction", -1, false, 0x4, true},
+        {"the key let go", KeyZ, false, 0x4, true},
+        {"the pad still held, the key again", KeyZ, true, 0x4, false},
+        {"a second pad bit while the first is held", -1, false, 0x4 | 0x10, true},
     };
     for (const auto& s : steps) {
         if (s.key >= 0) headless::setKey(s.key, s.keyDown);
@@ -232,18 +243,39 @@ TEST_F(HudTest, HintKeyPicturesFollowTheDeviceLastPressed) {
         const headless::LogEntry& upper = draws[draws.size() - 2];
         const headless::LogEntry& lower = draws.back();
         EXPECT_EQ(upper.handle, 9) << s.step;
-        EXPECT_EQ(upper.d, 0) << s.step;
-        EXPECT_EQ(lower.handle, s.sheet) << s.step;
+        EXPECT_EQ(lower.handle, 9) << s.step;
         EXPECT_EQ(lower.c, 512) << s.step;
-        EXPECT_EQ(lower.d, s.sourceY) << s.step;
-        EXPECT_EQ(lower.a, upper.a) << s.step;
+        EXPECT_EQ(lower.d, 256) << s.step;
+        EXPECT_EQ(textsDrawn("X"), s.pad ? 0 : 2) << s.step;
+        processMessages();
     }
+}
 
-    // Without the pad's sheet the keyboard's keys still show.
-    padHintImage = -1;
+// A moved key shows where it went, and the card keeps its place and its slide.
+TEST_F(HudTest, HintKeysAreThePlayersOwn) {
+    KeyPrompts prompts;
+    std::snprintf(prompts.keyNames[0], sizeof prompts.keyNames[0], "%s", "Space");
+    std::snprintf(prompts.keyNames[1], sizeof prompts.keyNames[1], "%s", "LShift");
+    FrameInput input;
+    input.prompts = &prompts;
+    hint.upperFrame = 6;
+    hint.lowerFrame = 4;  // the ram: light or jump
     headless::clearLog();
-    hudFrame(readFrameInput());
-    EXPECT_EQ(hintDraws().size(), 2u);
+    hudFrame(input);
+    EXPECT_EQ(textsDrawn("Space"), 1);
+    EXPECT_EQ(textsDrawn("LShift"), 1);
+    EXPECT_EQ(textsDrawn("X"), 0);
+    const auto draws = callsOf(Call::DrawImagePart);
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_EQ(draws.back().a, 1300 + hint.slide);
+    EXPECT_EQ(draws.back().b, 20);
+
+    prompts.hintCards = false;
+    headless::clearLog();
+    const int slide = hint.slide;
+    hudFrame(input);
+    EXPECT_TRUE(hintDraws().empty()) << "hidden cards are not drawn";
+    EXPECT_EQ(hint.slide, slide - 15) << "but move as ever";
 }
 
 struct FrameCase {

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"back_town.png", 640, 720}, SizeCase{"player.png", 3840, 1024},
                       SizeCase{"Particle_Small.png", 320, 64}, SizeCase{"map.png", 512, 1024},
                       SizeCase{"map_d.png", 512, 1024}, SizeCase{"hint.png", 1280, 512},
-                      SizeCase{"gauge_marks.png", 64, 16}, SizeCase{"hint_pad.png", 1024, 256},
-                      SizeCase{"icon32.png", 32, 32}, SizeCase{"icon256.png", 256, 256}),
+                      SizeCase{"gauge_marks.png", 64, 16}, SizeCase{"icon32.png", 32, 32},
+                      SizeCase{"icon256.png", 256, 256}),
     [](const ::testing::TestParamInfo<SizeCase>& param) { return nameFromPath(param.param.path); });
 
 // --- the Windows program icon --------------------------------------------------------------------
@@ -383,22 +383,6 @@ TEST(HintSheet, LowerFramesLeaveTheUpperHalfToTheFrameUnderThem) {
     }
     // The fifth lower slot is never used and stays empty.
     EXPECT_EQ(opaqueCount(p, 1024, 256, 256, 256), 0);
-}
-
-TEST(PadHintSheet, RepeatsTheLowerRowWithOtherKeyPictures) {
-    const Picture pad = readPicture("hint_pad.png");
-    const Picture keys = readPicture("hint.png");
-    ASSERT_EQ(pad.width, 1024);
-    ASSERT_EQ(keys.width, 1280);
-    for (int frame = 0; frame < 4; ++frame) {
-        EXPECT_EQ(opaqueCount(pad, frame * 256, 0, 256, 140), 0) << "pad frame " << frame;
-        int differing = 0;
-        for (int y = 140; y < 256; ++y) {
-            for (int x = frame * 256; x < frame * 256 + 256; ++x)
-                differing += pad.alpha(x, y) != keys.alpha(x, 256 + y);
-        }
-        EXPECT_GT(differing, 300) << "pad frame " << frame << " shows the same keys as the keyboard one";
-    }
 }
 
 // --- colour-blind players ----------------------------------------------------------------------

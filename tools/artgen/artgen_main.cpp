@@ -78,7 +78,6 @@ const ArtFile artFiles[ArtFileCount] = {
     {"map_d.png", levelDark},
     {"hint.png", drawHintSheet},
     {"gauge_marks.png", drawGaugeMarks},
-    {"hint_pad.png", drawPadHintSheet},
     {"icon32.png", icon32},
     {"icon256.png", icon256},
 };

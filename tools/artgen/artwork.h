@@ -7,8 +7,6 @@ cairo_surface_t* drawRunnerSheet();
 cairo_surface_t* drawLevelSheet(bool lit);
 cairo_surface_t* drawTownPanel(bool lit);
 cairo_surface_t* drawHintSheet();
-// The lower row of the hint sheet again, with a pad's face buttons in place of the keys.
-cairo_surface_t* drawPadHintSheet();
 cairo_surface_t* drawParticles();
 cairo_surface_t* drawWindowIcon(int size);
 // The same drawing as an SVG file of size x size units; false when it cannot be written.
@@ -30,5 +28,5 @@ struct ArtFile {
     cairo_surface_t* (*draw)();
 };
 
-constexpr int ArtFileCount = 24;
+constexpr int ArtFileCount = 23;
 extern const ArtFile artFiles[ArtFileCount];

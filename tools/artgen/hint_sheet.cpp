@@ -1,7 +1,7 @@
 // hint.png: 256 x 256 hint frames. The upper row (the obstacle and what it needs) carries the
 // panel itself and uses its top half; the lower row (how to pass) is drawn over it and uses the
-// bottom half, so any upper frame composes with any lower one. hint_pad.png repeats the lower
-// row with a pad's face buttons for players on a pad.
+// bottom half, so any upper frame composes with any lower one. The keys to press are not drawn
+// here: the game draws the player's own keys or pad buttons onto the sockets the lower row leaves.
 #include "artwork.h"
 #include "block_art.h"
 #include "canvas.h"
@@ -91,60 +91,15 @@ void upperFrame(cairo_t* cr, int code) {
     caption(cr, look.need, 137, palette::white, 14);
 }
 
-void keycap(cairo_t* cr, const char* label, double x, double y, double size = 40) {
+// Where the key to press goes, drawn by the game itself from the player's own bindings: a faint
+// socket the size of a key, so the card reads right even before the key is drawn on it.
+void keySocket(cairo_t* cr, double x, double y, double size = 40) {
     roundedRect(cr, x, y + 4, size, size, 7);
-    setColour(cr, palette::outline, 0.9);
+    setColour(cr, palette::outline, 0.5);
     cairo_fill(cr);
-    roundedRect(cr, x, y, size, size, 7);
-    cairo_pattern_t* face = cairo_pattern_create_linear(0, y, 0, y + size);
-    cairo_pattern_add_color_stop_rgb(face, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(face, 1, palette::litTrim.r, palette::litTrim.g, palette::litTrim.b);
-    cairo_set_source(cr, face);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(face);
-    cairo_set_line_width(cr, 2);
-    setColour(cr, palette::outline);
-    cairo_stroke(cr);
-    selectBoldFont(cr, size * 0.55);
-    setColour(cr, palette::skyTop);
-    centredText(cr, label, x + size / 2, y + size * 0.7);
 }
 
-// A pad's four face buttons as a diamond, the one to press lit and large: it reads the same on
-// every make of pad, whatever letters or symbols its buttons carry.
-void padButtons(cairo_t* cr, char key, double x, double y, double size = 40) {
-    const double cx = x + size / 2, cy = y + size / 2 + 2;
-    const double reach = size * 0.34;
-    const struct {
-        double dx, dy;
-        bool pressed;
-    } buttons[4] = {{0, -1, false}, {-1, 0, key == 'Z'}, {1, 0, false}, {0, 1, key == 'X'}};
-    fillCircle(cr, cx, cy, size * 0.62, palette::outline, 0.85);
-    cairo_arc(cr, cx, cy, size * 0.6, 0, 2 * M_PI);
-    cairo_set_line_width(cr, 2);
-    setColour(cr, palette::litTrim, 0.8);
-    cairo_stroke(cr);
-    for (const auto& b : buttons) {
-        const double bx = cx + b.dx * reach, by = cy + b.dy * reach;
-        if (b.pressed) {
-            radialGlow(cr, bx, by, size * 0.36, palette::halo, 0.7);
-            fillCircle(cr, bx, by, size * 0.2, palette::outline);
-            fillCircle(cr, bx, by, size * 0.17, palette::white);
-        } else {
-            fillCircle(cr, bx, by, size * 0.12, palette::litTrim, 0.45);
-        }
-    }
-}
-
-enum class Prompt { Keyboard, Pad };
-
-void keyPicture(cairo_t* cr, Prompt prompt, char key, double x, double y, double size = 40) {
-    const char label[2] = {key, 0};
-    if (prompt == Prompt::Pad) padButtons(cr, key, x, y, size);
-    else keycap(cr, label, x, y, size);
-}
-
-void lowerFrame(cairo_t* cr, int which, Prompt prompt) {
+void lowerFrame(cairo_t* cr, int which) {
     selectBoldFont(cr, 15);
     switch (which) {
         case 1:
@@ -152,7 +107,7 @@ void lowerFrame(cairo_t* cr, int which, Prompt prompt) {
             setColour(cr, palette::white);
             cairo_move_to(cr, 70, 183);
             cairo_show_text(cr, "HOLD");
-            keyPicture(cr, prompt, 'Z', 140, 156);
+            keySocket(cr, 140, 156);
             caption(cr, "LIGHT UP TO BREAK WALLS", 222, palette::light, 14);
             caption(cr, "STEEL: JUMP IT OR GO ROUND", 240, palette::litTrim, 12);
             break;
@@ -162,13 +117,13 @@ void lowerFrame(cairo_t* cr, int which, Prompt prompt) {
             cairo_scale(cr, 0.7, 0.7);
             drawLiftBlock(cr, true);
             cairo_restore(cr);
-            keyPicture(cr, prompt, 'X', 160, 156);
+            keySocket(cr, 160, 156);
             caption(cr, "RIDE THE LIFTS", 222, palette::light, 15);
             caption(cr, "JUMP WHEN THEY RISE", 240, palette::litTrim, 12);
             break;
         case 3:
-            keyPicture(cr, prompt, 'X', 80, 156);
-            keyPicture(cr, prompt, 'X', 136, 156);
+            keySocket(cr, 80, 156);
+            keySocket(cr, 136, 156);
             caption(cr, "JUMP FROM PLATFORM", 222, palette::light, 15);
             caption(cr, "TO PLATFORM", 240, palette::light, 15);
             break;
@@ -178,8 +133,8 @@ void lowerFrame(cairo_t* cr, int which, Prompt prompt) {
             cairo_scale(cr, 0.42, 0.42);
             drawRamBlock(cr, 0, true);
             cairo_restore(cr);
-            keyPicture(cr, prompt, 'Z', 104, 160, 36);
-            keyPicture(cr, prompt, 'X', 180, 160, 36);
+            keySocket(cr, 104, 160, 36);
+            keySocket(cr, 180, 160, 36);
             selectBoldFont(cr, 14);
             setColour(cr, palette::white);
             cairo_move_to(cr, 150, 184);
@@ -199,17 +154,7 @@ cairo_surface_t* drawHintSheet() {
         inCell(cr, (code - 4) * Cell, 0, [code](cairo_t* c) { upperFrame(c, code); });
     }
     for (int which = 1; which <= 4; ++which) {
-        inCell(cr, (which - 1) * Cell, Cell, [which](cairo_t* c) { lowerFrame(c, which, Prompt::Keyboard); });
-    }
-    cairo_destroy(cr);
-    return surface;
-}
-
-cairo_surface_t* drawPadHintSheet() {
-    cairo_surface_t* surface = newSurface(4 * Cell, Cell);
-    cairo_t* cr = cairo_create(surface);
-    for (int which = 1; which <= 4; ++which) {
-        inCell(cr, (which - 1) * Cell, 0, [which](cairo_t* c) { lowerFrame(c, which, Prompt::Pad); });
+        inCell(cr, (which - 1) * Cell, Cell, [which](cairo_t* c) { lowerFrame(c, which); });
     }
     cairo_destroy(cr);
     return surface;

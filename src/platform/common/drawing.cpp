@@ -1,6 +1,8 @@
 // The drawing calls both platforms share: each checks its arguments, notes
 // the call with the platform and draws into the canvas.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/common/canvas.h"
 #include "platform/common/data_files.h"
@@ -124,4 +126,27 @@ int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t
     noteCall(headless::Call::DrawText, -1, x, y, fontSize, 0, colour, text);
     if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
     return 0;
+}
+
+int drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return -1;
+    noteCall(headless::Call::DrawPromptText, -1, x, y, fontSize, 0, colour, text);
+    if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
+    return 0;
+}
+
+namespace {
+
+std::vector<std::uint32_t> keptScreen;
+
+}  // namespace
+
+void keepScreen() {
+    const std::uint32_t* pixels = canvasPixels();
+    keptScreen.assign(pixels, pixels + static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+}
+
+void showKeptScreen() {
+    if (keptScreen.empty() || !drawsPixels()) return;
+    std::copy(keptScreen.begin(), keptScreen.end(), canvasPixels());
 }

@@ -45,13 +45,22 @@ namespace {
 
 struct MovedKeys {
     std::uint8_t source[256];
+    int padSource[32];  // the bit each pad bit reads
     MovedKeys() { reset(); }
     void reset() {
         for (int k = 0; k < 256; ++k) source[k] = static_cast<std::uint8_t>(k);
+        for (int b = 0; b < 32; ++b) padSource[b] = b;
     }
 };
 
 MovedKeys movedKeys;
+
+int bitIndex(int bit) {
+    if (bit <= 0 || (bit & (bit - 1)) != 0) return -1;
+    int index = 0;
+    while ((bit >> index) != 1) ++index;
+    return index;
+}
 
 }  // namespace
 
@@ -64,4 +73,18 @@ void resetMovedKeys() { movedKeys.reset(); }
 
 void applyMovedKeys(const char machine[256], char game[256]) {
     for (int k = 0; k < 256; ++k) game[k] = machine[movedKeys.source[k]];
+}
+
+void movePadBit(int actionBit, int pressedBit) {
+    const int action = bitIndex(actionBit), pressed = bitIndex(pressedBit);
+    if (action < 0 || pressed < 0) return;
+    movedKeys.padSource[action] = pressed;
+}
+
+std::uint32_t applyMovedPadBits(std::uint32_t machine) {
+    std::uint32_t bits = 0;
+    for (int b = 0; b < 32; ++b) {
+        if ((machine >> movedKeys.padSource[b]) & 1u) bits |= 1u << b;
+    }
+    return bits;
 }

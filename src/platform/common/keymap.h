@@ -15,3 +15,7 @@ bool ignoredByAnyInput(int dikCode);
 void moveKey(int action, int pressed);
 void resetMovedKeys();
 void applyMovedKeys(const char machine[256], char game[256]);
+
+// The pad buttons the player moved, likewise: pad bit `action` reads pad bit `pressed`.
+void movePadBit(int actionBit, int pressedBit);
+std::uint32_t applyMovedPadBits(std::uint32_t machine);

@@ -16,6 +16,7 @@
 #include "platform/common/png_codec.h"
 #include "platform/common/sound_file.h"
 #include "platform/common/stoppable_clock.h"
+#include "platform/common/tap_latch.h"
 #include "platform/common/unseen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -34,6 +35,9 @@ struct SoundState {
 struct State {
     std::uint8_t keys[256] = {};
     std::uint32_t padBits = 0;
+    TapLatch taps;                      // set between two frames and gone before the second: still seen by it
+    std::uint8_t unseenKeys[256] = {};  // down since the last reading of the keyboard
+    std::uint32_t unseenPadBits = 0;
     bool lastFromPad = false;
     bool mouseDown = false;
     int millis = 0;
@@ -41,6 +45,8 @@ struct State {
     StoppableClock clock;
     PauseKeyWatch pauseKey;
     bool focused = true;
+    bool fullScreen = false;
+    int windowScale = 100;
     headless::PlayerSettings settings;
     bool startFails = false;
     bool drawTargetFails = false;
@@ -57,6 +63,19 @@ State state;
 
 void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0) {
     noteCall(call, handle, a, b, c, d, 0, nullptr);
+}
+
+void machineKeys(char table[256]) {
+    for (int k = 0; k < 256; ++k) {
+        table[k] = state.keys[k] ? 1 : 0;
+        state.unseenKeys[k] = 0;
+    }
+    state.taps.addKeys(table);
+}
+
+std::uint32_t padSideBits() {
+    state.unseenPadBits = 0;
+    return state.padBits | state.taps.padBits();
 }
 
 SoundState* soundFor(int handle) {
@@ -82,11 +101,21 @@ void setKeyboard(const std::uint8_t keys[256]) {
 }
 void setKey(int dikCode, bool down) {
     std::uint8_t& key = state.keys[dikCode & 0xFF];
-    if (down && key == 0) state.lastFromPad = false;
+    std::uint8_t& unseen = state.unseenKeys[dikCode & 0xFF];
+    if (down && key == 0) {
+        state.lastFromPad = false;
+        unseen = 1;
+    }
+    // Let go before any reading saw it: the next frame still sees it, once.
+    if (!down && key != 0 && unseen != 0) state.taps.noteKey(dikCode & 0xFF);
+    if (!down) unseen = 0;
     key = down ? 1 : 0;
 }
 void setPadBits(std::uint32_t bits) {
     if ((bits & ~state.padBits) != 0) state.lastFromPad = true;
+    state.unseenPadBits |= bits & ~state.padBits;
+    state.taps.notePadBits(state.padBits & ~bits & state.unseenPadBits);
+    state.unseenPadBits &= bits;
     state.padBits = bits;
 }
 void setMouseButton(bool down) { state.mouseDown = down; }
@@ -96,7 +125,12 @@ void failStart(bool fail) { state.startFails = fail; }
 void failDrawTarget(bool fail) { state.drawTargetFails = fail; }
 void requestQuit(bool quit) { state.quitRequested = quit; }
 void setWindowFocus(bool focused) { state.focused = focused; }
-PlayerSettings playerSettings() { return state.settings; }
+PlayerSettings playerSettings() {
+    PlayerSettings settings = state.settings;
+    settings.fullScreen = state.fullScreen;
+    settings.windowScale = state.windowScale;
+    return settings;
+}
 bool paused() { return state.clock.stopped(); }
 void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
 void checkPictureSizes(bool check) { state.checkPictureSizes = check; }
@@ -136,7 +170,11 @@ int presentFrame() {
     logCall(headless::Call::Present, -1);
     return 0;
 }
-int processMessages() { return state.quitRequested ? -1 : 0; }
+// The frame is over: what the test sets from here on belongs to the next one.
+int processMessages() {
+    state.taps.clear();
+    return state.quitRequested ? -1 : 0;
+}
 
 void setVolumes(int musicPercent, int effectsPercent) {
     state.settings.musicPercent = musicPercent;
@@ -144,6 +182,16 @@ void setVolumes(int musicPercent, int effectsPercent) {
 }
 void setPacing(bool vsync) { state.settings.vsync = vsync; }
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
+void mapPadButton(int actionBit, int pressedBit) { movePadBit(actionBit, pressedBit); }
+void resetKeyMapping() { resetMovedKeys(); }
+int readMachineKeyboard(char table[256]) {
+    machineKeys(table);
+    return 0;
+}
+std::uint32_t readPadButtons() { return padSideBits(); }
+void setFullScreen(bool full) { state.fullScreen = full; }
+bool isFullScreen() { return state.fullScreen; }
+void setWindowScale(int scalePercent) { state.windowScale = scalePercent; }
 
 int readKeyboard(char table[256]) {
     if (fedinput::active()) {
@@ -151,7 +199,7 @@ int readKeyboard(char table[256]) {
         return 0;
     }
     char machine[256];
-    for (int k = 0; k < 256; ++k) machine[k] = state.keys[k] ? 1 : 0;
+    machineKeys(machine);
     applyMovedKeys(machine, table);
     return 0;
 }
@@ -159,14 +207,17 @@ int readPad(int) {
     if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyboard(table);
-    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | state.padBits);
+    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) |
+                            applyMovedPadBits(padSideBits()));
 }
 int anyInputDown() {
     if (fedinput::active()) return fedinput::anyInput() ? 1 : 0;
+    char machine[256];
+    machineKeys(machine);
     for (int k = 0; k < 256; ++k) {
-        if (state.keys[k] && !ignoredByAnyInput(k)) return 1;
+        if (machine[k] != 0 && !ignoredByAnyInput(k)) return 1;
     }
-    return (state.padBits != 0 || state.mouseDown) ? 1 : 0;
+    return (padSideBits() != 0 || state.mouseDown) ? 1 : 0;
 }
 int lastInputFromPad() { return (fedinput::active() ? fedinput::fromPad() : state.lastFromPad) ? 1 : 0; }
 int nowMillis() { return fedinput::active() ? fedinput::millis() : state.clock.read(state.millis); }
@@ -174,7 +225,11 @@ int nowMillis() { return fedinput::active() ? fedinput::millis() : state.clock.r
 void feedRecordedFrame(const std::uint8_t keys[256], std::uint32_t padBits, int mouse, int millis) {
     fedinput::feed(keys, padBits, mouse != 0, millis);
 }
-int pauseRequested() { return pauseAsk(state.pauseKey.pressed(state.keys[DikPause] != 0), state.focused); }
+int pauseRequested() {
+    char machine[256];
+    machineKeys(machine);
+    return pauseAsk(state.pauseKey.pressed(machine[DikPause] != 0), state.focused);
+}
 void setPaused(bool paused) {
     if (paused) {
         state.clock.stop(state.millis);

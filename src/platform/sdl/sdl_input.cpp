@@ -5,6 +5,7 @@
 #include "platform/common/keymap.h"
 #include "platform/common/pad_map.h"
 #include "platform/common/scancode_map.h"
+#include "platform/common/tap_latch.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -13,6 +14,8 @@ namespace {
 SDL_GameController* controller = nullptr;
 SDL_JoystickID controllerId = -1;
 bool lastFromPad = false;
+TapLatch keyTaps;
+bool buttonTapped[SDL_CONTROLLER_BUTTON_MAX] = {};
 
 void openController(int deviceIndex) {
     if (controller != nullptr || !SDL_IsGameController(deviceIndex)) return;
@@ -30,7 +33,16 @@ void closeController() {
     controllerId = -1;
 }
 
-bool button(SDL_GameControllerButton which) { return SDL_GameControllerGetButton(controller, which) != 0; }
+// Down now, or pressed since the last frame and already let go.
+bool button(SDL_GameControllerButton which) {
+    return SDL_GameControllerGetButton(controller, which) != 0 || buttonTapped[which];
+}
+
+void notePress(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) keyTaps.noteKey(directInputCode(event.key.keysym.scancode));
+    const bool padButton = event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId;
+    if (padButton && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) buttonTapped[event.cbutton.button] = true;
+}
 
 std::uint32_t controllerBits() {
     if (controller == nullptr) return 0;
@@ -76,6 +88,7 @@ void readMachineKeys(char table[256]) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     keyTableFromSdlState(keys, count, table);
+    keyTaps.addKeys(table);
 }
 
 // The keys as the game sees them, after the player's own key settings.
@@ -100,7 +113,13 @@ void stopInput() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void forgetTaps() {
+    keyTaps.clear();
+    for (bool& tapped : buttonTapped) tapped = false;
+}
+
 void handleInputEvent(const SDL_Event& event) {
+    notePress(event);
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_M) toggleMute();
     noteDevice(event);
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
@@ -120,6 +139,15 @@ bool pauseKeyDown() {
 }  // namespace sdlplatform
 
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
+void mapPadButton(int actionBit, int pressedBit) { movePadBit(actionBit, pressedBit); }
+void resetKeyMapping() { resetMovedKeys(); }
+
+int readMachineKeyboard(char table[256]) {
+    readMachineKeys(table);
+    return 0;
+}
+
+std::uint32_t readPadButtons() { return controllerBits(); }
 
 int readKeyboard(char table[256]) {
     if (fedinput::active()) {
@@ -136,7 +164,8 @@ int readPad(int) {
     if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyTable(table);
-    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) | controllerBits());
+    return static_cast<int>(padBitsFromKeyboard(reinterpret_cast<const std::uint8_t*>(table)) |
+                            applyMovedPadBits(controllerBits()));
 }
 
 int lastInputFromPad() { return (fedinput::active() ? fedinput::fromPad() : lastFromPad) ? 1 : 0; }

@@ -22,6 +22,7 @@ void waitForFrameSlot();  // returns when the next frame may be shown
 void startInput();
 void stopInput();
 void handleInputEvent(const SDL_Event& event);
+void forgetTaps();    // before the events between two frames are heard
 bool pauseKeyDown();  // P, or Start on the pad
 
 // Sound (sdl_audio.cpp).

@@ -47,6 +47,7 @@ struct WindowState {
     PauseKeyWatch pauseKey;
     bool focused = true;
     std::uint64_t seed = 1;  // the game's random seed, taken from the clocks at start-up
+    int windowScale = 100;   // percent of 1280 x 720 for the window
 };
 
 WindowState state;
@@ -145,8 +146,9 @@ bool openWindow() {
     sdlplatform::chooseDisplaySystem();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!showsOnAScreen()) return false;
-    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                    ScreenHeight, sdlplatform::windowFlags(state.windowed));
+    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    ScreenWidth * state.windowScale / 100, ScreenHeight * state.windowScale / 100,
+                                    sdlplatform::windowFlags(state.windowed));
     if (state.window == nullptr) return false;
     sdlplatform::watchForDisplayLoss(state.window);
     SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
@@ -273,7 +275,10 @@ void switchFullScreen() {
     const bool full = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
     canvasLeavesSurface();
-    if (full) SDL_SetWindowResizable(state.window, SDL_TRUE);
+    if (full) {
+        SDL_SetWindowResizable(state.window, SDL_TRUE);
+        SDL_SetWindowSize(state.window, ScreenWidth * state.windowScale / 100, ScreenHeight * state.windowScale / 100);
+    }
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 
@@ -317,7 +322,34 @@ int setWindowTitle(const char* text) {
     if (state.window != nullptr) SDL_SetWindowTitle(state.window, state.title.c_str());
     return 0;
 }
-void setPacing(bool vsync) { state.preferVsync = vsync; }
+// Taken at once when the window is open: the renderer can follow the display or stop following it.
+void setPacing(bool vsync) {
+    state.preferVsync = vsync;
+    if (state.renderer == nullptr) return;
+    const bool wanted = vsync && displayRunsAt60Hz();
+    if (SDL_RenderSetVSync(state.renderer, wanted ? 1 : 0) == 0) state.vsync = wanted;
+}
+
+void setFullScreen(bool full) {
+    if (state.window == nullptr) {
+        state.windowed = !full;
+        return;
+    }
+    if (isFullScreen() != full) switchFullScreen();
+}
+
+bool isFullScreen() {
+    if (state.window == nullptr) return !state.windowed;
+    return (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// A window keeps the game's shape; full screen keeps the size for when the window comes back.
+void setWindowScale(int scalePercent) {
+    state.windowScale = scalePercent;
+    if (state.window == nullptr || isFullScreen()) return;
+    SDL_SetWindowSize(state.window, ScreenWidth * scalePercent / 100, ScreenHeight * scalePercent / 100);
+    canvasLeavesSurface();
+}
 
 int startPlatform() {
     SDL_SetMainReady();
@@ -378,6 +410,7 @@ int presentFrame() {
 }
 
 int processMessages() {
+    sdlplatform::forgetTaps();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) state.quit = true;

@@ -1,0 +1,173 @@
+// The options screen, reached with the keyboard alone from the pause menu and with a pad alone
+// from the title: each change takes effect at once and is in settings.ini the moment it is made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/player_settings.h"
+#include "app/settings_notice.h"
+#include "app/shell_fixture.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "sim_options.h"
+#include "sim_session.h"
+
+namespace {
+
+constexpr int DikDownArrow = 0xD0, DikLeftArrow = 0xCB, DikEnterKey = 0x1C, DikC = 0x2E, DikX = 0x2D;
+constexpr int DikGame_C = 0x2E;
+constexpr std::uint32_t PadDown = 0x1, PadRight = 0x4, PadSouth = 0x20, PadEast = 0x40, PadNorth = 0x80,
+                        PadBack = 0x400;
+constexpr int JumpRow = 7;  // music, effects, screen, window size, pacing, hint cards, prompts, then jump
+
+class OptionsScreenTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        resetSettingsNotice();
+        std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
+    }
+
+    void startWithSettings() {
+        ASSERT_EQ(startSimGame(options_), StartRunning);
+        applyPlayerSettings(loadPlayerSettings("settings.ini"));
+    }
+
+    std::string settingsText() {
+        const std::vector<std::uint8_t> bytes = readBytes("settings.ini");
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    void frame() { ASSERT_TRUE(runOneFrame()); }
+
+    // A key or pad button pressed and let go between two frames, the frame that sees it and
+    // one more: two taps in two frames in a row would read as one key held down.
+    void tapKey(int key) {
+        headless::setKey(key, true);
+        headless::setKey(key, false);
+        frame();
+        frame();
+    }
+    void tapPad(std::uint32_t bit) {
+        headless::setPadBits(bit);
+        headless::setPadBits(0);
+        frame();
+        frame();
+    }
+
+    bool drewText(const std::string& wanted) {
+        for (const headless::LogEntry& entry : headless::log()) {
+            const bool text = entry.call == headless::Call::DrawText || entry.call == headless::Call::DrawPromptText;
+            if (text && entry.text.find(wanted) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    SimOptions options_;
+};
+
+TEST_F(OptionsScreenTest, KeyboardAloneSetsTheMusicAndMovesJumpFromThePauseMenu) {
+    options_.start = StartChoice{SceneMugen, 0};
+    startWithSettings();
+    for (int i = 0; i < 60; ++i) frame();
+    tapKey(DikPause);
+    tapKey(DikDownArrow);
+    tapKey(DikDownArrow);
+    headless::clearLog();
+    tapKey(DikEnterKey);
+    EXPECT_TRUE(drewText("OPTIONS"));
+
+    tapKey(DikLeftArrow);
+    EXPECT_EQ(headless::playerSettings().musicPercent, 90) << "heard at once";
+    EXPECT_NE(settingsText().find("\nmusic_volume = 90\n"), std::string::npos) << settingsText();
+
+    for (int row = 0; row < JumpRow; ++row) tapKey(DikDownArrow);
+    headless::clearLog();
+    tapKey(DikEnterKey);
+    EXPECT_TRUE(drewText("press a key"));
+    tapKey(DikC);
+    EXPECT_NE(settingsText().find("\nkey_jump = C\n"), std::string::npos) << settingsText();
+    headless::clearLog();
+    frame();
+    EXPECT_TRUE(drewText("also LIGHT") == false);
+    headless::setKey(DikGame_C, true);
+    char table[256];
+    readKeyboard(table);
+    EXPECT_EQ(table[DikX], 1) << "the game's jump key now reads C";
+    headless::setKey(DikGame_C, false);
+
+    // Light onto C as well: both rows say so.
+    tapKey(DikDownArrow);
+    tapKey(DikEnterKey);
+    tapKey(DikC);
+    headless::clearLog();
+    frame();
+    EXPECT_TRUE(drewText("also JUMP"));
+    EXPECT_TRUE(drewText("also LIGHT"));
+
+    tapKey(DikEscape);
+    tapKey(DikEscape);
+    EXPECT_FALSE(headless::paused()) << "back in the game, which is still running";
+}
+
+TEST_F(OptionsScreenTest, APadAloneOpensTheOptionsOnTheTitleAndMovesJump) {
+    startWithSettings();
+    for (int i = 0; i < 400 && title.menuAlpha != 255; ++i) frame();
+    ASSERT_EQ(title.menuAlpha, 255);
+    headless::clearLog();
+    tapPad(PadBack);
+    EXPECT_TRUE(drewText("OPTIONS"));
+    EXPECT_FALSE(headless::paused()) << "the title's music plays on while its options are open";
+
+    for (int row = 0; row < JumpRow; ++row) tapPad(PadDown);
+    tapPad(PadRight);
+    headless::clearLog();
+    tapPad(PadSouth);
+    EXPECT_TRUE(drewText("press a button"));
+    tapPad(PadNorth);
+    EXPECT_NE(settingsText().find("\npad_jump = North\n"), std::string::npos) << settingsText();
+    headless::setPadBits(PadNorth);
+    EXPECT_EQ(readPad(PadKey1) & 0x20, 0x20) << "the north face button jumps now";
+    headless::setPadBits(0);
+
+    tapPad(PadEast);
+    frame();
+    const int selection = title.menuSelection;
+    tapPad(PadDown);
+    EXPECT_NE(title.menuSelection, selection) << "back on the title, which listens again";
+}
+
+TEST_F(OptionsScreenTest, AChangeKeepsWhatThePlayerWroteIntoTheFileMeanwhile) {
+    options_.start = StartChoice{SceneMugen, 0};
+    startWithSettings();
+    {
+        std::ofstream edited("settings.ini", std::ios::trunc);
+        edited << "# my own notes\neffects_volume = 30\nshader = crt\n";
+    }
+    ASSERT_TRUE(changePlayerSettings([](Settings& s) { s.musicVolume = 70; }));
+    const std::string text = settingsText();
+    EXPECT_NE(text.find("\nmusic_volume = 70\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\neffects_volume = 30\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nshader = crt\n"), std::string::npos) << text;
+    EXPECT_EQ(headless::playerSettings().effectsPercent, 30);
+}
+
+TEST_F(OptionsScreenTest, AMalformedLineIsShownOnceOnTheTitle) {
+    {
+        std::ofstream file("settings.ini");
+        file << "music_volume = loud\n";
+    }
+    startWithSettings();
+    int framesShown = 0;
+    for (int i = 0; i < 1200; ++i) {
+        headless::clearLog();
+        frame();
+        framesShown += drewText("settings.ini line 1");
+    }
+    EXPECT_EQ(framesShown, 600) << "shown for ten seconds, once";
+    EXPECT_EQ(playerSettings().musicVolume, 100) << "the default for that setting";
+}
+
+}  // namespace
