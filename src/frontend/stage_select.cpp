@@ -20,6 +20,7 @@ constexpr int StartTimeAttack = 2;
 constexpr int PlateLeft = 984;
 constexpr int PlateTop = 438;
 constexpr int PlateRight = 1164;
+constexpr int PlateRightWithBests = 1256;  // room for the stages' records beside their labels
 constexpr int PlateBottom = 628;
 constexpr int PlateShade[3] = {14, 18, 44};
 constexpr int PlateEdge[3] = {90, 110, 190};
@@ -32,10 +33,13 @@ constexpr int BestFontSize = 18;
 constexpr int BestX = 1160;
 constexpr int BestDrop = 6;  // lines the smaller figures up with the label's
 
+int stageBest(int stage) { return saveData.bestTimes[bestTimeSlot(stage, scene.dark)]; }
+bool hasBest(int best) { return best > 0 && best < NoTimeYet; }
+
 // The stage's record in the chosen variant, beside its label; nothing before there is one.
 void drawStageBest(int stage, std::uint32_t colour) {
-    const int best = saveData.bestTimes[(scene.dark ? 3 : 0) + stage - 1];
-    if (best >= NoTimeYet || best < 0) return;
+    const int best = stageBest(stage);
+    if (!hasBest(best)) return;
     setFontSize(BestFontSize);
     drawTextF(BestX, stageLabelY[stage - 1] + BestDrop, colour, "%d:%02d:%02d", best / 6000, best % 6000 / 100,
               best % 100);
@@ -50,8 +54,11 @@ void dimTimeAttackHighlight() {
 std::uint32_t colourOf(const int (&shade)[3]) { return makeColor(shade[0], shade[1], shade[2]); }
 
 void drawStagePlate() {
-    drawBox(PlateLeft, PlateTop, PlateRight, PlateBottom, colourOf(PlateShade), Fill::Solid);
-    drawBox(PlateLeft, PlateTop, PlateRight, PlateBottom, colourOf(PlateEdge), Fill::Outline);
+    bool anyBest = false;
+    for (int stage = 1; stage <= StageCount; ++stage) anyBest = anyBest || hasBest(stageBest(stage));
+    const int right = anyBest ? PlateRightWithBests : PlateRight;
+    drawBox(PlateLeft, PlateTop, right, PlateBottom, colourOf(PlateShade), Fill::Solid);
+    drawBox(PlateLeft, PlateTop, right, PlateBottom, colourOf(PlateEdge), Fill::Outline);
 }
 
 void drawStageList() {

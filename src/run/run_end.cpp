@@ -86,6 +86,8 @@ constexpr int PromptCentreY = 380, PromptSize = 22;
 
 void drawRunEndPrompt(const FrameInput& input) {
     if (run.bannerAlpha != FullAlpha || scene.next == SceneTitle) return;
+    // The race's result fills this place, and its own prompt names the retry key and "other keys".
+    if (raceShown()) return;
     static const PromptItem items[] = {{PromptKey::Confirm, "back to the title"}};
     const bool pad = input.promptsShowPad();
     const int width = promptLineWidth(items, 1, *input.prompts, pad, PromptSize);
