@@ -8,11 +8,15 @@
 
 namespace {
 
-constexpr int NoticeFrames = 1200;  // twenty seconds at 60 frames a second: the credits and the title
+constexpr int NoticeFrames = 1200;     // twenty seconds at 60 frames a second: the credits and the title
+constexpr int SaveFailedFrames = 300;  // a failed save is told over a run's end or the title, for five seconds
 constexpr int NoticeBandHeight = 30;
 constexpr int NoticeBottomMargin = 26;
 
-std::string noticeText(const SaveSession& session) { return "Records cannot be kept: " + session.unkeptReason; }
+std::string noticeText(const SaveSession& session) {
+    if (session.inMemory) return "Records cannot be kept: " + session.unkeptReason;
+    return "Records not saved: " + session.unkeptReason + "; they are kept until the next save";
+}
 
 }  // namespace
 
@@ -26,9 +30,16 @@ void keepRecordsInMemory(const std::string& why) {
         why.c_str());
 }
 
+void tellSaveFailed(SaveSession& session, const std::string& why) {
+    if (session.inMemory) return;
+    session.unkeptReason = why;
+    session.noticeFrames = 0;
+}
+
 void drawRecordsNotice() {
     SaveSession& session = saveSession;
-    if (!session.inMemory || session.noticeFrames >= NoticeFrames) return;
+    const int shownFrames = session.inMemory ? NoticeFrames : SaveFailedFrames;
+    if (session.unkeptReason.empty() || session.noticeFrames >= shownFrames) return;
     ++session.noticeFrames;
     const std::string text = noticeText(session);
     // On a dark band of its own, readable over the lit town.

@@ -5,8 +5,14 @@
 
 #include <string>
 
+struct SaveSession;
+
 // why: the folder tried and the reason it could not be used.
 void keepRecordsInMemory(const std::string& why);
+
+// A save that failed (a full disk, a folder turned read-only): told on screen
+// for a few seconds, as stderr has already been told. why: the file and the reason.
+void tellSaveFailed(SaveSession& session, const std::string& why);
 
 // Once a frame, over whatever the scene drew: the notice, for its first few seconds.
 void drawRecordsNotice();

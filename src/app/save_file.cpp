@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records_notice.h"
 #include "app/replay_header.h"
 #include "platform/file_store.h"
 
@@ -92,6 +93,7 @@ bool writeSaveBytes(SaveSession& session, const std::string& path, const std::ui
         session.toldCannotSave = true;
         std::fprintf(stderr, "prismdash: cannot save the records to %s (%s; %s); they are kept until the next save\n",
                      path.c_str(), replaceProblem.c_str(), rewriteProblem.c_str());
+        tellSaveFailed(session, path + " (" + replaceProblem + ")");
     }
     return false;
 }

@@ -155,6 +155,31 @@ TEST_F(UnkeptRecordsTest, RecordsStayInMemoryAndNothingIsWrittenHere) {
     EXPECT_TRUE(left.empty()) << "written into the working directory: " << left.front();
 }
 
+// Nothing can be made beside save.ini and there is none to rewrite: the
+// records wait in memory, and the player sees why for a few seconds.
+TEST_F(RunRecorderTest, AFailedSaveIsToldOnScreenAndPassesAfterAFewSeconds) {
+    std::filesystem::create_directory("save.ini.tmp");
+    testing::internal::CaptureStderr();
+    startRun(SceneMugen, 0, false);
+    playRunThatFalls();
+    writeSaveFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("prismdash: cannot save the records to save.ini (save.ini.tmp: "), std::string::npos) << said;
+    const auto noticeDrawn = [] {
+        headless::clearLog();
+        drawRecordsNotice();
+        for (const headless::LogEntry& entry : headless::log()) {
+            if (entry.call == headless::Call::DrawText) return entry.text;
+        }
+        return std::string();
+    };
+    const std::string shown = noticeDrawn();
+    EXPECT_EQ(shown.rfind("Records not saved: save.ini (save.ini.tmp: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("they are kept until the next save"), std::string::npos) << shown;
+    for (int frame = 1; frame < 300; ++frame) drawRecordsNotice();
+    EXPECT_EQ(noticeDrawn(), "") << "gone after five seconds";
+}
+
 // The second run starts from a random state and a runner the first one left behind.
 TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
     startRun(SceneMugen, 0, true);

@@ -102,6 +102,8 @@ ChildResult raiseRecordInChild() {
         loadSave(session, data);
         data.bestRange[0] = NewRange;
         const bool saved = storeSave(session, data);
+        // A save that failed has its notice waiting for the screen.
+        if (!saved && session.unkeptReason.find("game/save.ini (") != 0) _exit(4);
         return saved && data.bestRange[0] == NewRange;
     });
 }
