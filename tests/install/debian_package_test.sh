@@ -44,6 +44,7 @@ done
 
 dpkg-deb -x "$package" "$work/x" || fail "dpkg-deb -x failed"
 for file in usr/games/prismdash usr/games/prismdash-windowed usr/share/prismdash/data/image/title/credit.png \
+            usr/share/prismdash/data/ghosts/timeattack1.replay \
             usr/share/applications/io.github.prismdash.Prismdash.desktop \
             usr/share/metainfo/io.github.prismdash.Prismdash.metainfo.xml usr/share/man/man6/prismdash.6.gz \
             usr/share/icons/hicolor/256x256/apps/io.github.prismdash.Prismdash.png \

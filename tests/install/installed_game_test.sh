@@ -35,6 +35,7 @@ DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 installed="$root$prefix"
 for file in bin/prismdash bin/prismdash-windowed share/prismdash/data/image/title/credit.png \
             share/prismdash/data/se/jump1.wav share/prismdash/data/bgm/TitleSong.mp3 \
+            share/prismdash/data/ghosts/timeattack1.replay \
             share/applications/io.github.prismdash.Prismdash.desktop \
             share/metainfo/io.github.prismdash.Prismdash.metainfo.xml share/man/man6/prismdash.6.gz \
             share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/io.github.prismdash.Prismdash.png \
