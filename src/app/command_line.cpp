@@ -69,7 +69,8 @@ std::string usageText(const std::string& program) {
     return "usage: " + program + " [--windowed | --fullscreen] [--replay FILE] [--ghost WHICH] [--help] [--version]\n" +
            "  --windowed     play in a window that can be resized\n"
            "  --fullscreen   play on the whole screen (Alt+Enter or F11 switches while playing)\n"
-           "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses\n"
+           "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses;\n"
+           "                 at a TIME ATTACK run's end, R races it as your ghost\n"
            "  --ghost WHICH  the ghost TIME ATTACK races: best (your best run, the default), target\n"
            "                 (the run shipped with the game), none, or a replay FILE of that stage\n"
            "  --help         print this help and exit\n"

@@ -18,8 +18,6 @@ namespace {
 constexpr int ColourDepth = 16;
 constexpr int RefreshRate = 60;
 constexpr int WindowIconId = 103;
-// What a frame under the closing curtain may spend on the next run's ghost.
-constexpr double GhostSliceMillis = 6.0;
 
 void configurePlatform(int windowed) {
     setGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth, RefreshRate);
@@ -69,6 +67,8 @@ bool playGameFrame(RunOwner owner) {
         saveRecordsOnceSettled();
         drawRetryPrompt();
         tendGhost(GhostSliceMillis);
+    } else if (scene.current == SceneTimeAttack) {
+        drawRetryPrompt(PromptFor::WatchedRun);
     }
     presentFrame();
     return processMessages() == 0;

@@ -34,6 +34,8 @@ void setTargetGhostFolder(const std::string& folder);
 // known (the stage list's cursor, a run's result that a retry would play again,
 // the curtain closing over one), plays a slice of its ghost within budgetMillis.
 void tendGhost(double budgetMillis);
+// What a frame under the closing curtain or on a run's result may spend on the next run's ghost.
+constexpr double GhostSliceMillis = 6.0;
 // Behind the closed curtain, after the run reset: plays what is left of the
 // ghost and hands the run its ghost and the best run's splits.
 void startRace();

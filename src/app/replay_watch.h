@@ -3,6 +3,10 @@
 // recording holds for it; Escape leaves, P pauses, and the program ends by
 // itself after the run's last frame. Nothing is recorded and save.ini is left
 // as it was: the run is not the player's.
+// A TIME ATTACK run is shown raced against the player's best (splits, ghost),
+// and its result waits for the player: the retry key starts a run of the
+// player's own on that stage with the watched run as its ghost (from there the
+// game is the player's, recorded and saved as ever); any other key leaves.
 #pragma once
 
 #include <string>

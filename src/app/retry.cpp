@@ -16,6 +16,7 @@ constexpr int PromptTop = 600;
 
 struct Retry {
     int key = DefaultRetryKey;
+    char keyName[24] = "R";
     char prompt[48] = "R or Back: retry";
     bool pending = false;
     bool wasDown = true;  // a key held when the program starts is not a press
@@ -46,6 +47,7 @@ bool wentDown(bool down) {
 
 void setRetryKey(int dikCode, const char* name) {
     retry.key = dikCode;
+    std::snprintf(retry.keyName, sizeof retry.keyName, "%.20s", name);
     std::snprintf(retry.prompt, sizeof retry.prompt, "%.20s or Back: retry", name);
 }
 
@@ -77,10 +79,14 @@ bool retryFromPause() {
     return wentDown(down) && inRun();
 }
 
-void drawRetryPrompt() {
+void drawRetryPrompt(PromptFor whose) {
     if (!raceShown() || !inRun() || !run.ended || run.bannerAlpha == 0 || !curtainStill() || retry.pending) return;
-    char text[96];
-    std::snprintf(text, sizeof text, "%s      other keys: title", retry.prompt);
+    char text[128];
+    if (whose == PromptFor::WatchedRun) {
+        std::snprintf(text, sizeof text, "%.20s or Back: race this run      other keys: leave", retry.keyName);
+    } else {
+        std::snprintf(text, sizeof text, "%s      other keys: title", retry.prompt);
+    }
     setBlend(BlendAlpha, run.bannerAlpha);
     setFontSize(PromptSize);
     drawText((ScreenWidth - textWidth(text)) / 2, PromptTop, text, makeColor(220, 220, 230), makeColor(0, 0, 0));
@@ -97,5 +103,6 @@ void resetRetry() {
     retry = Retry{};
     retry.key = kept.key;
     retry.runs = kept.runs;
+    std::snprintf(retry.keyName, sizeof retry.keyName, "%s", kept.keyName);
     std::snprintf(retry.prompt, sizeof retry.prompt, "%s", kept.prompt);
 }

@@ -30,7 +30,10 @@ FrameInput takeRetryKey(FrameInput input);
 bool retryFromPause();
 
 // On a run's end, once its result shows: the retry key and where the other keys lead.
-void drawRetryPrompt();
+// A watched replay's run is raced by the key (its replay as the ghost), and the
+// other keys leave the program.
+enum class PromptFor { PlayersRun, WatchedRun };
+void drawRetryPrompt(PromptFor whose = PromptFor::PlayersRun);
 
 // Counts the run resets since the program started, retries included, so that
 // a run that follows a run without the title between them is still a new one.
