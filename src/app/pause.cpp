@@ -53,7 +53,7 @@ bool pauseAllowed() {
 bool inRun() { return scene.current == SceneMugen || scene.current == SceneTimeAttack; }
 
 bool entryAvailable(int entry) {
-    if (entry == static_cast<int>(Entry::Retry)) return inRun();
+    if (entry == static_cast<int>(Entry::Retry)) return inRun() && retryAllowed();
     if (entry == static_cast<int>(Entry::QuitToTitle)) return inRun();
     return true;
 }

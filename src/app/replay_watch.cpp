@@ -19,6 +19,8 @@
 #include "shared/save_data.h"
 
 void startRecordedRun(const replay::Header& header) {
+    // Retrying would start a run of its own under the recording's keys.
+    allowRetry(false);
     gameRandom.state = header.seed;
     scene.dark = header.dark;
     // Straight to the run: the credits fade is skipped, and with it the asset loading.

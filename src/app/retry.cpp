@@ -20,6 +20,7 @@ struct Retry {
     char prompt[48] = "R or Back: retry";
     bool pending = false;
     bool wasDown = true;  // a key held when the program starts is not a press
+    bool allowed = true;
     int runs = 0;
 };
 
@@ -55,8 +56,12 @@ const char* retryPrompt() { return retry.prompt; }
 
 int retryKey() { return retry.key; }
 
+void allowRetry(bool allowed) { retry.allowed = allowed; }
+
+bool retryAllowed() { return retry.allowed; }
+
 bool requestRetry() {
-    if (!inRun() || !curtainStill() || retry.pending) return false;
+    if (!retry.allowed || !inRun() || !curtainStill() || retry.pending) return false;
     retry.pending = true;
     return true;
 }

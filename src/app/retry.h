@@ -15,6 +15,11 @@ int retryKey();
 // "R or Back: retry", for the prompts.
 const char* retryPrompt();
 
+// A watched replay's run is not the player's to retry: its frames are the
+// recording's. startUp allows retries again.
+void allowRetry(bool allowed);
+bool retryAllowed();
+
 // Starts the run under way again. Does nothing (false) outside a run, while
 // the curtain moves or when a retry is already on its way.
 bool requestRetry();
@@ -40,6 +45,6 @@ void drawRetryPrompt(PromptFor whose = PromptFor::PlayersRun);
 int runsStarted();
 void noteRunStarted();
 
-// Forgets a pending retry and the key's last state, for the program's start;
+// Forgets a pending retry and the key's last state and allows retries, for the program's start;
 // the count of runs goes on.
 void resetRetry();

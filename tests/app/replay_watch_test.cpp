@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/game_state.h"
 #include "app/replay_header.h"
+#include "app/retry.h"
 #include "app/shell_fixture.h"
 #include "sim_fork.h"
 #include "sim_session.h"
@@ -111,6 +112,29 @@ TEST_F(ReplayWatchTest, EscapeLeavesAndAPauseHoldsTheRun) {
     headless::setKey(0x01, true);
     EXPECT_FALSE(watch(file, cursor, frame));
     EXPECT_EQ(frame, 202) << "Escape ends the program in the frame it goes down";
+}
+
+TEST_F(ReplayWatchTest, TheRetryKeyInThePauseMenuLeavesTheWatchedRunAsRecorded) {
+    const replay::ReplayFile file = parsed(SwappedKeysRun);
+    const std::vector<std::string> expected = headlessPlayerLines(file);
+    startWatching(file);
+    replay::RuleCursor cursor(file.rules);
+    int frame = 1;
+    while (frame <= 150) ASSERT_TRUE(watch(file, cursor, frame));
+    const auto pressFor = [&](int dik, int frames) {
+        headless::setKey(dik, true);
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(watch(file, cursor, frame));
+        headless::setKey(dik, false);
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(watch(file, cursor, frame));
+    };
+    pressFor(0x19, 3);  // P opens the pause menu
+    ASSERT_TRUE(headless::paused());
+    pressFor(DefaultRetryKey, 3);
+    EXPECT_FALSE(retryPending());
+    EXPECT_FALSE(requestRetry()) << "a watched run is the recording's, not the player's to retry";
+    pressFor(0x19, 3);
+    while (frame <= 200) ASSERT_TRUE(watch(file, cursor, frame));
+    EXPECT_EQ(gameStateLine(200), expected[199]);
 }
 
 // A watched MUGEN run beats the empty records, yet save.ini and replays/ are the player's.
