@@ -67,7 +67,8 @@ listed=$(dpkg -L prismdash prismdash-data | sort -u)
 status=0
 (
   set +e
-  /usr/games/prismdash --help | grep -q '^usage: prismdash ' || fail "prismdash --help does not say how to start it"
+  help=$(/usr/games/prismdash --help)
+  [[ "$help" == "usage: prismdash "* ]] || fail "prismdash --help does not say how to start it: $help"
   desktop-file-validate /usr/share/applications/io.github.prismdash.Prismdash.desktop || fail "desktop-file-validate"
   appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.prismdash.Prismdash.metainfo.xml >&2 ||
     fail "appstreamcli validate --pedantic"
@@ -84,7 +85,7 @@ status=0
 sudo_if_needed apt-get -o DPkg::Lock::Timeout=900 purge -y prismdash prismdash-data >"$out/purge.log" 2>&1 ||
   fail "apt-get purge failed: $(tail -n 10 "$out/purge.log")"
 left=$(while IFS= read -r path; do
-  [ -f "$path" ] || [ -L "$path" ] && echo "$path"
+  if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done <<<"$listed")
 [ -z "$left" ] || fail "left after the purge: $left"
 [ ! -e /usr/share/prismdash ] || fail "/usr/share/prismdash is left after the purge"
