@@ -94,7 +94,7 @@ void startLitMugenRun() {
     startUp(1);
     loadAllAssets();
     title.creditsDone = true;
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     headless::setKey(DikZ, true);
     for (int frame = 0; frame < WarmUpFrames; ++frame) playFrame();
     runner.red = runner.green = runner.blue = 150.0f;

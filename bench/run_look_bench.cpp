@@ -25,7 +25,7 @@ void startLitRun(bool dark) {
     runner.light = 600.0f;
     runner.red = runner.green = runner.blue = 150.0f;
     scene.dark = dark;
-    scene.current = scene.next = SceneMugen;
+    scene.current = scene.next = Scene::Mugen;
     for (Spark& spark : effects.sparks) spark = Spark{};
     for (Streak& streak : effects.streaks) streak = Streak{};
     for (StreakTrail& trail : effects.streakTrails) trail = StreakTrail{};

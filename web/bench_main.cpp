@@ -90,7 +90,7 @@ int main() {
     }
     loadAllAssets();
     title.creditsDone = true;
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     bench.costs.reserve(MeasuredFrames);
     emscripten_set_main_loop(step, 0, false);
     return 0;

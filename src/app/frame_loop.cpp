@@ -15,15 +15,13 @@
 
 namespace {
 
-constexpr int ColourDepth = 16;
-constexpr int RefreshRate = 60;
-constexpr int WindowIconId = 103;
 
-void configurePlatform(int windowed) {
-    setGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth, RefreshRate);
+bool configurePlatform(int windowed) {
+    if (!setGraphicsMode(ScreenWidth, ScreenHeight)) return false;
     setWindowed(windowed);
     setWindowIcon(WindowIconId);
     setWindowTitle("Prism_Dash");
+    return true;
 }
 
 }  // namespace
@@ -31,8 +29,7 @@ void configurePlatform(int windowed) {
 int startUp(int windowed) {
     resetPause();
     resetRetry();
-    configurePlatform(windowed);
-    if (startPlatform() == -1) return StartFailed;
+    if (!configurePlatform(windowed) || startPlatform() == -1) return StartFailed;
     if (setDrawTarget(BackBuffer) != 0) return StartFailed;
     gameInit();
     return processMessages() != 0 ? StartQuitAtOnce : StartRunning;

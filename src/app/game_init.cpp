@@ -10,8 +10,8 @@ void gameInit() {
     gameRandom.state = randomSeed();
     loadCreditImage();
     titleReset();
-    scene.next = SceneTitle;
-    scene.current = SceneTitle;
+    scene.next = Scene::Title;
+    scene.current = Scene::Title;
     scene.dark = false;
     loadSaveFile();
 }

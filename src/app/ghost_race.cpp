@@ -75,8 +75,8 @@ void startHidden(HiddenPlay& play) {
     gameRandom.state = header.seed;
     scene.dark = header.dark;
     scene.stage = header.stage;
-    scene.current = SceneTimeAttack;
-    scene.next = SceneTimeAttack;
+    scene.current = Scene::TimeAttack;
+    scene.next = Scene::TimeAttack;
     applyRunInheritance(header);
     titleReset();
     runReset();
@@ -308,13 +308,13 @@ bool nextRace(int& stage, bool& dark) {
     const bool leaving = scene.current != scene.next || retryPending();
     if (leaving) {
         stage = scene.stage;
-        return scene.next == SceneTimeAttack && !curtain.opening;
+        return scene.next == Scene::TimeAttack && !curtain.opening;
     }
-    if (scene.current == SceneTimeAttack && run.ended) {
+    if (scene.current == Scene::TimeAttack && run.ended) {
         stage = scene.stage;
         return true;
     }
-    if (scene.current == SceneTitle && title.stageSelectOpen) {
+    if (scene.current == Scene::Title && title.stageSelectOpen) {
         stage = title.stageCursor;
         return true;
     }
@@ -332,7 +332,7 @@ void tendGhost(double budgetMillis) {
 }
 
 void startRace() {
-    if (!job.enabled || scene.next != SceneTimeAttack) {
+    if (!job.enabled || scene.next != Scene::TimeAttack) {
         startRaceBoard(nullptr, nullptr);
         return;
     }

@@ -46,11 +46,11 @@ bool optionsAskedBefore = false;  // O or Back was down in the frame before: onl
 // in the middle of them would show a half-drawn screen with nothing to play.
 bool pauseAllowed() {
     const bool curtainMoving = scene.next != scene.current || curtain.opening || curtain.pos != 0;
-    const bool creditsShowing = scene.current == SceneTitle && !title.creditsDone;
+    const bool creditsShowing = scene.current == Scene::Title && !title.creditsDone;
     return !curtainMoving && !creditsShowing;
 }
 
-bool inRun() { return scene.current == SceneMugen || scene.current == SceneTimeAttack; }
+bool inRun() { return scene.current == Scene::Mugen || scene.current == Scene::TimeAttack; }
 
 bool entryAvailable(int entry) {
     if (entry == static_cast<int>(Entry::Retry)) return inRun() && retryAllowed();
@@ -116,7 +116,7 @@ void chooseEntry() {
             openOptionsScreen();
             break;
         case Entry::QuitToTitle:
-            scene.next = SceneTitle;
+            scene.next = Scene::Title;
             leaveAfterConfirmReleased();
             break;
         case Entry::QuitGame:
@@ -216,7 +216,7 @@ bool optionsKeyPressed() {
 
 bool openOptionsFromTitle() {
     const bool pressed = optionsKeyPressed();
-    const bool listening = pause.layer == Layer::Off && scene.current == SceneTitle && pauseAllowed() &&
+    const bool listening = pause.layer == Layer::Off && scene.current == Scene::Title && pauseAllowed() &&
                            title.menuAlpha == 255 && !title.menuLocked && !title.stageSelectOpen && !title.recordsOpen;
     if (!listening || !pressed) return false;
     beginHold(Layer::Options, false);

@@ -52,7 +52,7 @@ void masksFromGame(std::array<std::int32_t, replay::KeyMaskCount>& masks) {
 replay::Header headerForRunStart() {
     replay::Header header;
     header.game = gameVersion();
-    const bool timeAttack = scene.current == SceneTimeAttack;
+    const bool timeAttack = scene.current == Scene::TimeAttack;
     header.mode = timeAttack ? replay::Mode::TimeAttack : replay::Mode::Mugen;
     header.stage = timeAttack ? scene.stage : 0;
     header.dark = scene.dark;

@@ -28,15 +28,15 @@ void startRecordedRun(const replay::Header& header) {
     title.creditsDone = true;
     if (header.mode == replay::Mode::TimeAttack) {
         scene.stage = header.stage;
-        scene.next = SceneTimeAttack;
+        scene.next = Scene::TimeAttack;
     } else {
-        scene.next = SceneMugen;
+        scene.next = Scene::Mugen;
     }
     applyRunInheritance(header);
 }
 
 bool replayedRunGoesOn(int frame) {
-    return frame < replay::RunFirstFrame || scene.current == SceneMugen || scene.current == SceneTimeAttack;
+    return frame < replay::RunFirstFrame || scene.current == Scene::Mugen || scene.current == Scene::TimeAttack;
 }
 
 bool watchOneFrame(const replay::ReplayFile& replay, replay::RuleCursor& keys, int& frame, std::string* lie) {

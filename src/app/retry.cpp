@@ -26,7 +26,7 @@ struct Retry {
 
 Retry retry;
 
-bool inRun() { return scene.current == SceneMugen || scene.current == SceneTimeAttack; }
+bool inRun() { return scene.current == Scene::Mugen || scene.current == Scene::TimeAttack; }
 
 bool curtainStill() { return scene.next == scene.current && !curtain.opening && curtain.pos == 0; }
 

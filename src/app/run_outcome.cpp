@@ -4,11 +4,11 @@
 #include "run/run_state.h"
 
 void RunOutcome::afterFrame(int millis) {
-    if (scene.current == SceneMugen) {
+    if (scene.current == Scene::Mugen) {
         result_ = {replay::Result::Kind::Range, run.distance, 0};
         return;
     }
-    if (scene.current != SceneTimeAttack || ended_) return;
+    if (scene.current != Scene::TimeAttack || ended_) return;
     if (!run.ended) return;
     ended_ = true;
     // The same reading the run end keeps as the record, in the frame the run ended.

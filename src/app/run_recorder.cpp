@@ -24,7 +24,7 @@ struct Recording {
 
 Recording recording;
 
-bool isRunScene(int id) { return id == SceneMugen || id == SceneTimeAttack; }
+bool isRunScene(Scene id) { return id == Scene::Mugen || id == Scene::TimeAttack; }
 
 // The run reset has just run behind the closed curtain; nothing has drawn a
 // random number since, so the generator's state is the one the run starts from.

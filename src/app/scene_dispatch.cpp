@@ -9,12 +9,12 @@ namespace {
 
 void runSceneRoutine(const FrameInput& input) {
     switch (scene.current) {
-        case SceneTitle:
+        case Scene::Title:
             // The stage list reports its choice through the result; MUGEN sets the scene itself.
-            if (titleFrame(input) == 2) scene.next = SceneTimeAttack;
+            if (titleFrame(input) == TitleResult::StartTimeAttack) scene.next = Scene::TimeAttack;
             break;
-        case SceneMugen:
-        case SceneTimeAttack:
+        case Scene::Mugen:
+        case Scene::TimeAttack:
             runFrame(input);
             break;
         default:
@@ -23,14 +23,14 @@ void runSceneRoutine(const FrameInput& input) {
 }
 
 // Runs behind the closed curtain, before the first frame of the new scene.
-void resetForScene(int scene) {
-    if (scene == SceneMugen || scene == SceneTimeAttack) {
+void resetForScene(Scene scene) {
+    if (scene == Scene::Mugen || scene == Scene::TimeAttack) {
         titleReset();
         stopAllMusic();
         runReset();
         noteRunStarted();
         startRace();
-    } else if (scene == SceneTitle) {
+    } else if (scene == Scene::Title) {
         stopAllMusic();
     }
 }

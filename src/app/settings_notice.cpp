@@ -56,7 +56,7 @@ void drawNotice() {
 }  // namespace
 
 void showSettingsNotice() {
-    if (scene.current != SceneTitle || !title.creditsDone || scene.next != SceneTitle) return;
+    if (scene.current != Scene::Title || !title.creditsDone || scene.next != Scene::Title) return;
     if (!notice.taken) takeNotices();
     if (notice.framesLeft <= 0) return;
     --notice.framesLeft;

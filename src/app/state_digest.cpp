@@ -26,6 +26,8 @@ std::uint64_t bitsOf(const T& value) {
         std::uint64_t h = value.size();
         for (const unsigned char c : value) h = mix(h, c);
         return value.empty() ? 0 : h;
+    } else if constexpr (std::is_enum_v<T>) {
+        return bitsOf(static_cast<std::underlying_type_t<T>>(value));
     } else {
         static_assert(std::is_integral_v<T>, "a field the digest does not know how to read");
         return static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value));

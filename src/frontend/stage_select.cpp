@@ -13,7 +13,6 @@ constexpr int DimmedHighlightAlpha = 170;
 constexpr int CursorRepeatDelay = 30;
 constexpr int ConfirmRepeatDelay = 29;
 constexpr int NothingHeldDelay = -100;
-constexpr int StartTimeAttack = 2;
 
 // The list stands on a plate of its own: the town behind it is too busy and too dark for grey
 // text. Unselected stages read at 7.8:1 against the plate, the selected one at 17.6:1.
@@ -98,7 +97,7 @@ bool confirmStage(const FrameInput& input) {
     title.menuRepeatDelay = ConfirmRepeatDelay;
     scene.stage = title.stageCursor;
     title.stageSelectOpen = false;
-    title.result = StartTimeAttack;
+    title.result = TitleResult::StartTimeAttack;
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include "platform/screen.h"
 #include "shared/frame_input.h"
 
+enum class MenuEntry : int { None = 0, Mugen = 1, TimeAttack = 2, DarkToggle = 3, Records = 4 };
+enum class TitleResult : int { Stay = 0, StartTimeAttack = 2 };
+
 struct TitleState {
     int creditsAlpha = 0;
     bool creditsFadingOut = false;
@@ -11,9 +14,9 @@ struct TitleState {
     bool creditsDone = false;
     int menuAlpha = 0;
     int highlightAlpha = 0;
-    int menuSelection = 0;  // 0 none, 1 MUGEN, 2 TIME ATTACK, 3 dark-mode toggle, 4 records
+    MenuEntry menuSelection = MenuEntry::None;
     bool menuLocked = false;
-    int result = 0;  // 0 stay, 2 start TIME ATTACK
+    TitleResult result = TitleResult::Stay;
     bool stageSelectOpen = false;
     bool recordsOpen = false;
     int menuRepeatDelay = 0;
@@ -23,9 +26,7 @@ struct TitleState {
 
 extern TitleState& title;
 
-enum MenuEntry : int { MenuNone = 0, MenuMugen = 1, MenuTimeAttack = 2, MenuDarkToggle = 3, MenuRecords = 4 };
-
-int titleFrame(const FrameInput& input);
+TitleResult titleFrame(const FrameInput& input);
 bool creditsFade();
 void stageSelectFrame(const FrameInput& input);
 void recordsFrame(const FrameInput& input);

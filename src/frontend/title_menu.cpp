@@ -28,16 +28,16 @@ void drawTitleBackground() {
 void drawSelectionHighlight() {
     setBlend(BlendAlpha, title.highlightAlpha);
     switch (title.menuSelection) {
-        case MenuMugen:
+        case MenuEntry::Mugen:
             drawImage(0, 0, titleRedImage, Keyed::Yes);
             break;
-        case MenuTimeAttack:
+        case MenuEntry::TimeAttack:
             drawImage(690, 0, titleBlueImage, Keyed::Yes);
             break;
-        case MenuDarkToggle:
+        case MenuEntry::DarkToggle:
             drawImage(290, 605, titleWhiteImage, Keyed::Yes);
             break;
-        case MenuRecords:
+        case MenuEntry::Records:
             drawImage(40, 0, titleGreen1Image, Keyed::Yes);
             drawImage(659, 0, titleGreen2Image, Keyed::Yes);
             break;
@@ -66,7 +66,7 @@ void stepMenuFadeIn() {
 
 bool menuAcceptsInput() { return title.menuAlpha == MenuOpaqueAlpha && !title.menuLocked; }
 
-void selectEntryIfHeld(const FrameInput& input, int padBit, int entry) {
+void selectEntryIfHeld(const FrameInput& input, int padBit, MenuEntry entry) {
     if (!input.held(padBit) || title.menuSelection == entry) return;
     playSound(select2Sound, Play::Background);
     title.highlightAlpha = 0;
@@ -76,27 +76,27 @@ void selectEntryIfHeld(const FrameInput& input, int padBit, int entry) {
 // Held bits count, not presses: every direction down this frame moves the cursor,
 // the last one tested wins.
 void moveMenuCursor(const FrameInput& input) {
-    selectEntryIfHeld(input, PadLeft, MenuMugen);
-    selectEntryIfHeld(input, PadRight, MenuTimeAttack);
-    selectEntryIfHeld(input, PadDown, MenuDarkToggle);
-    selectEntryIfHeld(input, PadUp, MenuRecords);
+    selectEntryIfHeld(input, PadLeft, MenuEntry::Mugen);
+    selectEntryIfHeld(input, PadRight, MenuEntry::TimeAttack);
+    selectEntryIfHeld(input, PadDown, MenuEntry::DarkToggle);
+    selectEntryIfHeld(input, PadUp, MenuEntry::Records);
 }
 
 void actOnSelection() {
     switch (title.menuSelection) {
-        case MenuMugen:
-            scene.next = SceneMugen;
+        case MenuEntry::Mugen:
+            scene.next = Scene::Mugen;
             break;
-        case MenuTimeAttack:
+        case MenuEntry::TimeAttack:
             title.stageSelectOpen = true;
             break;
-        case MenuDarkToggle:
+        case MenuEntry::DarkToggle:
             // The title fades back up in the new look before it listens again.
             title.menuLocked = false;
             title.menuAlpha = DarkToggleAlpha;
             scene.dark = !scene.dark;
             break;
-        case MenuRecords:
+        case MenuEntry::Records:
             title.recordsOpen = true;
             break;
         default:
@@ -105,7 +105,7 @@ void actOnSelection() {
 }
 
 void confirmIfHeld(const FrameInput& input) {
-    if (!input.held(PadConfirm) || title.menuSelection == MenuNone) return;
+    if (!input.held(PadConfirm) || title.menuSelection == MenuEntry::None) return;
     playSound(select1Sound, Play::Background);
     // The panel that opens must not take the same held confirm as its own.
     title.menuRepeatDelay = PanelInputDelay;
@@ -164,7 +164,7 @@ bool runOpenPanel(const FrameInput& input) {
 
 }  // namespace
 
-int titleFrame(const FrameInput& input) {
+TitleResult titleFrame(const FrameInput& input) {
     if (!title.creditsDone && !creditsFade()) return title.result;
     keepTitleMusicPlaying(input);
     drawTitle();

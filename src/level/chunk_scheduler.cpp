@@ -39,11 +39,11 @@ void clearHints() {
 }
 
 void choosePattern() {
-    if (scene.next == SceneMugen) {
+    if (scene.next == Scene::Mugen) {
         level.currentPattern = levelRandomUpTo(LastMugenPattern);
         return;
     }
-    if (scene.next != SceneTimeAttack || scene.stage < 1 || scene.stage > 3) return;
+    if (scene.next != Scene::TimeAttack || scene.stage < 1 || scene.stage > 3) return;
     const std::span<const int> list = stageLists[scene.stage - 1];
     // Past the end of its list a stage keeps repeating its goal.
     if (level.chunkCount >= 1 && level.chunkCount <= static_cast<int>(list.size()))

@@ -10,16 +10,17 @@
 #include <cstdint>
 
 // --- start-up settings, made before startPlatform ---------------------------
-int setWindowed(int flag);  // 0 full-screen, 1 windowed
-int setGraphicsMode(int width, int height, int depth, int hz);
-int setWindowIcon(int resourceId);
-int setWindowTitle(const char* text);
+void setWindowed(int flag);                   // 0 full-screen, 1 windowed
+bool setGraphicsMode(int width, int height);  // false for a size the game is not drawn at
+void setWindowIcon(int resourceId);           // WindowIconId, or the window keeps the desktop's own
+constexpr int WindowIconId = 103;
+void setWindowTitle(const char* text);
 int setDataFolder(const char* folder);  // where "data/..." files are read from; "data" until set
 const char* programFolder();            // the folder of the running program, "" when unknown
 
 // --- life cycle --------------------------------------------------------------
 int startPlatform();  // 0 on success, -1 on failure
-int stopPlatform();
+void stopPlatform();
 
 // --- frame ---------------------------------------------------------------------
 constexpr int BackBuffer = -2;
@@ -30,7 +31,7 @@ int processMessages();          // nonzero when the program must quit
 
 // --- input -------------------------------------------------------------------
 // table[k] is 1 while the key with DirectInput scan code k is down.
-int readKeyboard(char table[256]);
+void readKeyboard(char table[256]);
 constexpr int PadKey1 = 0x1001;  // pad 1 OR-ed with the keyboard's default map
 int readPad(int which);
 int anyInputDown();  // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
@@ -61,7 +62,7 @@ void mapKey(int action, int pressed);                   // the game's key `actio
 // The keyboard and the first pad as the machine has them, before the player's key and
 // button settings: what the menus read and what "press a key" hears. Pad bits are laid
 // out as readPad's pad side (0x10 west face, 0x20 south face ... 0x800 Start), 0 without a pad.
-int readMachineKeyboard(char table[256]);
+void readMachineKeyboard(char table[256]);
 std::uint32_t readPadButtons();
 void mapPadButton(int actionBit, int pressedBit);  // the game's pad bit `actionBit` is read from the pad's `pressedBit`
 void resetKeyMapping();                            // every key and pad button reads itself again
@@ -109,7 +110,7 @@ int setSoundVolume(int volume, int handle);    // 0..255, linear amplitude volum
 // --- drawing -----------------------------------------------------------------
 constexpr int BlendNone = 0;
 constexpr int BlendAlpha = 1;
-int setBlend(int mode, int alpha);             // alpha is clamped to 0..255
+void setBlend(int mode, int alpha);            // alpha is clamped to 0..255
 std::uint32_t makeColor(int r, int g, int b);  // packed 0x00RRGGBB
 enum class Keyed : bool { No, Yes };           // Yes: the image's transparent pixels are left out
 enum class Flip : bool { No, Yes };            // Yes: mirrored left to right
@@ -117,15 +118,15 @@ enum class Fill : bool { Outline, Solid };
 int drawImage(int x, int y, int image, Keyed keyed);
 int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip);
 // drawBox covers x1..x2-1, y1..y2-1 (the second corner is exclusive).
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill);
-int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
+void drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill);
+void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
 
 // --- text --------------------------------------------------------------------
 constexpr int DefaultFontSize = 16;
-int setFontSize(int size);
-int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
+void setFontSize(int size);
+void drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
 int textWidth(const char* text);  // in pixels, at the current font size
 // The words of a prompt (a key's name, "choose", "quit"): drawn as drawText draws them, but kept
 // apart from the texts the game itself shows, which a recorded run's frames list.
-int drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
-int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+void drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour);
+void drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));

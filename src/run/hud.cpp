@@ -35,12 +35,12 @@ constexpr int GaugeMarkGap = 5;
 void drawReadout() {
     const std::uint32_t white = makeColor(255, 255, 255);
     if (run.goStarted) splitClock(run.elapsedCentis);
-    if (scene.next == SceneMugen) {
+    if (scene.next == Scene::Mugen) {
         setFontSize(ReadoutFontSize);
         drawTextF(10, 10, white, " %f m ", static_cast<double>(run.distance / 100));
         setFontSize(DefaultFontSize);
     }
-    if (scene.next == SceneTimeAttack) {
+    if (scene.next == Scene::TimeAttack) {
         setFontSize(ReadoutFontSize);
         drawTextF(10, 10, white, " TIME : %d:%02d:%02d", clockFace.minutes, clockFace.seconds, clockFace.centis);
         setFontSize(DefaultFontSize);

@@ -29,7 +29,7 @@ constexpr int TableRight = 870;
 RaceBoard board;
 bool shown = false;
 
-bool timeAttack() { return scene.next == SceneTimeAttack; }
+bool timeAttack() { return scene.next == Scene::TimeAttack; }
 
 std::uint32_t aheadColour() { return makeColor(70, 235, 100); }
 std::uint32_t behindColour() { return makeColor(245, 75, 65); }
@@ -80,7 +80,7 @@ void drawRangeMarker(float range, const char* label, std::uint32_t colour, int a
 }
 
 void drawMarkers() {
-    if (scene.next != SceneMugen) return;
+    if (scene.next != Scene::Mugen) return;
     if (board.lastRangeBefore != board.bestRangeBefore)
         drawRangeMarker(board.lastRangeBefore, "LAST", makeColor(200, 200, 220), 70);
     drawRangeMarker(board.bestRangeBefore, "BEST", recordColour(), 160);
@@ -198,7 +198,7 @@ void drawRaceResult(int alpha) {
     setBlend(BlendAlpha, alpha);
     if (timeAttack() && !run.failed) {
         drawTimeResult();
-    } else if (scene.next == SceneMugen && run.distance > board.bestRangeBefore) {
+    } else if (scene.next == Scene::Mugen && run.distance > board.bestRangeBefore) {
         setFontSize(ResultFontSize);
         drawText(1000, 300, "NEW RECORD", recordColour(), 0);
     }

@@ -30,7 +30,7 @@ bool coastToStop() {
 
 void drawResultText() {
     const std::uint32_t white = makeColor(255, 255, 255);
-    if (scene.next == SceneMugen) {
+    if (scene.next == Scene::Mugen) {
         drawTextF(500, 300, white, " RANGE : %f M", static_cast<double>(run.distance / 100));
     } else if (!run.failed) {
         // The time kept as the record, which the clock passed in the frame the run ended.
@@ -39,7 +39,7 @@ void drawResultText() {
         char time[32];
         formatCentis(time, sizeof time, centis);
         drawTextF(500, 300, white, " TIME : %s", time);
-    } else if (scene.next == SceneTimeAttack) {
+    } else if (scene.next == Scene::TimeAttack) {
         drawText(560, 300, " GAME OVER", white, 0);
     }
 }
@@ -74,9 +74,9 @@ void keepBestTime(int millis) {
 }
 
 void keepRecords(int millis) {
-    if (scene.next == SceneMugen) {
+    if (scene.next == Scene::Mugen) {
         keepBestRange();
-    } else if (scene.next == SceneTimeAttack && !run.failed) {
+    } else if (scene.next == Scene::TimeAttack && !run.failed) {
         keepBestTime(millis);
     }
 }
@@ -85,7 +85,7 @@ void keepRecords(int millis) {
 constexpr int PromptCentreY = 380, PromptSize = 22;
 
 void drawRunEndPrompt(const FrameInput& input) {
-    if (run.bannerAlpha != FullAlpha || scene.next == SceneTitle) return;
+    if (run.bannerAlpha != FullAlpha || scene.next == Scene::Title) return;
     // The race's result fills this place, and its own prompt names the retry key and "other keys".
     if (raceShown()) return;
     static const PromptItem items[] = {{PromptKey::Confirm, "back to the title"}};
@@ -102,5 +102,5 @@ void runEndFrame(const FrameInput& input) {
         drawOverlay();
         drawRunEndPrompt(input);
     }
-    if (run.bannerAlpha == FullAlpha && input.any) scene.next = SceneTitle;
+    if (run.bannerAlpha == FullAlpha && input.any) scene.next = Scene::Title;
 }

@@ -24,11 +24,11 @@ bool chooseTracks(RunTracks& tracks) {
         tracks = {Loop::DarkDark, Loop::DarkMaster, runner.lightEmpty != 0};
         return true;
     }
-    if (scene.next == SceneMugen) {
+    if (scene.next == Scene::Mugen) {
         tracks = {Loop::MugenDark, Loop::MugenMaster, runner.lightOn != 0};
         return true;
     }
-    if (scene.next == SceneTimeAttack) {
+    if (scene.next == Scene::TimeAttack) {
         tracks = {Loop::TimeDark, Loop::TimeMaster, runner.lightOn != 0};
         return true;
     }

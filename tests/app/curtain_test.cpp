@@ -71,12 +71,12 @@ protected:
 };
 
 TEST_F(CurtainTest, ClosesIn30FramesWithNowLoadingInTheLastSix) {
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     for (int frame = 1; frame <= 30; ++frame) {
         const FrameDraws draws = dispatchOneFrame();
         const int p = 20 * frame;
         EXPECT_EQ(curtain.pos, frame < 30 ? p : 580) << "the opening starts in the switch frame";
-        EXPECT_EQ(scene.current, frame < 30 ? SceneTitle : SceneMugen) << "frame " << frame;
+        EXPECT_EQ(scene.current, frame < 30 ? Scene::Title : Scene::Mugen) << "frame " << frame;
         const int alpha = frame < 25 ? 10 * frame : 255;
         EXPECT_EQ(curtain.alpha, frame < 30 ? alpha : 245) << "frame " << frame;
 
@@ -96,9 +96,9 @@ TEST_F(CurtainTest, ClosesIn30FramesWithNowLoadingInTheLastSix) {
 }
 
 TEST_F(CurtainTest, OpensOverTheNewSceneIn30FramesCountingTheSwitchFrame) {
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     int frames = 0;
-    while (scene.current != SceneMugen) dispatchOneFrame();
+    while (scene.current != Scene::Mugen) dispatchOneFrame();
     frames = 1;
     int lastVisibleFrame = 1;
     while (curtain.opening) {
@@ -115,37 +115,37 @@ TEST_F(CurtainTest, OpensOverTheNewSceneIn30FramesCountingTheSwitchFrame) {
 }
 
 TEST_F(CurtainTest, TheSwitchFrameResetsTheTitleOnlyWhenARunStarts) {
-    title.menuSelection = MenuTimeAttack;
+    title.menuSelection = MenuEntry::TimeAttack;
     title.stageCursor = 3;
     title.creditsDone = true;
     title.stageSelectOpen = true;
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     for (int frame = 1; frame < 30; ++frame) dispatchOneFrame();
-    EXPECT_EQ(title.menuSelection, MenuTimeAttack) << "no reset before the curtain is shut";
+    EXPECT_EQ(title.menuSelection, MenuEntry::TimeAttack) << "no reset before the curtain is shut";
     dispatchOneFrame();
-    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.menuSelection, MenuEntry::None);
     EXPECT_EQ(title.stageCursor, 1);
     EXPECT_TRUE(title.creditsDone);
     EXPECT_TRUE(title.stageSelectOpen);
 
     while (curtain.opening) dispatchOneFrame();
-    title.menuSelection = MenuRecords;
-    scene.next = SceneTitle;
+    title.menuSelection = MenuEntry::Records;
+    scene.next = Scene::Title;
     for (int frame = 1; frame <= 30; ++frame) dispatchOneFrame();
-    EXPECT_EQ(scene.current, SceneTitle);
-    EXPECT_EQ(title.menuSelection, MenuRecords) << "the title resumes as it was";
+    EXPECT_EQ(scene.current, Scene::Title);
+    EXPECT_EQ(title.menuSelection, MenuEntry::Records) << "the title resumes as it was";
     title.stageSelectOpen = false;
     title.creditsDone = false;
 }
 
 TEST_F(CurtainTest, ARequestWhileOpeningClosesFromWhereTheCurtainIs) {
-    scene.next = SceneMugen;
-    while (scene.current != SceneMugen) dispatchOneFrame();
+    scene.next = Scene::Mugen;
+    while (scene.current != Scene::Mugen) dispatchOneFrame();
     dispatchOneFrame();
     dispatchOneFrame();
     ASSERT_EQ(curtain.pos, 540);
     ASSERT_EQ(curtain.alpha, 225);
-    scene.next = SceneTitle;
+    scene.next = Scene::Title;
     const FrameDraws draws = dispatchOneFrame();
     EXPECT_EQ(curtain.pos, 560);
     EXPECT_EQ(curtain.alpha, 235);
@@ -153,9 +153,9 @@ TEST_F(CurtainTest, ARequestWhileOpeningClosesFromWhereTheCurtainIs) {
     EXPECT_EQ(draws.boxes, expectedBoxes(560, true)) << "no opening step until the switch";
     EXPECT_EQ(draws.texts, std::vector<std::string>{"Now Loading ..."});
     dispatchOneFrame();
-    EXPECT_EQ(scene.current, SceneMugen);
+    EXPECT_EQ(scene.current, Scene::Mugen);
     dispatchOneFrame();
-    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(scene.current, Scene::Title);
 }
 
 // A tiny valid sound file, so that the sound calls on it are real.

@@ -59,7 +59,7 @@ TEST_F(FrameLoopTest, EscapeEndsTheProgramInTheFrameItIsPressedAndTheSaveIsWritt
 
 TEST_F(FrameLoopTest, EscapeUnderTheCurtainEndsTheProgramToo) {
     ASSERT_EQ(startUp(1), StartRunning);
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     runUntilQuit(10);
     headless::setKey(DikEscape, true);
     const int posBefore = curtain.pos;
@@ -101,17 +101,17 @@ TEST_F(FrameLoopTest, APendingScrollIsInTheScrollSpeedWhenTheNextFrameBegins) {
 }
 
 TEST_F(FrameLoopTest, GameInitStartsOnTheTitleWithFreshTitleVariables) {
-    scene.current = SceneMugen;
-    scene.next = SceneMugen;
+    scene.current = Scene::Mugen;
+    scene.next = Scene::Mugen;
     scene.dark = true;
-    title.menuSelection = MenuRecords;
+    title.menuSelection = MenuEntry::Records;
     title.recordsSlide = 0;
     title.creditsDone = true;
     gameInit();
-    EXPECT_EQ(scene.current, SceneTitle);
-    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_EQ(scene.current, Scene::Title);
+    EXPECT_EQ(scene.next, Scene::Title);
     EXPECT_FALSE(scene.dark);
-    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.menuSelection, MenuEntry::None);
     EXPECT_EQ(title.recordsSlide, 1280);
     EXPECT_TRUE(title.creditsDone);
     EXPECT_EQ(saveData.keyMasks.light, 0x10);

@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(OptionsScreenTest, KeyboardAloneSetsTheMusicAndMovesJumpFromThePauseMenu) {
-    options_.start = StartChoice{SceneMugen, 0};
+    options_.start = StartChoice{Scene::Mugen, 0};
     startWithSettings();
     for (int i = 0; i < 60; ++i) frame();
     tapKey(DikPause);
@@ -134,13 +134,13 @@ TEST_F(OptionsScreenTest, APadAloneOpensTheOptionsOnTheTitleAndMovesJump) {
 
     tapPad(PadEast);
     frame();
-    const int selection = title.menuSelection;
+    const MenuEntry selection = title.menuSelection;
     tapPad(PadDown);
     EXPECT_NE(title.menuSelection, selection) << "back on the title, which listens again";
 }
 
 TEST_F(OptionsScreenTest, AChangeKeepsWhatThePlayerWroteIntoTheFileMeanwhile) {
-    options_.start = StartChoice{SceneMugen, 0};
+    options_.start = StartChoice{Scene::Mugen, 0};
     startWithSettings();
     {
         std::ofstream edited("settings.ini", std::ios::trunc);

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
-        options_.start = StartChoice{SceneTimeAttack, 1};
+        options_.start = StartChoice{Scene::TimeAttack, 1};
         options_.seed = 11;
         std::string error;
         ASSERT_TRUE(script_.load(std::string(PRISMDASH_SOURCE_DIR) + "/tests/replays/timeattack_stage1.keys", error))
@@ -265,14 +265,14 @@ TEST_F(PauseTest, QuitToTitleEndsTheRunAndQuitGameEndsTheProgram) {
     for (int step = 0; step < 3; ++step) tapAndPlay(DikDownArrow);
     tapAndPlay(DikEnterKey);
     EXPECT_FALSE(headless::paused());
-    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_EQ(scene.next, Scene::Title);
 
     tap(DikPause);
     ASSERT_TRUE(runOneFrame());
     EXPECT_FALSE(headless::paused()) << "not under the closing curtain";
-    for (int frame = 0; frame < 200 && (scene.current != SceneTitle || curtain.opening || curtain.pos != 0); ++frame)
+    for (int frame = 0; frame < 200 && (scene.current != Scene::Title || curtain.opening || curtain.pos != 0); ++frame)
         ASSERT_TRUE(runOneFrame());
-    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(scene.current, Scene::Title);
     tapAndPlay(DikPause);
     ASSERT_TRUE(headless::paused());
     tapAndPlay(0xC8);  // up from Resume wraps to Quit game
@@ -294,7 +294,7 @@ TEST_F(PauseTest, NothingPausesUnderTheCurtainOrTheCreditsFade) {
     headless::setWindowFocus(true);
     while (!title.creditsDone) ASSERT_TRUE(runOneFrame());
     ASSERT_TRUE(runOneFrame());
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     headless::setKey(DikPause, true);
     ASSERT_TRUE(runOneFrame());
     EXPECT_FALSE(headless::paused()) << "the curtain is closing";

@@ -82,7 +82,7 @@ protected:
         SimOptions options;
         options.noDraw = true;
         options.seed = file.header.seed;
-        options.start = {SceneTimeAttack, file.header.stage};
+        options.start = {Scene::TimeAttack, file.header.stage};
         options.dark = file.header.dark;
         options.clockTrack = file.clock;
         return options;
@@ -294,18 +294,18 @@ TEST_F(RaceTest, RetryStartsTheSameRunAgainWithoutTheTitle) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(playFrameWith(options, -1));
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(playFrameWith(options, DikPause));  // plays on, P still held
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(playFrameWith(options, -1));
-    ASSERT_EQ(scene.next, SceneTimeAttack) << "the pause key took the result away";
+    ASSERT_EQ(scene.next, Scene::TimeAttack) << "the pause key took the result away";
     ASSERT_TRUE(run.ended);
 
     int frames = 0;
     for (; frames < 5; ++frames) ASSERT_TRUE(playFrameWith(options, RetryKey));
     while (run.ended) {
-        ASSERT_NE(scene.current, SceneTitle);
+        ASSERT_NE(scene.current, Scene::Title);
         ASSERT_TRUE(playFrameWith(options, -1));
         ++frames;
     }
     EXPECT_EQ(frames, 30);  // the curtain closes over the old run; the new one starts behind it
-    EXPECT_EQ(scene.current, SceneTimeAttack);
+    EXPECT_EQ(scene.current, Scene::TimeAttack);
     EXPECT_EQ(scene.stage, 2);
     EXPECT_EQ(run.distance, 0.0f);
     while (!run.goStarted) {
@@ -350,7 +350,7 @@ TEST_F(RaceTest, RetryFromThePauseCard) {
     EXPECT_EQ(frames + 1, 30);  // the curtain's 30 frames, the first as R was let go
     EXPECT_GT(distance, 0.0f);
     EXPECT_EQ(run.distance, 0.0f);
-    EXPECT_EQ(scene.current, SceneTimeAttack);
+    EXPECT_EQ(scene.current, Scene::TimeAttack);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ protected:
         SimOptions options;
         options.noDraw = true;
         options.seed = file.header.seed;
-        options.start = file.header.mode == replay::Mode::TimeAttack ? StartChoice{SceneTimeAttack, file.header.stage}
-                                                                     : StartChoice{SceneMugen, 0};
+        options.start = file.header.mode == replay::Mode::TimeAttack ? StartChoice{Scene::TimeAttack, file.header.stage}
+                                                                     : StartChoice{Scene::Mugen, 0};
         options.dark = file.header.dark;
         options.clockTrack = file.clock;
         InputScript input;
@@ -163,7 +163,7 @@ TEST_F(ReplayWatchTest, ALyingEndLineIsToldInTheFrameTheRunLeaves) {
     while (watchOneFrame(file, cursor, frame, &lie)) {
     }
     EXPECT_LT(frame, 5000) << "the run fell and a held key took it back to the title long before";
-    EXPECT_EQ(scene.current, SceneTitle);
+    EXPECT_EQ(scene.current, Scene::Title);
     EXPECT_EQ(lie, "the run left for the title in frame " + std::to_string(frame - 1) +
                        ", but the end line says frame 1000000: the replay is not the run it claims");
 }

@@ -54,7 +54,7 @@ protected:
 
     virtual void beforeStart() {}
 
-    void startRun(int scene, int stage, bool dark) {
+    void startRun(Scene scene, int stage, bool dark) {
         SimOptions options;
         options.start = {scene, stage};
         options.dark = dark;
@@ -83,7 +83,7 @@ protected:
         play(200, {});
         play(60, {KeyX});
         play(40, {});
-        ASSERT_EQ(scene.current, SceneTitle);
+        ASSERT_EQ(scene.current, Scene::Title);
     }
 
     int millis_ = 5000;
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(RunRecorderTest, ARecordedRunPlaysBackToItsResult) {
-    startRun(SceneTimeAttack, 1, false);
+    startRun(Scene::TimeAttack, 1, false);
     playRunThatFalls();
     const std::vector<std::string> names = replayNames();
     ASSERT_EQ(names.size(), 1u);
@@ -103,12 +103,12 @@ TEST_F(RunRecorderTest, ARecordedRunPlaysBackToItsResult) {
 // A session that stops in the middle of a run (a test, a program that never
 // reaches its end) leaves nothing for the next one to write into its folder.
 TEST_F(RunRecorderTest, ARunLeftUnfinishedIsNotWrittenByTheNextSession) {
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     play(120, {KeyRight});
     enableRunRecording(true);
     playRunThatFalls();
     EXPECT_TRUE(replayNames().empty()) << "a run joined half way is no run of this session";
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     playRunThatFalls();
     EXPECT_EQ(replayNames().size(), 1u);
 }
@@ -118,7 +118,7 @@ TEST_F(RunRecorderTest, ARunLeftUnfinishedIsNotWrittenByTheNextSession) {
 TEST_F(RunRecorderTest, AReplayThatCannotBeKeptSaysWhy) {
     std::ofstream("replays") << "a file where the folder would go";
     testing::internal::CaptureStderr();
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     playRunThatFalls();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the replay of this run could not be kept: cannot make the folder replays ("),
@@ -144,7 +144,7 @@ TEST_F(UnkeptRecordsTest, RecordsStayInMemoryAndNothingIsWrittenHere) {
               "prismdash: cannot keep the records in /home/p/.local/share/prismdash (/home/p/.local: Read-only file "
               "system); this session's records, settings and replays stay in memory\n");
     testing::internal::CaptureStderr();
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     playRunThatFalls();
     writeSaveFile();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -160,7 +160,7 @@ TEST_F(UnkeptRecordsTest, RecordsStayInMemoryAndNothingIsWrittenHere) {
 TEST_F(RunRecorderTest, AFailedSaveIsToldOnScreenAndPassesAfterAFewSeconds) {
     std::filesystem::create_directory("save.ini.tmp");
     testing::internal::CaptureStderr();
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     playRunThatFalls();
     writeSaveFile();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -182,11 +182,11 @@ TEST_F(RunRecorderTest, AFailedSaveIsToldOnScreenAndPassesAfterAFewSeconds) {
 
 // The second run starts from a random state and a runner the first one left behind.
 TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
-    startRun(SceneMugen, 0, true);
+    startRun(Scene::Mugen, 0, true);
     playRunThatFalls();
-    startRun(SceneMugen, 0, true);
+    startRun(Scene::Mugen, 0, true);
     playRunThatFalls();
-    startRun(SceneTimeAttack, 2, true);
+    startRun(Scene::TimeAttack, 2, true);
     play(30, {});
     play(300, {KeyZ});
     ASSERT_FALSE(play(1, {0x01})) << "Escape leaves the game in the middle of the run";
@@ -207,7 +207,7 @@ TEST_F(RunRecorderTest, EveryRunOfASessionIsItsOwnReplay) {
 // Quitting in the middle of a run sets no record, however far it got: its
 // replay is an ordinary one, which rotation deletes in its turn.
 TEST_F(RunRecorderTest, ARunLeftByQuittingSetsNoRecord) {
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     play(30, {});
     play(100, {});
     ASSERT_FALSE(run.ended);
@@ -239,7 +239,7 @@ TEST_F(RunRecorderTest, AReplayFolderThatIsALinkIsNotWrittenThrough) {
     if (!testsystem::posixFileSystem()) GTEST_SKIP() << "Wine makes no symbolic links";
     std::filesystem::create_directory("elsewhere");
     std::filesystem::create_directory_symlink("elsewhere", ReplayFolder);
-    startRun(SceneMugen, 0, false);
+    startRun(Scene::Mugen, 0, false);
     testing::internal::CaptureStderr();
     playRunThatFalls();
     const std::string said = testing::internal::GetCapturedStderr();

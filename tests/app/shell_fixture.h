@@ -60,7 +60,7 @@ protected:
         keys = KeyCounters{};
         scene = SceneState{};
         curtain = CurtainState{};
-        // The title runs under SceneTitle: start it fresh, before its credits fade.
+        // The title runs under Scene::Title: start it fresh, before its credits fade.
         title = TitleState{};
         runner = Runner{};
     }

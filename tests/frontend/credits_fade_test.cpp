@@ -133,7 +133,7 @@ TEST_F(CreditsFadeTest, MissingFilesLeaveTheGameRunningWithoutThem) {
 
     // The menu works as usual: only the missing cursor sound is silent.
     fadeMenuIn();
-    EXPECT_EQ(title.menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuEntry::Mugen);
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ TEST_F(StageSelectTest, HeldConfirmStartsTheHighlightedStageInTheListsThirtySeco
     openStageList();
     runTitleFrames(31);
     EXPECT_TRUE(title.stageSelectOpen);
-    EXPECT_EQ(title.result, 0);
+    EXPECT_EQ(title.result, TitleResult::Stay);
     EXPECT_EQ(soundsPlayed(select1Sound), 0);
 
-    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(runTitleFrames(1), TitleResult::StartTimeAttack);
     EXPECT_FALSE(title.stageSelectOpen);
     EXPECT_EQ(scene.stage, 1);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
@@ -49,7 +49,7 @@ TEST_F(StageSelectTest, ReleasedConfirmActsOnTheNextPressAtOnce) {
     releaseAll();
     EXPECT_EQ(title.menuRepeatDelay, -101);
     holdPad(PadConfirm);
-    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(runTitleFrames(1), TitleResult::StartTimeAttack);
     EXPECT_EQ(scene.stage, 1);
 }
 
@@ -104,7 +104,7 @@ TEST_P(StageChoiceTest, ConfirmStartsTimeAttackOnTheChosenStage) {
         releaseAll();
     }
     holdPad(PadConfirm);
-    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(runTitleFrames(1), TitleResult::StartTimeAttack);
     EXPECT_EQ(scene.stage, GetParam());
 }
 
@@ -115,7 +115,7 @@ TEST_F(StageSelectTest, LeftAndConfirmTogetherCloseTheListAndStartStageOne) {
     releaseAll();
     title.stageCursor = 3;
     holdPad(PadLeft | PadConfirm);
-    EXPECT_EQ(runTitleFrames(1), 2);
+    EXPECT_EQ(runTitleFrames(1), TitleResult::StartTimeAttack);
     EXPECT_EQ(scene.stage, 1);
     EXPECT_FALSE(title.stageSelectOpen);
 }
@@ -129,10 +129,10 @@ TEST_F(StageSelectTest, LeftClosesTheListAndAHeldLeftThenSelectsMugen) {
     EXPECT_FALSE(title.stageSelectOpen);
     EXPECT_FALSE(title.menuLocked);
     EXPECT_EQ(title.stageCursor, 1);
-    EXPECT_EQ(title.menuSelection, MenuTimeAttack);
+    EXPECT_EQ(title.menuSelection, MenuEntry::TimeAttack);
 
     runTitleFrames(1);
-    EXPECT_EQ(title.menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuEntry::Mugen);
     EXPECT_EQ(soundsPlayed(select2Sound), 1);
 }
 

@@ -19,18 +19,18 @@ protected:
 TEST_F(TitleDispatchTest, MugenStartsBehindTheCurtainAndTheTitleReturnsWithoutCreditsOrLoads) {
     holdPad(PadLeft | PadConfirm);
     dispatchFrames(103 + 50);
-    ASSERT_EQ(scene.next, SceneMugen);
-    ASSERT_EQ(scene.current, SceneTitle);
+    ASSERT_EQ(scene.next, Scene::Mugen);
+    ASSERT_EQ(scene.current, Scene::Title);
     dispatchFrames(30);
-    EXPECT_EQ(scene.current, SceneMugen);
-    EXPECT_EQ(title.menuSelection, MenuNone) << "the title is reset when the run starts";
+    EXPECT_EQ(scene.current, Scene::Mugen);
+    EXPECT_EQ(title.menuSelection, MenuEntry::None) << "the title is reset when the run starts";
     EXPECT_EQ(title.menuAlpha, 0);
 
     holdPad(0);
     headless::clearLog();
-    scene.next = SceneTitle;
+    scene.next = Scene::Title;
     dispatchFrames(30);
-    ASSERT_EQ(scene.current, SceneTitle);
+    ASSERT_EQ(scene.current, Scene::Title);
     dispatchFrames(60);
     EXPECT_EQ(loadsLogged(), 0);
     for (const headless::LogEntry& draw : callsOf(Call::DrawImage)) EXPECT_NE(draw.handle, creditImage);
@@ -50,11 +50,11 @@ TEST_F(TitleDispatchTest, ChosenStageStartsTimeAttackBehindTheCurtain) {
     dispatchFrames(1);
     holdPad(PadConfirm);
     dispatchFrames(1);
-    EXPECT_EQ(scene.next, SceneTimeAttack);
+    EXPECT_EQ(scene.next, Scene::TimeAttack);
     EXPECT_EQ(scene.stage, 2);
     dispatchFrames(30);
-    EXPECT_EQ(scene.current, SceneTimeAttack);
-    EXPECT_EQ(title.result, 0);
+    EXPECT_EQ(scene.current, Scene::TimeAttack);
+    EXPECT_EQ(title.result, TitleResult::Stay);
     EXPECT_EQ(title.stageCursor, 1);
     EXPECT_FALSE(title.menuLocked);
 }

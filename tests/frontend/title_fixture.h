@@ -130,8 +130,8 @@ inline void resetToStartUp() {
 
 inline void holdPad(std::uint32_t bits) { headless::setPadBits(bits); }
 
-inline int runTitleFrames(int n) {
-    int result = 0;
+inline TitleResult runTitleFrames(int n) {
+    TitleResult result = TitleResult::Stay;
     for (int i = 0; i < n; ++i) result = titleFrame(readFrameInput());
     return result;
 }

@@ -22,7 +22,7 @@ protected:
 
 struct DirectionCase {
     std::uint32_t bit;
-    int entry;
+    MenuEntry entry;
 };
 
 class HeldDirectionTest : public TitleMenuTest, public ::testing::WithParamInterface<DirectionCase> {};
@@ -32,7 +32,7 @@ TEST_P(HeldDirectionTest, IsTakenInTheFiftyFirstFrameOfTheFadeIn) {
     finishCredits();
     runTitleFrames(49);
     EXPECT_EQ(title.menuAlpha, 250);
-    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.menuSelection, MenuEntry::None);
     EXPECT_EQ(soundsPlayed(select2Sound), 0);
 
     runTitleFrames(1);
@@ -43,14 +43,16 @@ TEST_P(HeldDirectionTest, IsTakenInTheFiftyFirstFrameOfTheFadeIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, HeldDirectionTest,
-                         ::testing::Values(DirectionCase{PadLeft, MenuMugen}, DirectionCase{PadRight, MenuTimeAttack},
-                                           DirectionCase{PadDown, MenuDarkToggle}, DirectionCase{PadUp, MenuRecords}));
+                         ::testing::Values(DirectionCase{PadLeft, MenuEntry::Mugen},
+                                           DirectionCase{PadRight, MenuEntry::TimeAttack},
+                                           DirectionCase{PadDown, MenuEntry::DarkToggle},
+                                           DirectionCase{PadUp, MenuEntry::Records}));
 
 struct ChordCase {
-    int startSelection;
+    MenuEntry startSelection;
     std::uint32_t bits;
     int cursorSounds;
-    int endSelection;
+    MenuEntry endSelection;
 };
 
 class DirectionChordTest : public TitleMenuTest, public ::testing::WithParamInterface<ChordCase> {};
@@ -67,31 +69,32 @@ TEST_P(DirectionChordTest, MovesOncePerDirectionThatChangesTheSelection) {
     EXPECT_EQ(title.menuSelection, c.endSelection);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chords, DirectionChordTest,
-                         ::testing::Values(ChordCase{MenuNone, PadLeft | PadUp, 2, MenuRecords},
-                                           ChordCase{MenuNone, PadLeft | PadRight | PadDown | PadUp, 4, MenuRecords},
-                                           ChordCase{MenuMugen, PadLeft | PadUp, 1, MenuRecords},
-                                           ChordCase{MenuRecords, PadLeft | PadUp, 2, MenuRecords},
-                                           ChordCase{MenuRecords, PadUp, 0, MenuRecords},
-                                           ChordCase{MenuTimeAttack, PadRight | PadDown, 1, MenuDarkToggle}));
+INSTANTIATE_TEST_SUITE_P(
+    Chords, DirectionChordTest,
+    ::testing::Values(ChordCase{MenuEntry::None, PadLeft | PadUp, 2, MenuEntry::Records},
+                      ChordCase{MenuEntry::None, PadLeft | PadRight | PadDown | PadUp, 4, MenuEntry::Records},
+                      ChordCase{MenuEntry::Mugen, PadLeft | PadUp, 1, MenuEntry::Records},
+                      ChordCase{MenuEntry::Records, PadLeft | PadUp, 2, MenuEntry::Records},
+                      ChordCase{MenuEntry::Records, PadUp, 0, MenuEntry::Records},
+                      ChordCase{MenuEntry::TimeAttack, PadRight | PadDown, 1, MenuEntry::DarkToggle}));
 
 TEST_F(TitleMenuTest, ConfirmWithNothingSelectedDoesNothingUntilADirectionIsChosen) {
     reachMenu(PadConfirm);
     runTitleFrames(100);
-    EXPECT_EQ(title.menuSelection, MenuNone);
+    EXPECT_EQ(title.menuSelection, MenuEntry::None);
     EXPECT_FALSE(title.menuLocked);
     EXPECT_EQ(soundsPlayed(select1Sound), 0);
-    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_EQ(scene.next, Scene::Title);
 
     holdPad(PadConfirm | PadLeft);
     runTitleFrames(1);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
-    EXPECT_EQ(scene.next, SceneMugen);
+    EXPECT_EQ(scene.next, Scene::Mugen);
 }
 
 struct ConfirmCase {
     std::uint32_t direction;
-    int scene;
+    Scene scene;
     bool stageListOpen;
     bool recordsPanelOpen;
     bool dark;
@@ -107,8 +110,8 @@ TEST_P(ConfirmEntryTest, ActsOnTheSelectedEntry) {
     runTitleFrames(49);
     EXPECT_EQ(soundsPlayed(select1Sound), 0) << "a confirm during the fade-in is ignored";
 
-    const int result = runTitleFrames(1);
-    EXPECT_EQ(result, 0);
+    const TitleResult result = runTitleFrames(1);
+    EXPECT_EQ(result, TitleResult::Stay);
     EXPECT_EQ(soundsPlayed(select1Sound), 1);
     EXPECT_EQ(title.menuRepeatDelay, 30);
     EXPECT_EQ(scene.next, c.scene);
@@ -119,18 +122,18 @@ TEST_P(ConfirmEntryTest, ActsOnTheSelectedEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ConfirmEntryTest,
-                         ::testing::Values(ConfirmCase{PadLeft, SceneMugen, false, false, false, true},
-                                           ConfirmCase{PadRight, SceneTitle, true, false, false, true},
-                                           ConfirmCase{PadDown, SceneTitle, false, false, true, false},
-                                           ConfirmCase{PadUp, SceneTitle, false, true, false, true}));
+                         ::testing::Values(ConfirmCase{PadLeft, Scene::Mugen, false, false, false, true},
+                                           ConfirmCase{PadRight, Scene::Title, true, false, false, true},
+                                           ConfirmCase{PadDown, Scene::Title, false, false, true, false},
+                                           ConfirmCase{PadUp, Scene::Title, false, true, false, true}));
 
 TEST_F(TitleMenuTest, TakesNoInputOnceMugenIsConfirmed) {
     reachMenu(PadLeft | PadConfirm);
-    ASSERT_EQ(scene.next, SceneMugen);
+    ASSERT_EQ(scene.next, Scene::Mugen);
     headless::clearLog();
     holdPad(PadRight | PadConfirm);
     runTitleFrames(30);
-    EXPECT_EQ(title.menuSelection, MenuMugen);
+    EXPECT_EQ(title.menuSelection, MenuEntry::Mugen);
     EXPECT_EQ(soundsPlayed(select1Sound) + soundsPlayed(select2Sound), 0);
     EXPECT_FALSE(title.stageSelectOpen);
 }
@@ -139,7 +142,7 @@ TEST_F(TitleMenuTest, HeldConfirmOnTheDarkToggleFlipsAgainEvery31Frames) {
     reachMenu(PadDown | PadConfirm);
     ASSERT_TRUE(scene.dark);
     EXPECT_EQ(title.menuAlpha, 100);
-    EXPECT_EQ(title.menuSelection, MenuDarkToggle);
+    EXPECT_EQ(title.menuSelection, MenuEntry::DarkToggle);
     for (int toggle = 2; toggle <= 4; ++toggle) {
         runTitleFrames(30);
         EXPECT_EQ(scene.dark, toggle % 2 == 0) << "toggle " << toggle << " came early";
@@ -147,7 +150,7 @@ TEST_F(TitleMenuTest, HeldConfirmOnTheDarkToggleFlipsAgainEvery31Frames) {
         runTitleFrames(1);
         EXPECT_EQ(scene.dark, toggle % 2 == 1) << "toggle " << toggle;
         EXPECT_EQ(title.menuAlpha, 100);
-        EXPECT_EQ(title.menuSelection, MenuDarkToggle);
+        EXPECT_EQ(title.menuSelection, MenuEntry::DarkToggle);
     }
     EXPECT_EQ(soundsPlayed(select1Sound), 4);
 }
@@ -182,7 +185,7 @@ struct Placed {
 };
 
 struct HighlightCase {
-    int selection;
+    MenuEntry selection;
     std::vector<Placed> highlight;
 };
 
@@ -224,10 +227,10 @@ TEST_P(HighlightTest, DrawsTheSelectedHighlightBetweenBackdropAndMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, HighlightTest,
-    ::testing::Values(HighlightCase{MenuNone, {}}, HighlightCase{MenuMugen, {{&titleRedImage, 0, 0}}},
-                      HighlightCase{MenuTimeAttack, {{&titleBlueImage, 690, 0}}},
-                      HighlightCase{MenuDarkToggle, {{&titleWhiteImage, 290, 605}}},
-                      HighlightCase{MenuRecords, {{&titleGreen1Image, 40, 0}, {&titleGreen2Image, 659, 0}}}));
+    ::testing::Values(HighlightCase{MenuEntry::None, {}}, HighlightCase{MenuEntry::Mugen, {{&titleRedImage, 0, 0}}},
+                      HighlightCase{MenuEntry::TimeAttack, {{&titleBlueImage, 690, 0}}},
+                      HighlightCase{MenuEntry::DarkToggle, {{&titleWhiteImage, 290, 605}}},
+                      HighlightCase{MenuEntry::Records, {{&titleGreen1Image, 40, 0}, {&titleGreen2Image, 659, 0}}}));
 
 TEST_F(TitleMenuTest, KeepsTheTitleMusicLoopingAndRestartsItAfterAStop) {
     finishCredits();
@@ -293,7 +296,7 @@ TEST_P(InputRouteTest, ReachesAndConfirmsEveryEntry) {
 
     hold(r.leftKey, PadLeft, true);
     runTitleFrames(1);
-    EXPECT_EQ(scene.next, SceneMugen);
+    EXPECT_EQ(scene.next, Scene::Mugen);
 }
 
 std::string routeName(const ::testing::TestParamInfo<InputRoute>& route) { return route.param.name; }

@@ -28,7 +28,7 @@ protected:
         LevelTest::SetUp();
         scripted::install();
         run = RunState{};
-        scene.next = SceneMugen;
+        scene.next = Scene::Mugen;
         scene.stage = 0;
         hint.slide = -300;
         hint.timer = 40;
@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         scripted::uninstall();
-        scene.next = SceneTitle;
+        scene.next = Scene::Title;
         scene.stage = 0;
         LevelTest::TearDown();
     }

@@ -126,7 +126,7 @@ class StageListTest : public ChunkTest, public ::testing::WithParamInterface<Sta
 
 TEST_P(StageListTest, TimeAttackFollowsItsListThenRepeatsTheGoal) {
     const StageCase& c = GetParam();
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     scene.stage = c.stage;
     level.currentPattern = 5;  // left over from an earlier run
     std::vector<int> seen;
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageListTest,
                                                          19, 18, 8,  0,  12, 13, 15, 18, 19, 20, 0, 0,  2,  99}}));
 
 TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
-    scene.next = SceneTitle;
+    scene.next = Scene::Title;
     level.currentPattern = 7;
     scripted::answers[4] = {2};
     run.distance = 3400.0f;

@@ -22,14 +22,14 @@ protected:
         headless::setDrawingEnabled(false);
         setDefaultSaveData(saveData);
         saveData.keyMasks.light = LightBit;
-        scene.current = SceneTimeAttack;
-        scene.next = SceneTimeAttack;
+        scene.current = Scene::TimeAttack;
+        scene.next = Scene::TimeAttack;
         scene.stage = 2;
         runReset();
     }
     void TearDown() override {
         headless::setPadBits(0);
-        scene.current = SceneTitle;
+        scene.current = Scene::Title;
         setDefaultSaveData(saveData);
         ChunkTest::TearDown();
     }

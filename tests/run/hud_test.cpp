@@ -51,7 +51,7 @@ class TimeReadoutTest : public HudTest, public ::testing::WithParamInterface<Clo
 
 TEST_P(TimeReadoutTest, ClockIsSplitOnlyAfterGo) {
     const ClockCase& c = GetParam();
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     run.goStarted = c.goStarted;
     run.clockStartMillis = 5000;
     headless::setMillis(5000 + c.millis);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeReadoutTest,
                                            ClockCase{true, 9, " TIME : 0:00:00"}));
 
 TEST_F(HudTest, EndedRunFreezesTheClockAndHidesTheReadout) {
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     run.goStarted = true;
     headless::setMillis(1230);
     hudFrame(readFrameInput());

@@ -80,7 +80,7 @@ TEST_F(RunEndTest, BarsGrowBy15UntilTheyPassTheScreenThenBy3) {
 }
 
 struct TextCase {
-    int scene;
+    Scene scene;
     bool failed;
     const char* text;
     int x;
@@ -106,12 +106,12 @@ TEST_P(ResultTextTest, FirstMatchingRuleChoosesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultTextTest,
-                         ::testing::Values(TextCase{SceneMugen, true, " RANGE : 1.500000 M", 500},
-                                           TextCase{SceneMugen, false, " RANGE : 1.500000 M", 500},
-                                           TextCase{SceneTimeAttack, false, " TIME : 2:03:04", 500},
-                                           TextCase{SceneTimeAttack, true, " GAME OVER", 560},
-                                           TextCase{SceneTitle, false, " TIME : 2:03:04", 500},
-                                           TextCase{SceneTitle, true, "(none)", 0}));
+                         ::testing::Values(TextCase{Scene::Mugen, true, " RANGE : 1.500000 M", 500},
+                                           TextCase{Scene::Mugen, false, " RANGE : 1.500000 M", 500},
+                                           TextCase{Scene::TimeAttack, false, " TIME : 2:03:04", 500},
+                                           TextCase{Scene::TimeAttack, true, " GAME OVER", 560},
+                                           TextCase{Scene::Title, false, " TIME : 2:03:04", 500},
+                                           TextCase{Scene::Title, true, "(none)", 0}));
 
 struct RangeCase {
     bool dark;
@@ -154,7 +154,7 @@ class BestTimeTest : public RunEndTest, public ::testing::WithParamInterface<Tim
 
 TEST_P(BestTimeTest, FasterFinishLowersItsStageSlot) {
     const TimeCase& c = GetParam();
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     scene.dark = c.dark;
     scene.stage = c.stage;
     run.failed = c.failed;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The result shows the time kept as the record, not the HUD's last reading a frame before.
 TEST_F(RunEndTest, TheResultShowsTheTimeKeptAsTheRecord) {
     raceBoard() = RaceBoard{};
-    scene.next = SceneTimeAttack;
+    scene.next = Scene::TimeAttack;
     scene.stage = 1;
     clockFace.seconds = 10;  // the frozen split says 0:10:00
     run.clockStartMillis = 0;
@@ -194,19 +194,19 @@ TEST_F(RunEndTest, InputReturnsToTheTitleOnlyOnceFullyFaded) {
     headless::setKey(0x39, true);  // space held all along
     for (int frame = 1; frame < 84; ++frame) {
         runEndFrame(readFrameInput());
-        ASSERT_EQ(scene.next, SceneMugen) << frame;
+        ASSERT_EQ(scene.next, Scene::Mugen) << frame;
     }
     runEndFrame(readFrameInput());
     EXPECT_EQ(run.bannerAlpha, 250);
-    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_EQ(scene.next, Scene::Title);
 }
 
 TEST_F(RunEndTest, NoInputKeepsTheResultOnScreen) {
     for (int frame = 0; frame < 200; ++frame) runEndFrame(readFrameInput());
-    EXPECT_EQ(scene.next, SceneMugen);
+    EXPECT_EQ(scene.next, Scene::Mugen);
     headless::setMouseButton(true);
     runEndFrame(readFrameInput());
-    EXPECT_EQ(scene.next, SceneTitle);
+    EXPECT_EQ(scene.next, Scene::Title);
 }
 
 TEST_F(RunEndTest, LeavingAfterAFailedMugenRunHidesTheRangeAndStopsRecording) {
@@ -215,7 +215,7 @@ TEST_F(RunEndTest, LeavingAfterAFailedMugenRunHidesTheRangeAndStopsRecording) {
     for (int frame = 0; frame < 84; ++frame) runEndFrame(readFrameInput());
     headless::setPadBits(0x10);
     runEndFrame(readFrameInput());
-    ASSERT_EQ(scene.next, SceneTitle);
+    ASSERT_EQ(scene.next, Scene::Title);
     run.distance = 900.0f;
     headless::clearLog();
     runEndFrame(readFrameInput());

@@ -49,7 +49,7 @@ protected:
         clearEffectPools();
         clearRunState();
         scene.dark = false;
-        scene.current = scene.next = SceneMugen;
+        scene.current = scene.next = Scene::Mugen;
     }
     void TearDown() override {
         scene.dark = false;

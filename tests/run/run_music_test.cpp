@@ -29,19 +29,19 @@ protected:
 TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
     struct Case {
         bool dark;
-        int scene;
+        Scene scene;
         int* base;
         int* light;
     };
     const Case cases[] = {
-        {false, SceneMugen, &mugenDarkMusic, &mugenMasterMusic},
-        {false, SceneTimeAttack, &timeDarkMusic, &timeMasterMusic},
-        {true, SceneMugen, &darkDarkMusic, &darkMasterMusic},
-        {true, SceneTimeAttack, &darkDarkMusic, &darkMasterMusic},
-        {true, SceneTitle, &darkDarkMusic, &darkMasterMusic},
+        {false, Scene::Mugen, &mugenDarkMusic, &mugenMasterMusic},
+        {false, Scene::TimeAttack, &timeDarkMusic, &timeMasterMusic},
+        {true, Scene::Mugen, &darkDarkMusic, &darkMasterMusic},
+        {true, Scene::TimeAttack, &darkDarkMusic, &darkMasterMusic},
+        {true, Scene::Title, &darkDarkMusic, &darkMasterMusic},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "dark " << c.dark << " scene " << c.scene);
+        SCOPED_TRACE(testing::Message() << "dark " << c.dark << " scene " << static_cast<int>(c.scene));
         for (int sound : {*c.base, *c.light, windSound}) stopSound(sound);
         scene.dark = c.dark;
         scene.next = c.scene;
@@ -65,7 +65,7 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
 }
 
 TEST_F(RunMusicTest, NormalModeLeavesTheMusicAloneOutsideARun) {
-    scene.next = SceneTitle;
+    scene.next = Scene::Title;
     run.lightTrackVolume = 120;
     runner().lightOn = 1;
     updateRunMusic(readFrameInput());

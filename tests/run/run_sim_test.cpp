@@ -71,8 +71,8 @@ TEST_F(RunThroughSim, WithNoInputTheRunnerLeavesTheStartStretchAndFailsWhenItFal
     // One line every 10 frames: line i shows frame 10 (i + 1).
     const std::vector<RunLine> frames = play("--start mugen --frames 3000 --state-every 10");
     ASSERT_EQ(frames.size(), 300u);
-    EXPECT_EQ(frames[1].scene, SceneTitle) << "the curtain closes over the title first";
-    EXPECT_EQ(frames[2].scene, SceneMugen);
+    EXPECT_EQ(frames[1].scene, static_cast<int>(Scene::Title)) << "the curtain closes over the title first";
+    EXPECT_EQ(frames[2].scene, static_cast<int>(Scene::Mugen));
 
     size_t failedAt = 0;
     for (size_t i = 1; i < frames.size() && failedAt == 0; ++i) {
@@ -98,7 +98,7 @@ TEST_F(RunThroughSim, StartsATimeAttackStageInTheDark) {
     ASSERT_EQ(frames.size(), 40u);
     EXPECT_TRUE(frames[0].dark);
     EXPECT_EQ(frames[0].stageNumber, 2);
-    EXPECT_EQ(frames[29].scene, SceneTimeAttack);
+    EXPECT_EQ(frames[29].scene, static_cast<int>(Scene::TimeAttack));
     EXPECT_GT(frames[39].distance, 0.0f);
 }
 

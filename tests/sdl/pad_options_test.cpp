@@ -97,10 +97,10 @@ TEST_F(PadOptionsWindow, APadAloneReachesTheOptionsAndMovesJump) {
     EXPECT_EQ(readPad(PadKey1) & 0x20, 0x20) << "the north face button jumps and confirms now";
     SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_Y, SDL_RELEASED);
     frame();
-    const int selection = title.menuSelection;
+    const MenuEntry selection = title.menuSelection;
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_NE(title.menuSelection, selection) << "back on the title, which listens to the pad again";
-    EXPECT_EQ(title.menuSelection, MenuRecords);
+    EXPECT_EQ(title.menuSelection, MenuEntry::Records);
 }
 
 }  // namespace

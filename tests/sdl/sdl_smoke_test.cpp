@@ -33,7 +33,8 @@ protected:
 
     void start() {
         setWindowed(1);
-        setGraphicsMode(1280, 720, 16, 60);
+        ASSERT_TRUE(setGraphicsMode(1280, 720));
+        EXPECT_FALSE(setGraphicsMode(640, 480)) << "the game is drawn at one size only";
         setWindowTitle("Prism_Dash");
         ASSERT_EQ(startPlatform(), 0);
         ASSERT_EQ(setDrawTarget(BackBuffer), 0);

@@ -28,7 +28,7 @@ protected:
         ASSERT_FALSE(dir_.empty());
         testsystem::linkFolder(fs::path(PRISMDASH_BUILD_DIR) / "data", dir_ / "data");
         fs::current_path(dir_);
-        options_.start.scene = SceneMugen;
+        options_.start.scene = Scene::Mugen;
         options_.seed = 11;
         options_.noDraw = true;
         ASSERT_EQ(startSimGame(options_), StartRunning);

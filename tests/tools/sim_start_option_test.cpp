@@ -11,7 +11,8 @@ namespace {
 struct StartCase {
     std::vector<const char*> args;
     bool accepted;
-    int scene, stage;
+    Scene scene;
+    int stage;
     bool dark;
 };
 
@@ -34,15 +35,15 @@ TEST_P(SimStartOption, ChoosesTheRunOrRefusesTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimStartOption,
-                         ::testing::Values(StartCase{{}, true, SceneTitle, 0, false},
-                                           StartCase{{"--start", "mugen"}, true, SceneMugen, 0, false},
+                         ::testing::Values(StartCase{{}, true, Scene::Title, 0, false},
+                                           StartCase{{"--start", "mugen"}, true, Scene::Mugen, 0, false},
                                            StartCase{
-                                               {"--start=timeattack:3", "--dark"}, true, SceneTimeAttack, 3, true},
-                                           StartCase{{"--dark"}, true, SceneTitle, 0, true},
-                                           StartCase{{"--start", "timeattack:0"}, false, 0, 0, false},
-                                           StartCase{{"--start", "timeattack:4"}, false, 0, 0, false},
-                                           StartCase{{"--start", "timeattack:"}, false, 0, 0, false},
-                                           StartCase{{"--start", "timeattack"}, false, 0, 0, false},
-                                           StartCase{{"--start", "MUGEN"}, false, 0, 0, false}));
+                                               {"--start=timeattack:3", "--dark"}, true, Scene::TimeAttack, 3, true},
+                                           StartCase{{"--dark"}, true, Scene::Title, 0, true},
+                                           StartCase{{"--start", "timeattack:0"}, false, Scene::Title, 0, false},
+                                           StartCase{{"--start", "timeattack:4"}, false, Scene::Title, 0, false},
+                                           StartCase{{"--start", "timeattack:"}, false, Scene::Title, 0, false},
+                                           StartCase{{"--start", "timeattack"}, false, Scene::Title, 0, false},
+                                           StartCase{{"--start", "MUGEN"}, false, Scene::Title, 0, false}));
 
 }  // namespace

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     SimOptions options;
     options.noDraw = true;
-    options.start = {SceneTimeAttack, file.header.stage};
+    options.start = {Scene::TimeAttack, file.header.stage};
     options.dark = file.header.dark;
     options.race = true;
     options.ghost = path;

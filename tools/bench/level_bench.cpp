@@ -22,7 +22,7 @@ void resetLevel() {
     level.chunk = ChunkSlot{};
     level.chunkCount = 0;
     run.distance = 0.0f;
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
     runner = Runner{};
     runner.x = 150.0f;
     runner.lightOn = 1;

@@ -19,7 +19,7 @@ constexpr int FramesBeforePeak = 50;
 
 bool startTitleAfresh() {
     setWindowed(1);
-    setGraphicsMode(ScreenWidth, ScreenHeight, 16, 60);
+    setGraphicsMode(ScreenWidth, ScreenHeight);
     if (startPlatform() != 0) return false;
     setDrawTarget(BackBuffer);
     for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     loadAllAssets();
     title.creditsDone = true;
     scene.dark = options.dark;
-    scene.next = SceneMugen;
+    scene.next = Scene::Mugen;
 
     for (int frame = 0; frame < options.warmUp; ++frame) {
         if (!runOneFrame()) break;

@@ -55,14 +55,14 @@ bool parseScreenshot(const std::string& text, SimOptions& options) {
 
 bool parseStart(const std::string& text, SimOptions& options) {
     if (text == "mugen") {
-        options.start = {SceneMugen, 0};
+        options.start = {Scene::Mugen, 0};
         return true;
     }
     const std::string prefix = "timeattack:";
     int stage = 0;
     if (text.rfind(prefix, 0) != 0 || !parseNumber(text.substr(prefix.size()), stage) || stage < 1 || stage > 3)
         return false;
-    options.start = {SceneTimeAttack, stage};
+    options.start = {Scene::TimeAttack, stage};
     return true;
 }
 

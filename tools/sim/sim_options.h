@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "replay/replay_file.h"
+#include "shared/scene_state.h"
 
 struct Screenshot {
     int frame;
@@ -14,8 +15,8 @@ struct Screenshot {
 
 // A run chosen on the command line instead of through the title menu.
 struct StartChoice {
-    int scene = 0;  // SceneTitle: no choice, the title runs as usual
-    int stage = 0;  // TIME ATTACK stage 1..3
+    Scene scene = Scene::Title;  // no choice: the title runs as usual
+    int stage = 0;               // TIME ATTACK stage 1..3
 };
 
 struct SimOptions {

@@ -16,8 +16,8 @@ bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& i
 void useReplay(const replay::ReplayFile& file, SimOptions& options, InputScript& input, int& frames) {
     const replay::Header& header = file.header;
     options.seed = header.seed;
-    options.start = header.mode == replay::Mode::TimeAttack ? StartChoice{SceneTimeAttack, header.stage}
-                                                            : StartChoice{SceneMugen, 0};
+    options.start = header.mode == replay::Mode::TimeAttack ? StartChoice{Scene::TimeAttack, header.stage}
+                                                            : StartChoice{Scene::Mugen, 0};
     options.dark = header.dark;
     options.clockNumerator = header.paceNumerator;
     options.clockDenominator = header.paceDenominator;

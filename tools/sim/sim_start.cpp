@@ -8,9 +8,9 @@
 // Skipping the menu skips the credits fade too, and with it the asset loading.
 void applyStartChoice(const SimOptions& options) {
     if (options.dark) scene.dark = true;
-    if (options.start.scene == SceneTitle) return;
+    if (options.start.scene == Scene::Title) return;
     loadAllAssets();
     title.creditsDone = true;
-    if (options.start.scene == SceneTimeAttack) scene.stage = options.start.stage;
+    if (options.start.scene == Scene::TimeAttack) scene.stage = options.start.stage;
     scene.next = options.start.scene;
 }

@@ -4,8 +4,8 @@
 #include "state_sections.h"
 
 void writeSceneState(JsonLine& line) {
-    line.field("sceneCurrent", scene.current);
-    line.field("sceneNext", scene.next);
+    line.field("sceneCurrent", static_cast<int>(scene.current));
+    line.field("sceneNext", static_cast<int>(scene.next));
     line.field("darkMode", scene.dark);
 }
 

@@ -9,9 +9,9 @@ void writeTitleState(JsonLine& line) {
     line.field("creditsDone", title.creditsDone);
     line.field("menuAlpha", title.menuAlpha);
     line.field("highlightAlpha", title.highlightAlpha);
-    line.field("menuSelection", title.menuSelection);
+    line.field("menuSelection", static_cast<int>(title.menuSelection));
     line.field("menuLocked", title.menuLocked);
-    line.field("titleResult", title.result);
+    line.field("titleResult", static_cast<int>(title.result));
     line.field("stageSelectOpen", title.stageSelectOpen);
     line.field("recordsOpen", title.recordsOpen);
     line.field("menuRepeatDelay", title.menuRepeatDelay);

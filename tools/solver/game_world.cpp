@@ -49,7 +49,7 @@ Probe GameWorld::probe() const {
     p.fallen = runner.fallen != 0;
     p.finished = run.ended && !run.failed;
     // A run that failed, or that left its scene some other way, has nothing more to find.
-    p.failed = (run.ended && run.failed) || scene.current != SceneTimeAttack;
+    p.failed = (run.ended && run.failed) || scene.current != Scene::TimeAttack;
     p.chunk = level.chunkCount;
     return p;
 }

@@ -72,7 +72,7 @@ bool parse(int argc, char** argv, SolveOptions& options) {
 // Plays the curtain over the title until the run has been reset behind it.
 int playToTheRunsReset(const SimOptions& sim) {
     int frame = 0;
-    while (scene.current != SceneTimeAttack && frame < replay::RunFirstFrame)
+    while (scene.current != Scene::TimeAttack && frame < replay::RunFirstFrame)
         playSimFrame(sim, ++frame, ScriptedInput{});
     return frame;
 }
@@ -96,7 +96,7 @@ replay::ReplayFile recordFoundRun(const SimOptions& sim, const replay::Header& h
         const int millis = clockForFrame(sim, frame);
         builder.addFrame(held, millis);
         outcome.afterFrame(millis);
-        if (scene.current != SceneTimeAttack) break;
+        if (scene.current != Scene::TimeAttack) break;
     }
     return builder.finish(outcome.result());
 }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     SimOptions sim;
     sim.noDraw = true;
     sim.seed = options.seed;
-    sim.start = StartChoice{SceneTimeAttack, options.stage};
+    sim.start = StartChoice{Scene::TimeAttack, options.stage};
     sim.dark = options.dark;
     if (startSimGame(sim) != StartRunning) {
         std::fprintf(stderr, "prismdash-solve: the game could not start\n");

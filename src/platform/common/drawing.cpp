@@ -62,12 +62,11 @@ int loadImageOfSize(const char* path, int width, int height) {
     return handle;
 }
 
-int setBlend(int mode, int alpha) {
-    if (playingUnseen()) return 0;
+void setBlend(int mode, int alpha) {
+    if (playingUnseen()) return;
     const int clamped = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
     canvasSetBlend(mode, clamped);
     noteCall(headless::Call::SetBlend, -1, mode, clamped, 0, 0, 0, nullptr);
-    return 0;
 }
 
 std::uint32_t makeColor(int r, int g, int b) {
@@ -94,25 +93,22 @@ int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed
     return 0;
 }
 
-int drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
-    if (playingUnseen()) return 0;
+void drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
+    if (playingUnseen()) return;
     noteCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
-    return 0;
 }
 
-int drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
-    if (playingUnseen()) return 0;
+void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
+    if (playingUnseen()) return;
     noteCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
-    return 0;
 }
 
-int setFontSize(int size) {
-    if (playingUnseen()) return 0;
+void setFontSize(int size) {
+    if (playingUnseen()) return;
     fontSize = size;
     noteCall(headless::Call::SetFontSize, -1, size, 0, 0, 0, 0, nullptr);
-    return 0;
 }
 
 int textWidth(const char* text) {
@@ -120,19 +116,17 @@ int textWidth(const char* text) {
     return rendered != nullptr ? rendered->width : 0;
 }
 
-int drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
-    if (text == nullptr) return -1;
-    if (playingUnseen()) return 0;
+void drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return;
+    if (playingUnseen()) return;
     noteCall(headless::Call::DrawText, -1, x, y, fontSize, 0, colour, text);
     if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
-    return 0;
 }
 
-int drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
-    if (text == nullptr) return -1;
+void drawPromptText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
+    if (text == nullptr) return;
     noteCall(headless::Call::DrawPromptText, -1, x, y, fontSize, 0, colour, text);
     if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
-    return 0;
 }
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "platform/platform.h"
 
-int drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {
+void drawTextF(int x, int y, std::uint32_t colour, const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return drawText(x, y, buffer, colour, 0);
+    drawText(x, y, buffer, colour, 0);
 }

@@ -153,12 +153,12 @@ long framesPresented() { return state.presented; }
 
 }  // namespace headless
 
-int setWindowed(int) { return 0; }
-int setGraphicsMode(int, int, int, int) { return 0; }
-int setWindowIcon(int) { return 0; }
-int setWindowTitle(const char*) { return 0; }
+void setWindowed(int) {}
+bool setGraphicsMode(int width, int height) { return width == ScreenWidth && height == ScreenHeight; }
+void setWindowIcon(int) {}
+void setWindowTitle(const char*) {}
 int startPlatform() { return state.startFails ? -1 : 0; }
-int stopPlatform() { return 0; }
+void stopPlatform() {}
 int setDrawTarget(int) { return state.drawTargetFails ? -1 : 0; }
 int clearScreen() {
     logCall(headless::Call::ClearScreen, -1);
@@ -184,24 +184,20 @@ void setPacing(bool vsync) { state.settings.vsync = vsync; }
 void mapKey(int action, int pressed) { moveKey(action, pressed); }
 void mapPadButton(int actionBit, int pressedBit) { movePadBit(actionBit, pressedBit); }
 void resetKeyMapping() { resetMovedKeys(); }
-int readMachineKeyboard(char table[256]) {
-    machineKeys(table);
-    return 0;
-}
+void readMachineKeyboard(char table[256]) { machineKeys(table); }
 std::uint32_t readPadButtons() { return padSideBits(); }
 void setFullScreen(bool full) { state.fullScreen = full; }
 bool isFullScreen() { return state.fullScreen; }
 void setWindowScale(int scalePercent) { state.windowScale = scalePercent; }
 
-int readKeyboard(char table[256]) {
+void readKeyboard(char table[256]) {
     if (fedinput::active()) {
         fedinput::keyboard(table, state.keys[fedinput::EscapeKey] != 0);
-        return 0;
+        return;
     }
     char machine[256];
     machineKeys(machine);
     applyMovedKeys(machine, table);
-    return 0;
 }
 int readPad(int) {
     if (fedinput::active()) return static_cast<int>(fedinput::pad());

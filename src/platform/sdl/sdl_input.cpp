@@ -142,22 +142,18 @@ void mapKey(int action, int pressed) { moveKey(action, pressed); }
 void mapPadButton(int actionBit, int pressedBit) { movePadBit(actionBit, pressedBit); }
 void resetKeyMapping() { resetMovedKeys(); }
 
-int readMachineKeyboard(char table[256]) {
-    readMachineKeys(table);
-    return 0;
-}
+void readMachineKeyboard(char table[256]) { readMachineKeys(table); }
 
 std::uint32_t readPadButtons() { return controllerBits(); }
 
-int readKeyboard(char table[256]) {
+void readKeyboard(char table[256]) {
     if (fedinput::active()) {
         char machine[256];
         readMachineKeys(machine);
         fedinput::keyboard(table, machine[fedinput::EscapeKey] != 0);
-        return 0;
+        return;
     }
     readKeyTable(table);
-    return 0;
 }
 
 int readPad(int) {

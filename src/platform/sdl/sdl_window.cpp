@@ -306,21 +306,12 @@ bool readBackBuffer(std::uint32_t* pixels) {
 
 }  // namespace sdlplatform
 
-int setWindowed(int flag) {
-    state.windowed = flag != 0;
-    return 0;
-}
-int setGraphicsMode(int width, int height, int, int) {
-    return (width == ScreenWidth && height == ScreenHeight) ? 0 : -1;
-}
-int setWindowIcon(int) {
-    state.wantIcon = true;
-    return 0;
-}
-int setWindowTitle(const char* text) {
+void setWindowed(int flag) { state.windowed = flag != 0; }
+bool setGraphicsMode(int width, int height) { return width == ScreenWidth && height == ScreenHeight; }
+void setWindowIcon(int resourceId) { state.wantIcon = resourceId == WindowIconId; }
+void setWindowTitle(const char* text) {
     state.title = text != nullptr ? text : "";
     if (state.window != nullptr) SDL_SetWindowTitle(state.window, state.title.c_str());
-    return 0;
 }
 // Taken at once when the window is open: the renderer can follow the display or stop following it.
 void setPacing(bool vsync) {
@@ -375,16 +366,15 @@ int startPlatform() {
     return 0;
 }
 
-int stopPlatform() {
+void stopPlatform() {
     sdlplatform::stopAudio();
     sdlplatform::stopInput();
     clearImages();
     // Taking a window down talks to the display; with the display gone that
     // can block or end the process, and the process is ending anyway.
-    if (sdlplatform::displayLost()) return 0;
+    if (sdlplatform::displayLost()) return;
     closeWindow();
     SDL_Quit();
-    return 0;
 }
 
 int setDrawTarget(int target) { return (target == BackBuffer && state.window != nullptr) ? 0 : -1; }
