@@ -15,7 +15,6 @@
 
 namespace {
 
-
 bool configurePlatform(int windowed) {
     if (!setGraphicsMode(ScreenWidth, ScreenHeight)) return false;
     setWindowed(windowed);
@@ -64,7 +63,7 @@ bool playGameFrame(RunOwner owner) {
         saveRecordsOnceSettled();
         drawRetryPrompt();
         tendGhost(GhostSliceMillis);
-    } else if (scene.current == SceneTimeAttack) {
+    } else if (scene.current == Scene::TimeAttack) {
         drawRetryPrompt(PromptFor::WatchedRun);
     }
     presentFrame();

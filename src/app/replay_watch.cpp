@@ -140,8 +140,8 @@ AtResult waitOnResult(const replay::ReplayFile& replay, const std::string& name,
 }
 
 bool watchedRunEnded(const replay::ReplayFile& replay) {
-    return replay.header.mode == replay::Mode::TimeAttack && scene.current == SceneTimeAttack &&
-           scene.next == SceneTimeAttack && run.ended;
+    return replay.header.mode == replay::Mode::TimeAttack && scene.current == Scene::TimeAttack &&
+           scene.next == Scene::TimeAttack && run.ended;
 }
 
 // The watched run becomes the ghost of a run of the player's own on the same
