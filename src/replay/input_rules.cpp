@@ -44,26 +44,27 @@ bool addKey(const std::string& name, InputRule& rule) {
 
 }  // namespace
 
+// At most 80 characters inside the quotes, escapes counted as shown: a line
+// of control bytes says as little as a line of letters.
 std::string shortQuote(std::string_view text) {
     constexpr std::size_t Longest = 80;
     constexpr const char* HexDigits = "0123456789abcdef";
-    std::string quoted = "'";
-    const std::size_t shown = std::min(text.size(), Longest);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    std::string inside;
+    std::size_t taken = 0;
+    for (; taken < text.size(); ++taken) {
+        const auto c = static_cast<unsigned char>(text[taken]);
+        std::string shown;
         if (c == '\\') {
-            quoted += "\\\\";
+            shown = "\\\\";
         } else if (c >= 0x20 && c < 0x7F) {
-            quoted += static_cast<char>(c);
+            shown = static_cast<char>(c);
         } else {
-            quoted += "\\x";
-            quoted += HexDigits[c >> 4];
-            quoted += HexDigits[c & 0xF];
+            shown = {'\\', 'x', HexDigits[c >> 4], HexDigits[c & 0xF]};
         }
+        if (inside.size() + shown.size() > Longest) break;
+        inside += shown;
     }
-    quoted += '\'';
-    if (shown < text.size()) quoted += "...";
-    return quoted;
+    return "'" + inside + "'" + (taken < text.size() ? "..." : "");
 }
 
 std::string trimmed(const std::string& text) {

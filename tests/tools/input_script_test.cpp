@@ -97,6 +97,14 @@ TEST(InputScriptTest, LongLinesAndLongNamesAreQuotedShort) {
         {"1 x\n" + longKey + "\n", "in.txt:2: line longer than 4096 characters: '" + std::string(80, 'k') + "'..."},
         {"1 " + longName + "\n", "in.txt:1: unknown key '" + std::string(80, 'n') + "'..."},
         {"1-" + longName + " x\n", "in.txt:1: bad frame range '1-" + std::string(78, 'n') + "'..."},
+        // Escaped bytes count as they are shown: 20 of them fill the 80.
+        {"5 x" + std::string(60, '\xff') + "\n", "in.txt:1: unknown key 'x" +
+                                                     [] {
+                                                         std::string shown;
+                                                         for (int i = 0; i < 19; ++i) shown += "\\xff";
+                                                         return shown;
+                                                     }() +
+                                                     "'..."},
     };
     for (const Case& c : cases) {
         InputScript script;
