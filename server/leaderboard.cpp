@@ -16,6 +16,8 @@ constexpr std::size_t ShortestName = 3;
 constexpr std::size_t LongestName = 16;
 // A verification waits behind at most the queue; this guards against a stuck worker only.
 constexpr auto LongestWait = std::chrono::minutes(10);
+// How stale a board read by another server on the same database may be shown.
+constexpr auto LongestBoardKept = std::chrono::seconds(1);
 
 Answer refusal(int status, const std::string& reason, const std::string& message) {
     return Answer{status, {{"error", message}, {"reason", reason}}, 0};
@@ -100,7 +102,8 @@ Leaderboard::Leaderboard(BoardStore& store, RunVerifier& verifier, const Limits&
       limits_(limits),
       gameVersion_(std::move(gameVersion)),
       perAddress_(limits.submissionsPerMinutePerAddress, std::min(limits.burst, limits.submissionsPerMinutePerAddress)),
-      perName_(limits.submissionsPerMinutePerName, std::min(limits.burst, limits.submissionsPerMinutePerName)) {}
+      perName_(limits.submissionsPerMinutePerName, std::min(limits.burst, limits.submissionsPerMinutePerName)),
+      boards_(LongestBoardKept) {}
 
 // Who may send this run: a good name, a token that is the name's (or none for
 // a new name), and within the rate limits.
@@ -189,6 +192,7 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
     run.rankKey = rankKey(played.result);
     const std::string newToken = board::newToken();
     const BoardStore::Kept kept = store_.keep(submission.name, sha256Hex(newToken), tokenHash, run);
+    if (kept.outcome == BoardStore::Kept::Outcome::Added) boards_.forget(run.board);
     if (kept.outcome == BoardStore::Kept::Outcome::NameTaken)
         return refusal(403, "wrong-token", "the name '" + submission.name + "' was taken meanwhile");
     nlohmann::json body = runJson(kept.run);
@@ -211,8 +215,11 @@ Answer Leaderboard::board(const std::string& mode, const std::string& stage, con
     if (!parseCount(limit, 20, page.limit) || page.limit < 1 || page.limit > limits_.longestBoardPage)
         return refusal(400, "bad-page", "limit is 1 to " + std::to_string(limits_.longestBoardPage));
     if (!parseCount(offset, 0, page.offset)) return refusal(400, "bad-page", "offset is a whole number from 0");
-    nlohmann::json entries = nlohmann::json::array();
-    for (const StoredRun& run : store_.board(key, page)) entries.push_back(runJson(run));
+    const nlohmann::json entries = boards_.entries(key, page.limit, page.offset, [this, &key, &page] {
+        nlohmann::json read = nlohmann::json::array();
+        for (const StoredRun& run : store_.board(key, page)) read.push_back(runJson(run));
+        return read;
+    });
     return Answer{200,
                   {{"board", key},
                    {"title", boardTitle(key)},

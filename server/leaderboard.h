@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "board_cache.h"
 #include "board_store.h"
 #include "rate_limiter.h"
 #include "run_verifier.h"
@@ -55,6 +56,7 @@ private:
     std::string gameVersion_;
     RateLimiter perAddress_;
     RateLimiter perName_;
+    BoardCache boards_;
 };
 
 // 3 to 16 characters, printable ASCII, no blanks at either end: empty when

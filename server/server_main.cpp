@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "app/replay_shelf.h"
+#include "connection_workers.h"
 #include "http_routes.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
@@ -73,6 +75,23 @@ sigset_t blockStopSignals() {
     return signals;
 }
 
+// httplib listens with room for only 5 connections not yet taken: a crowd of
+// clients connecting at once overflowed it, and their handshakes stalled for
+// seconds or failed. It also lets any other process bind the same port
+// (SO_REUSEPORT), so a second server started by mistake would silently take
+// half the clients instead of being refused.
+class BoardHttpServer : public httplib::Server {
+public:
+    BoardHttpServer() {
+        set_socket_options([](socket_t socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+    }
+    // Once bound: listening again on the same socket only changes the length of its queue.
+    bool widenListenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -104,13 +123,15 @@ int main(int argc, char* argv[]) {
     {
         board::RunVerifier verifier(workFolder, options.queue);
         board::Leaderboard leaderboard(*store, verifier, options.limits, gameVersion());
-        httplib::Server server;
+        BoardHttpServer server;
         const int threads = options.threads;
-        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        server.new_task_queue = [threads] { return new board::ConnectionWorkers(static_cast<std::size_t>(threads)); };
         server.set_payload_max_length(options.limits.largestReplayBytes);
         server.set_read_timeout(10, 0);
         server.set_write_timeout(10, 0);
-        server.set_keep_alive_timeout(5);
+        server.set_keep_alive_timeout(options.keepAliveSeconds);
+        // Each new connection is a handshake and, on the client, a port held for a minute after it closes.
+        server.set_keep_alive_max_count(100);
         board::addRoutes(server, leaderboard, board::RouteSettings{options.behindProxy, 10});
 
         int port = options.port;
@@ -119,7 +140,7 @@ int main(int argc, char* argv[]) {
         } else if (!server.bind_to_port(options.host, port)) {
             port = -1;
         }
-        if (port < 0) {
+        if (port < 0 || !server.widenListenQueue()) {
             status = fail("cannot listen on " + options.host + ":" + std::to_string(options.port), 1);
         } else {
             std::thread stopper([&server, stopSignals] {

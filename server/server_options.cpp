@@ -11,7 +11,9 @@ const char* const ServerUsage =
     "  --listen HOST:PORT      where to answer (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --database PATH|URL     an SQLite file (default ./board.sqlite) or a postgresql:// URL\n"
     "  --data DIR              the game's data folder (default: $PRISMDASH_DATA, ./data, the installed one)\n"
-    "  --threads N             HTTP worker threads (default 64)\n"
+    "  --threads N             connections answered at once (default 512; more wait for a free thread)\n"
+    "  --keep-alive SECONDS    how long an idle connection stays open (default 5; behind a load balancer,\n"
+    "                          longer than its idle timeout)\n"
     "  --connections N         database connections (default 8)\n"
     "  --queue N               runs that may wait to be played (default 16; more are told to come back)\n"
     "  --longest-run MINUTES   the longest run taken (default 60)\n"
@@ -72,6 +74,8 @@ bool parseServerOptions(int argc, const char* const argv[], ServerOptions& optio
             ok = !value.empty();
         } else if (option == "--threads") {
             ok = parseWhole(value, 2, 4096, options.threads);
+        } else if (option == "--keep-alive") {
+            ok = parseWhole(value, 1, 3600, options.keepAliveSeconds);
         } else if (option == "--connections") {
             ok = parseWhole(value, 1, 256, options.connections);
         } else if (option == "--queue") {

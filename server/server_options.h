@@ -11,10 +11,11 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0: any free port (the one taken is printed)
     std::string database = "board.sqlite";
-    std::string dataFolder;  // empty: $PRISMDASH_DATA, ./data, then the installed data
-    int threads = 64;        // HTTP workers; a submission holds one while its run is played
-    int connections = 8;     // database connections
-    std::size_t queue = 16;  // runs waiting to be played
+    std::string dataFolder;    // empty: $PRISMDASH_DATA, ./data, then the installed data
+    int threads = 512;         // connections answered at once, each on its own thread while it stays open
+    int keepAliveSeconds = 5;  // an idle connection is closed after this
+    int connections = 8;       // database connections
+    std::size_t queue = 16;    // runs waiting to be played
     bool behindProxy = false;
     Limits limits;
     bool help = false;

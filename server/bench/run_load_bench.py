@@ -1,7 +1,8 @@
 """The load benchmark on SQLite and on a throwaway PostgreSQL cluster, over
 loopback only: a fresh server for each, then prismdash-load-bench against it.
 
-    /usr/bin/python3 server/bench/run_load_bench.py BUILD_DIR [load-bench options...]
+    /usr/bin/python3 server/bench/run_load_bench.py BUILD_DIR [--database=sqlite|postgresql]
+        [--server=SERVER_OPTION ...] [load-bench options...]
 """
 import os
 import sys
@@ -11,10 +12,13 @@ sys.path.insert(0, os.path.join(here, "..", "..", "tests", "server"))
 from board_fixture import Postgres, Server  # noqa: E402
 
 build = os.path.abspath(sys.argv[1])
-extra = sys.argv[2:]
+# --server=OPTION goes to the server, --database=sqlite|postgresql runs on that one only.
+extra = [a for a in sys.argv[2:] if not a.startswith(("--server=", "--database="))]
+server_options = [a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--server=")]
+databases = [a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--database=")] or ["sqlite", "postgresql"]
 replay = os.path.join(here, "..", "..", "tests", "replays", "finish", "timeattack1.replay")
 status = 0
-for database in ["sqlite", "postgresql"]:
+for database in databases:
     postgres = None
     try:
         url = "sqlite"
@@ -24,15 +28,20 @@ for database in ["sqlite", "postgresql"]:
                 continue
             postgres = Postgres().start()
             url = postgres.url()
-        # Every client keeps its connection, and each connection holds a worker thread.
+        # Every client comes from 127.0.0.1: only the rate limits are lifted.
         server = Server(os.path.join(build, "server", "prismdash-server"), os.path.join(build, "data"), url,
-                        "--threads", "320", "--connections", "16", "--per-address", "1000000",
-                        "--per-name", "1000000")
+                        "--per-address", "1000000", "--per-name", "1000000", *server_options)
         try:
             port = server.base.rsplit(":", 1)[1]
-            print(f"{database}: ", end="", flush=True)
+            before = os.getloadavg()[0]
             code = os.spawnv(os.P_WAIT, os.path.join(build, "server", "prismdash-load-bench"),
                              ["prismdash-load-bench", port, replay] + extra)
+            with open(f"/proc/{server.process.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            busy = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            print(f"{database}: load average {before:.1f} before, {os.getloadavg()[0]:.1f} after;"
+                  f" the server used {busy:.1f} s of processor time, {len(os.listdir(f'/proc/{server.process.pid}/task'))} threads",
+                  flush=True)
             status = status or code
         finally:
             server.stop()

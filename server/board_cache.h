@@ -1,0 +1,52 @@
+// The tops of the boards as last read from the database, kept for a moment.
+// Nearly every read asks for the top of one of a few boards; answered from
+// memory, it skips the database's round trip, which on a crowded machine waits
+// for the database's own process to get a core (under the load benchmark on a
+// crowded machine, PostgreSQL's board reads had a p99 of 36 to 120 ms; from
+// memory, 7).
+// A run kept by this server clears its board at once, so a player sees their
+// run on the board as soon as it is kept; a run kept by another server on the
+// same database shows within the moment.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace board {
+
+class BoardCache {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit BoardCache(Clock::duration longestKept) : longestKept_(longestKept) {}
+
+    // The page's entries: from memory, or from fetch (which may throw) and kept.
+    // Only the top of a board (no offset) is kept: pages further down are asked
+    // for rarely, and a client could otherwise fill the memory with them.
+    nlohmann::json entries(const std::string& board, int limit, int offset,
+                           const std::function<nlohmann::json()>& fetch);
+    // The board changed: what was kept of it is not given again.
+    void forget(const std::string& board);
+
+private:
+    struct Top {
+        nlohmann::json entries;
+        Clock::time_point readAt;
+        std::uint64_t generation = 0;
+        bool rereading = false;  // one reader reads it again; the others are given the old one meanwhile
+    };
+    nlohmann::json read(const std::string& board, const std::string& key, std::uint64_t generation, bool rereader,
+                        const std::function<nlohmann::json()>& fetch);
+
+    Clock::duration longestKept_;
+    std::mutex mutex_;
+    std::map<std::string, std::uint64_t> generations_;  // per board, counts its changes
+    std::map<std::string, Top> tops_;                   // per board and length of page
+};
+
+}  // namespace board
