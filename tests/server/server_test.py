@@ -8,6 +8,7 @@ import http.client
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -155,6 +156,22 @@ class Cheats(unittest.TestCase):
         self.assertEqual(server.json("GET", "/api/boards/timeattack/1/normal")[0], 200)
         self.assert_nothing_kept_for("Liar One")
 
+    def test_a_run_claimed_for_what_its_play_does_not_do(self):
+        text = replay("timeattack1.replay")
+        cases = [
+            ("relabelled dark", text.replace(b"variant=normal", b"variant=dark", 1), 422, "mismatch"),
+            ("relabelled stage 2", text.replace(b"stage=1", b"stage=2", 1), 422, "mismatch"),
+            ("another seed", re.sub(rb"seed=[0-9a-f]{16}", b"seed=00000000000000ff", text, count=1), 422, "mismatch"),
+            # Its keys go on after the frame its end line names.
+            ("ended sooner", with_end(text, b"end 3000 time 5278"), 400, "damaged"),
+        ]
+        for what, body, status, reason in cases:
+            with self.subTest(what):
+                self.refused("Liar Four", body, status, reason)
+        self.assert_nothing_kept_for("Liar Four")
+        for key in ["timeattack/1/dark", "timeattack/2/normal"]:
+            self.assertNotIn("Liar Four", [entry["name"] for entry in board(key)])
+
     def test_an_edited_input_stream(self):
         lines = replay("timeattack1.replay").split(b"\n")
         keys = [i for i, line in enumerate(lines) if re.match(rb"^\d+(-\d+)? ", line)]
@@ -188,6 +205,18 @@ class Cheats(unittest.TestCase):
         connection.putheader("Content-Type", "text/plain")
         connection.putheader("Content-Length", str(5 * 1024 * 1024))
         connection.endheaders()
+        response = connection.getresponse()
+        body = json.loads(response.read())
+        connection.close()
+        self.assertEqual((response.status, body["reason"]), (413, "over-limits"), body)
+        self.assertEqual(server.json("GET", "/healthz")[0], 200)
+
+    def test_an_oversized_body_sent_without_its_length_is_cut_at_the_limit(self):
+        # Chunked, the body says its size only as it comes: the server stops reading at 4 MB.
+        connection = http.client.HTTPConnection(*server.base.split("//")[1].split(":"), timeout=120)
+        chunks = (b"x" * 65536 for _ in range(4 * 16 + 1))
+        connection.request("POST", "/api/runs?name=Chunked%20Sender", chunks, {"Content-Type": "text/plain"},
+                           encode_chunked=True)
         response = connection.getresponse()
         body = json.loads(response.read())
         connection.close()
@@ -232,6 +261,69 @@ class Cheats(unittest.TestCase):
         self.assertEqual(sorted(body["place"] for _, body in answers), list(range(1, 13)))
         names = {e["name"] for e in board("timeattack/3/normal?limit=100")}
         self.assertTrue({name for name, _ in copies} <= names)
+
+
+class Crowds(unittest.TestCase):
+    READERS = 200  # the load benchmark's readers, far more than the 64 threads the server once had
+
+    def test_every_open_connection_is_answered_while_runs_are_played(self):
+        # Idle connections stay open for ten minutes: none of the crowd lets go of its thread.
+        crowded = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("crowd"),
+                         "--keep-alive", "600")
+        host, port = crowded.base.split("//")[1].split(":")
+        readers = []
+        try:
+            text = replay("timeattack1.replay")
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                runs = [pool.submit(crowded.submit, f"Crowd Run {i}", another_copy(text, f"crowd run {i}"))
+                        for i in range(4)]
+                for _ in range(self.READERS):
+                    readers.append(http.client.HTTPConnection(host, int(port), timeout=120))
+                    readers[-1].request("GET", "/api/boards/timeattack/1/normal")
+                for number, reader in enumerate(readers, 1):
+                    try:
+                        response = reader.getresponse()
+                    except OSError as error:
+                        self.fail(f"reader {number} of {self.READERS} had no answer while the others stayed "
+                                  f"open ({error!r})")
+                    self.assertEqual(response.status, 200, response.read())
+                    self.assertNotEqual(response.getheader("Connection"), "close")
+                    response.read()
+                self.assertEqual([run.result()[0] for run in runs], [201] * 4, [run.result() for run in runs])
+            self.assertGreaterEqual(listen_queue(port), 128)
+        finally:
+            for reader in readers:
+                reader.close()
+            crowded.stop()
+
+    def test_a_second_server_on_a_taken_port_is_refused(self):
+        port = server.base.rsplit(":", 1)[1]
+        folder = tempfile.mkdtemp(prefix="prismdash-second-")
+        second = subprocess.Popen([PROGRAM, "--listen", "127.0.0.1:" + port, "--database",
+                                   os.path.join(folder, "board.sqlite"), "--data", DATA],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            line = second.stdout.readline()
+            self.assertNotIn("listening", line, "a second server took the port the first one listens on")
+            self.assertEqual(second.wait(timeout=120), 1)
+            self.assertIn(f"cannot listen on 127.0.0.1:{port}", second.stderr.read())
+        finally:
+            if second.poll() is None:
+                second.kill()
+                second.wait()
+            second.stdout.close()
+            second.stderr.close()
+            shutil.rmtree(folder, ignore_errors=True)
+        self.assertEqual(server.json("GET", "/healthz")[0], 200)
+
+
+def listen_queue(port):
+    """How many connections the kernel holds for the server before it takes them."""
+    if shutil.which("ss") is None:
+        return 128  # no ss (iproute2) to ask: the crowd above is the check
+    columns = subprocess.run(["ss", "-Hltn", f"sport = :{port}"], capture_output=True, text=True,
+                             check=True).stdout.split()
+    return int(columns[2])
 
 
 class Flood(unittest.TestCase):
