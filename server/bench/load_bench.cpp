@@ -35,6 +35,7 @@ struct Tally {
     std::vector<double> readMs;
     std::vector<double> submitMs;
     std::vector<std::pair<long long, std::string>> kept;  // id, the file sent
+    std::vector<std::string> namesKept;                   // submitters with at least one kept run
     std::atomic<long> unanswered{0};                      // no answer at all: the connection failed or timed out
     std::atomic<long> failed{0};                          // 5xx other than busy, or a refusal of a good run
     std::atomic<long> retried{0};                         // 503 busy or 429, sent again after Retry-After
@@ -85,8 +86,11 @@ void submitter(const Settings& settings, const std::string& base, int index, Clo
             ++tally.failed;
             continue;
         }
-        if (token.empty()) token = field(result->body, "token");
         std::lock_guard lock(tally.mutex);
+        if (token.empty()) {
+            token = field(result->body, "token");
+            tally.namesKept.push_back(name);
+        }
         tally.submitMs.push_back(ms);
         tally.kept.emplace_back(std::atoll(field(result->body, "id").c_str()), text);
     }
@@ -123,7 +127,8 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p / 100.0 * values.size()))];
 }
 
-// Every kept run is asked for again and must be the file that was sent.
+// Every kept run is asked for again and must be the file that was sent, and
+// every submitter with a kept run must be on the board.
 long lostRuns(const Settings& settings, const Tally& tally) {
     httplib::Client client("127.0.0.1", settings.port);
     client.set_keep_alive(true);
@@ -131,6 +136,13 @@ long lostRuns(const Settings& settings, const Tally& tally) {
     for (const auto& [id, text] : tally.kept) {
         auto result = client.Get(("/api/runs/" + std::to_string(id) + "/replay").c_str());
         if (!result || result->status != 200 || result->body != text) ++lost;
+    }
+    auto board = client.Get("/api/boards/timeattack/1/normal?limit=100");
+    for (const std::string& name : tally.namesKept) {
+        if (!board || board->body.find("\"name\":\"" + name + "\"") == std::string::npos) {
+            std::fprintf(stderr, "%s is missing from the board\n", name.c_str());
+            ++lost;
+        }
     }
     return lost;
 }
@@ -170,7 +182,7 @@ int main(int argc, char* argv[]) {
     std::printf(
         "%d submitters, %d readers, %.0f s: %zu runs kept (submit p50 %.0f ms, p99 %.0f ms), %zu board reads "
         "(p50 %.2f ms, p99 %.2f ms, max %.2f ms), %ld busy/limited and sent again, %ld unanswered, %ld failed, "
-        "%ld kept runs lost\n",
+        "%ld kept runs lost or missing from the board\n",
         settings.submitters, settings.readers, settings.seconds, tally.kept.size(), percentile(tally.submitMs, 50),
         percentile(tally.submitMs, 99), tally.readMs.size(), percentile(tally.readMs, 50), percentile(tally.readMs, 99),
         percentile(tally.readMs, 100), tally.retried.load(), tally.unanswered.load(), tally.failed.load(), lost);
