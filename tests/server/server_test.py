@@ -12,9 +12,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
-from board_fixture import SKIP, Postgres, Server
+from board_fixture import SKIP, Postgres, Server, wait_until
 
 PROGRAM, DATA, FINISH, SIM, DATABASE = sys.argv[1:6]
 server = None
@@ -122,6 +123,33 @@ class VerifiedRuns(unittest.TestCase):
         status, body = server.json("POST", "/api/runs?name=Curl%20User", text,
                                    {"Content-Type": "application/x-www-form-urlencoded"})
         self.assertEqual((status, body.get("time")), (201, 7846), body)
+
+    def test_a_kept_run_is_on_its_board_at_once_and_on_another_servers_soon(self):
+        # Both servers keep the top of a board in memory for a moment.
+        other = Server(PROGRAM, DATA, server.database)
+        try:
+            key = "timeattack/2/dark"
+            self.assertEqual(other.json("GET", "/api/boards/" + key)[0], 200)
+            # A reader keeps the board asked for while the run is played, so it is always freshly kept.
+            played = threading.Event()
+
+            def keep_reading():
+                while not played.is_set():
+                    board(key)
+
+            reader = threading.Thread(target=keep_reading)
+            reader.start()
+            try:
+                status, body = server.submit("At Once", another_copy(replay("timeattack2-dark.replay"), "at once"))
+            finally:
+                played.set()
+                reader.join()
+            self.assertEqual(status, 201, body)
+            self.assertIn(body["id"], [entry["id"] for entry in board(key)])
+            wait_until(lambda: body["id"] in [entry["id"] for entry in other.json("GET", "/api/boards/" + key)[1]
+                                              ["entries"]], "the run on the other server's board")
+        finally:
+            other.stop()
 
     def test_board_addresses(self):
         for path, status in [("timeattack/1/normal", 200), ("mugen/0/dark", 200), ("timeattack/0/normal", 404),
