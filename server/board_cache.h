@@ -9,14 +9,15 @@
 // same database shows within the moment.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "board_store.h"
 
 namespace board {
 
@@ -25,23 +26,23 @@ public:
     using Clock = std::chrono::steady_clock;
     explicit BoardCache(Clock::duration longestKept) : longestKept_(longestKept) {}
 
-    // The page's entries: from memory, or from fetch (which may throw) and kept.
+    using Fetch = std::function<std::vector<StoredRun>()>;
+    // The page's runs: from memory, or from fetch (which may throw) and kept.
     // Only the top of a board (no offset) is kept: pages further down are asked
     // for rarely, and a client could otherwise fill the memory with them.
-    nlohmann::json entries(const std::string& board, int limit, int offset,
-                           const std::function<nlohmann::json()>& fetch);
+    std::vector<StoredRun> runs(const std::string& board, const Page& page, const Fetch& fetch);
     // The board changed: what was kept of it is not given again.
     void forget(const std::string& board);
 
 private:
     struct Top {
-        nlohmann::json entries;
+        std::vector<StoredRun> runs;
         Clock::time_point readAt;
         std::uint64_t generation = 0;
         bool rereading = false;  // one reader reads it again; the others are given the old one meanwhile
     };
-    nlohmann::json read(const std::string& board, const std::string& key, std::uint64_t generation, bool rereader,
-                        const std::function<nlohmann::json()>& fetch);
+    std::vector<StoredRun> read(const std::string& board, const std::string& key, std::uint64_t generation,
+                                bool rereader, const Fetch& fetch);
 
     Clock::duration longestKept_;
     std::mutex mutex_;

@@ -44,11 +44,11 @@ std::string resultText(const std::string& stored) {
     return replay::describeResult(result);
 }
 
-std::string boardSection(BoardStore& store, const std::string& key, int entries) {
+std::string boardSection(const ReadBoard& read, const std::string& key, int entries) {
     const std::string id = "board-" + key.substr(0, key.find('/')) + "-" + key.substr(key.find('/') + 1, 1) + "-" +
                            key.substr(key.rfind('/') + 1);
     std::string html = "<section id=\"" + id + "\"><h2>" + escapeHtml(boardTitle(key)) + "</h2>";
-    const std::vector<StoredRun> runs = store.board(key, Page{entries, 0});
+    const std::vector<StoredRun> runs = read(key, Page{entries, 0});
     if (runs.empty()) return html + "<p class=\"empty\">No runs yet.</p></section>";
     html += "<table><tr><th></th><th>Name</th><th>Result</th><th>Date</th><th></th></tr>";
     for (const StoredRun& run : runs) {
@@ -90,7 +90,7 @@ std::string escapeHtml(const std::string& text) {
     return escaped;
 }
 
-std::string boardPage(BoardStore& store, int entriesPerBoard) {
+std::string boardPage(const ReadBoard& read, int entriesPerBoard) {
     std::string html =
         "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -100,7 +100,7 @@ std::string boardPage(BoardStore& store, int entriesPerBoard) {
         "</style></head><body><header><h1>prism<span>dash</span> leaderboard</h1>"
         "<p class=\"lead\">Every time here was played again by this server from its replay. "
         "Download a replay to race it as a ghost.</p></header><main>";
-    for (const std::string& key : allBoards()) html += boardSection(store, key, entriesPerBoard);
+    for (const std::string& key : allBoards()) html += boardSection(read, key, entriesPerBoard);
     return html + "</main></body></html>\n";
 }
 

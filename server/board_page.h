@@ -3,13 +3,16 @@
 // from elsewhere.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "board_store.h"
 
 namespace board {
 
 std::string escapeHtml(const std::string& text);
-std::string boardPage(BoardStore& store, int entriesPerBoard);
+using ReadBoard = std::function<std::vector<StoredRun>(const std::string& boardKey, const Page& page)>;
+std::string boardPage(const ReadBoard& read, int entriesPerBoard);
 
 }  // namespace board

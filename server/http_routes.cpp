@@ -110,8 +110,10 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
     });
     server.Get("/", [&leaderboard, settings](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        response.set_content(boardPage(leaderboard.store(), settings.entriesPerBoardOnPage),
-                             "text/html; charset=utf-8");
+        const ReadBoard read = [&leaderboard](const std::string& key, const Page& page) {
+            return leaderboard.runsOn(key, page);
+        };
+        response.set_content(boardPage(read, settings.entriesPerBoardOnPage), "text/html; charset=utf-8");
     });
     server.set_exception_handler(
         [](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {

@@ -204,6 +204,10 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
     return Answer{201, body, 0};
 }
 
+std::vector<StoredRun> Leaderboard::runsOn(const std::string& boardKey, const Page& page) {
+    return boards_.runs(boardKey, page, [this, &boardKey, &page] { return store_.board(boardKey, page); });
+}
+
 Answer Leaderboard::board(const std::string& mode, const std::string& stage, const std::string& variant,
                           const std::string& limit, const std::string& offset) {
     const std::string key = boardKey(mode, stage, variant);
@@ -215,11 +219,8 @@ Answer Leaderboard::board(const std::string& mode, const std::string& stage, con
     if (!parseCount(limit, 20, page.limit) || page.limit < 1 || page.limit > limits_.longestBoardPage)
         return refusal(400, "bad-page", "limit is 1 to " + std::to_string(limits_.longestBoardPage));
     if (!parseCount(offset, 0, page.offset)) return refusal(400, "bad-page", "offset is a whole number from 0");
-    const nlohmann::json entries = boards_.entries(key, page.limit, page.offset, [this, &key, &page] {
-        nlohmann::json read = nlohmann::json::array();
-        for (const StoredRun& run : store_.board(key, page)) read.push_back(runJson(run));
-        return read;
-    });
+    nlohmann::json entries = nlohmann::json::array();
+    for (const StoredRun& run : runsOn(key, page)) entries.push_back(runJson(run));
     return Answer{200,
                   {{"board", key},
                    {"title", boardTitle(key)},
