@@ -130,7 +130,8 @@ int main(int argc, char* argv[]) {
         server.set_read_timeout(10, 0);
         server.set_write_timeout(10, 0);
         server.set_keep_alive_timeout(options.keepAliveSeconds);
-        // Each new connection is a handshake and, on the client, a port held for a minute after it closes.
+        // httplib closes a connection after 5 requests: each new one costs a handshake, and the closed one
+        // waits out a minute in the kernel's TIME_WAIT.
         server.set_keep_alive_max_count(100);
         board::addRoutes(server, leaderboard, board::RouteSettings{options.behindProxy, 10});
 
