@@ -1,9 +1,13 @@
 #include "app/options_screen.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/menu_look.h"
+#include "app/online_rules.h"
 #include "app/player_settings.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -12,7 +16,7 @@
 
 namespace {
 
-enum class RowKind { Choice, Binding, Command };
+enum class RowKind { Choice, Binding, Command, Text };
 
 struct Row {
     const char* section;  // shown above the row when it starts a section, else nullptr
@@ -20,9 +24,19 @@ struct Row {
     RowKind kind;
     std::string (*shown)(const Settings&);   // a choice's value
     void (*step)(Settings&, int direction);  // a choice's left (-1) or right and confirm (+1)
-    int action;                              // a binding's KeyAction
+    int action;                              // a binding's KeyAction, a text's TextField
     void (*command)();
 };
+
+// The texts a player types: the board server's address and the name shown on its boards.
+enum class TextField { Server, Name };
+struct TextRule {
+    std::string Settings::*value;
+    int longest;
+    std::string (*problem)(std::string_view);
+};
+const TextRule TextRules[] = {{&Settings::onlineServer, LongestServerAddress, serverAddressProblem},
+                              {&Settings::onlineName, LongestPlayerName, playerNameProblem}};
 
 constexpr int VolumeStep = 10;
 
@@ -63,6 +77,27 @@ const char* promptsName(PromptDevice device) {
 
 void resetBindings();
 
+// The words settings.ini takes for the ghost, in the order the row steps through them.
+constexpr const char* GhostWords[] = {"best", "target", "board", "none"};
+constexpr const char* GhostShown[] = {"YOUR BEST", "SHIPPED TARGET", "BOARD'S FIRST PLACE", "NONE"};
+constexpr int GhostWordCount = 4;
+
+int ghostIndex(const std::string& word) {
+    for (int i = 0; i < GhostWordCount; ++i) {
+        if (word.size() == std::string_view(GhostWords[i]).size() &&
+            std::equal(word.begin(), word.end(), GhostWords[i],
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return i;
+    }
+    return 0;
+}
+
+std::string ghostShown(const std::string& word) { return GhostShown[ghostIndex(word)]; }
+
+std::string nextGhost(const std::string& word, int direction) {
+    return GhostWords[(ghostIndex(word) + direction + GhostWordCount) % GhostWordCount];
+}
+
 const Row Rows[] = {
     {"SOUND", "Music volume", RowKind::Choice, [](const Settings& s) { return percent(s.musicVolume); },
      [](Settings& s, int d) { stepVolume(s.musicVolume, d); }, 0, nullptr},
@@ -88,6 +123,13 @@ const Row Rows[] = {
     {nullptr, "Right", RowKind::Binding, nullptr, nullptr, 4, nullptr},
     {nullptr, "Up", RowKind::Binding, nullptr, nullptr, 5, nullptr},
     {nullptr, "Reset keys and buttons", RowKind::Command, nullptr, nullptr, 0, resetBindings},
+    {"ONLINE", "Send runs to the board", RowKind::Choice,
+     [](const Settings& s) { return std::string(s.online ? "ON" : "OFF"); },
+     [](Settings& s, int) { s.online = !s.online; }, 0, nullptr},
+    {nullptr, "Server", RowKind::Text, nullptr, nullptr, static_cast<int>(TextField::Server), nullptr},
+    {nullptr, "Player name", RowKind::Text, nullptr, nullptr, static_cast<int>(TextField::Name), nullptr},
+    {nullptr, "TIME ATTACK ghost", RowKind::Choice, [](const Settings& s) { return ghostShown(s.ghost); },
+     [](Settings& s, int d) { s.ghost = nextGhost(s.ghost, d); }, 0, nullptr},
     {nullptr, "Back", RowKind::Command, nullptr, nullptr, 0, nullptr},
 };
 constexpr int RowCount = sizeof Rows / sizeof Rows[0];
@@ -100,6 +142,9 @@ struct OptionsState {
     bool waiting = false;  // "press a key" for the binding under the cursor
     std::string message;   // why a key was refused
     bool bindingChanged = false;
+    bool typing = false;  // the text under the cursor is being typed
+    std::string typed;
+    int scroll = 0;  // how far the rows are moved up to keep the cursor's row on the plate
 };
 
 OptionsState options;
@@ -115,8 +160,17 @@ void resetBindings() {
 
 // --- acting ----------------------------------------------------------------------------
 
+// Turned on without an address or a name, nothing can be sent: say so at once.
+std::string onlineProblem(const Settings& s) {
+    if (!s.online) return "";
+    std::string problem = serverAddressProblem(s.onlineServer);
+    if (problem.empty()) problem = playerNameProblem(s.onlineName);
+    return problem.empty() ? "" : "Nothing is sent until this is mended: " + problem;
+}
+
 void stepChoice(const Row& row, int direction) {
     changePlayerSettings([&](Settings& s) { row.step(s, direction); });
+    options.message = onlineProblem(playerSettings());
     playSound(select2Sound, Play::Background);
     // The effects volume is heard at once, on the sound the menus make.
     if (row.step != nullptr && std::string(row.label) == "Effects volume") playSound(select1Sound, Play::Background);
@@ -166,6 +220,46 @@ void waitForBinding(const MenuInput& input) {
     if (options.column == Column::Pad && input.padPressed != 0) bindPadButton(row.action, input.padPressed);
 }
 
+// --- typing -----------------------------------------------------------------------------
+
+void startTyping(const Row& row) {
+    options.typing = true;
+    options.typed = playerSettings().*TextRules[row.action].value;
+    options.message.clear();
+    startTextEntry(true);
+}
+
+void stopTyping() {
+    options.typing = false;
+    startTextEntry(false);
+}
+
+// Enter keeps the text when it is good (or empty: not set), Escape or the pad's Back keeps the old one.
+void typeText(const MenuInput& input) {
+    constexpr int DikEscape = 0x01, DikBackspace = 0x0E, DikEnter = 0x1C, DikPadEnter = 0x9C;
+    constexpr std::uint32_t PadBack = 0x400;
+    const TextRule& rule = TextRules[Rows[options.cursor].action];
+    char typed[80];
+    const int count = takeTypedText(typed, sizeof typed);
+    for (int i = 0; i < count && static_cast<int>(options.typed.size()) < rule.longest; ++i) options.typed += typed[i];
+    if (input.keyPressed == DikBackspace && !options.typed.empty()) options.typed.pop_back();
+    if (input.keyPressed == DikEscape || input.padPressed == PadBack) {
+        stopTyping();
+        options.message.clear();
+        return;
+    }
+    if (input.keyPressed != DikEnter && input.keyPressed != DikPadEnter) return;
+    const std::string problem = options.typed.empty() ? "" : rule.problem(options.typed);
+    if (!problem.empty()) {
+        options.message = problem;
+        return;
+    }
+    changePlayerSettings([&](Settings& s) { s.*rule.value = options.typed; });
+    stopTyping();
+    options.message = onlineProblem(playerSettings());
+    playSound(select1Sound, Play::Background);
+}
+
 void moveCursor(int step) {
     options.cursor = (options.cursor + step + RowCount) % RowCount;
     options.message.clear();
@@ -187,6 +281,9 @@ OptionsResult actOnRow(const MenuInput& input) {
                 options.message.clear();
             }
             break;
+        case RowKind::Text:
+            if (input.confirm) startTyping(row);
+            break;
         case RowKind::Command:
             if (!input.confirm) break;
             playSound(select1Sound, Play::Background);
@@ -202,6 +299,10 @@ OptionsResult takeInput(const MenuInput& input) {
         waitForBinding(input);
         return OptionsResult::Stay;
     }
+    if (options.typing) {
+        typeText(input);
+        return OptionsResult::Stay;
+    }
     if (input.back) return OptionsResult::Leave;
     if (input.up) moveCursor(-1);
     if (input.down) moveCursor(1);
@@ -213,6 +314,8 @@ OptionsResult takeInput(const MenuInput& input) {
 constexpr int PlateLeft = 250, PlateRight = 1030, PlateTop = 24, PlateBottom = 700;
 constexpr int LabelX = 300, ValueX = 640, KeyColumnX = 700, PadColumnX = 860;
 constexpr int FirstRowTop = 96, RowHeight = 27, SectionGap = 24;
+constexpr int RowsBottom = PlateBottom - 66;  // the rows scroll above the message and the prompts
+constexpr int ValueWidth = PlateRight - 40 - ValueX;
 constexpr int GlyphSize = 26;
 
 // The other action bound to the same key (or pad input) as this one, or -1.
@@ -247,6 +350,22 @@ void drawBindingCell(const Row& row, Column column, int centreX, int middle, boo
     }
 }
 
+// A long address shows its end, where the typing is.
+void drawTextValue(const Row& row, int top, bool chosen) {
+    const bool typing = chosen && options.typing;
+    std::string value = typing ? options.typed + "_" : playerSettings().*TextRules[row.action].value;
+    const bool unset = value.empty();
+    if (unset) value = "NOT SET";
+    setFontSize(menulook::LineSize);
+    while (value.size() > 4 && textWidth(value.c_str()) > ValueWidth) value.erase(0, 1);
+    setFontSize(DefaultFontSize);
+    const std::uint32_t colour = typing   ? makeColor(255, 236, 140)
+                                 : unset  ? menulook::dimColour()
+                                 : chosen ? makeColor(255, 236, 140)
+                                          : menulook::textColour();
+    menulook::drawLine(ValueX, top, value.c_str(), colour);
+}
+
 void drawRow(int index, int top) {
     const Row& row = Rows[index];
     const bool chosen = index == options.cursor;
@@ -263,25 +382,53 @@ void drawRow(int index, int top) {
             drawBindingCell(row, Column::Key, KeyColumnX, middle, chosen && options.column == Column::Key);
             drawBindingCell(row, Column::Pad, PadColumnX, middle, chosen && options.column == Column::Pad);
             break;
+        case RowKind::Text:
+            drawTextValue(row, top, chosen);
+            break;
         case RowKind::Command:
             break;
     }
 }
 
-void drawRows() {
+// Where each row and its section's heading stand on the unscrolled list.
+int rowTop(int index, int* headingTop = nullptr) {
     int top = FirstRowTop;
-    for (int i = 0; i < RowCount; ++i) {
+    for (int i = 0; i <= index; ++i) {
         if (Rows[i].section != nullptr) {
             top += i == 0 ? 0 : SectionGap / 2;
-            menulook::drawLine(LabelX - 20, top, Rows[i].section, menulook::accentColour(), menulook::HeadingSize);
-            if (std::string(Rows[i].section) == "CONTROLS") {
-                menulook::drawCentredLine(KeyColumnX, top, "KEY", menulook::accentColour(), menulook::HeadingSize);
-                menulook::drawCentredLine(PadColumnX, top, "PAD", menulook::accentColour(), menulook::HeadingSize);
-            }
+            if (headingTop != nullptr && i == index) *headingTop = top;
             top += SectionGap;
         }
-        drawRow(i, top);
-        top += RowHeight;
+        if (i < index) top += RowHeight;
+    }
+    return top;
+}
+
+// The cursor's row (and its section's heading) stays in sight; the list moves no further than it must.
+void scrollToCursor() {
+    int headingTop = -1;
+    const int top = rowTop(options.cursor, &headingTop);
+    const int wanted = headingTop >= 0 ? headingTop : top;
+    if (wanted - options.scroll < FirstRowTop) options.scroll = wanted - FirstRowTop;
+    if (top + RowHeight - options.scroll > RowsBottom) options.scroll = top + RowHeight - RowsBottom;
+}
+
+void drawHeading(int index, int top) {
+    menulook::drawLine(LabelX - 20, top, Rows[index].section, menulook::accentColour(), menulook::HeadingSize);
+    if (std::string(Rows[index].section) == "CONTROLS") {
+        menulook::drawCentredLine(KeyColumnX, top, "KEY", menulook::accentColour(), menulook::HeadingSize);
+        menulook::drawCentredLine(PadColumnX, top, "PAD", menulook::accentColour(), menulook::HeadingSize);
+    }
+}
+
+void drawRows() {
+    scrollToCursor();
+    const auto inSight = [](int top) { return top >= FirstRowTop && top + RowHeight <= RowsBottom; };
+    for (int i = 0; i < RowCount; ++i) {
+        int headingTop = -1;
+        const int top = rowTop(i, &headingTop) - options.scroll;
+        if (headingTop >= 0 && inSight(headingTop - options.scroll)) drawHeading(i, headingTop - options.scroll);
+        if (inSight(top)) drawRow(i, top);
     }
 }
 
@@ -289,6 +436,12 @@ void drawFooter() {
     if (!options.message.empty()) {
         menulook::drawCentredLine(ScreenWidth / 2, PlateBottom - 58, options.message.c_str(), menulook::warningColour(),
                                   16);
+    }
+    // Typing, every key types but these two, whatever the bindings say.
+    if (options.typing) {
+        menulook::drawCentredLine(ScreenWidth / 2, PlateBottom - 30, "Enter keeps it, Esc leaves it as it was",
+                                  menulook::textColour(), 18);
+        return;
     }
     const KeyPrompts& prompts = playerKeyPrompts();
     const bool pad = prompts.showsPad(lastInputFromPad() != 0);
@@ -310,13 +463,16 @@ void drawOptionsPlate() {
 
 }  // namespace
 
-void openOptionsScreen() { options = OptionsState{}; }
+void openOptionsScreen() {
+    if (options.typing) startTextEntry(false);
+    options = OptionsState{};
+}
 
 OptionsResult optionsScreenInput(const MenuInput& input) { return takeInput(input); }
 
 void drawOptionsScreen() { drawOptionsPlate(); }
 
-bool optionsScreenWaitsForKey() { return options.waiting; }
+bool optionsScreenWaitsForKey() { return options.waiting || options.typing; }
 
 bool optionsScreenTakeBindingChange() {
     const bool changed = options.bindingChanged;

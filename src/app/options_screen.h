@@ -2,9 +2,10 @@
 // keys and pad buttons of every action. Each change takes effect at once and is written to
 // settings.ini as it is made.
 //
-// The screen is a list of rows in sections (SOUND, DISPLAY, COMFORT, CONTROLS); a row is a
-// choice stepped with left and right, a binding with a key and a pad column, or a command.
-// A new section (an online one, say) is new rows in optionRows() and new fields in Settings.
+// The screen is a list of rows in sections (SOUND, DISPLAY, COMFORT, CONTROLS, ONLINE); a row is a
+// choice stepped with left and right, a binding with a key and a pad column, a text typed in
+// (the board server's address, the player's name) or a command.
+// A new section is new rows in Rows and new fields in Settings; the list scrolls to the cursor.
 #pragma once
 
 #include "app/menu_input.h"

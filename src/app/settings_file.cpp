@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/online_rules.h"
 #include "replay/input_rules.h"
 
 namespace {
@@ -151,6 +152,21 @@ bool applyBinding(Settings& s, std::string_view name, std::string_view value, bo
     return false;
 }
 
+// An empty address or name is "not set yet", which the options screen shows as such.
+bool applyOnlineSetting(Settings& s, std::string_view name, std::string_view value, bool& bad) {
+    if (name == "online") bad = !parseYesNo(value, s.online);
+    else if (name == "online_server") {
+        if (value.empty() || serverAddressProblem(value).empty()) s.onlineServer = std::string(value);
+        else bad = true;
+    } else if (name == "online_name") {
+        if (value.empty() || playerNameProblem(value).empty()) s.onlineName = std::string(value);
+        else bad = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Applies one known setting; false when the name is unknown, and `bad` when its value is.
 bool applySetting(Settings& s, std::string_view name, std::string_view value, bool& bad) {
     bad = false;
@@ -165,7 +181,8 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
         else if (sameIgnoringCase(value, "timer")) s.pacing = Pacing::Timer;
         else bad = true;
     } else if (name == "ghost") {
-        if (sameIgnoringCase(value, "best") || sameIgnoringCase(value, "target") || sameIgnoringCase(value, "none"))
+        if (sameIgnoringCase(value, "best") || sameIgnoringCase(value, "target") || sameIgnoringCase(value, "board") ||
+            sameIgnoringCase(value, "none"))
             s.ghost = std::string(value);
         else bad = true;
     } else if (name == "retry_key") {
@@ -173,7 +190,7 @@ bool applySetting(Settings& s, std::string_view name, std::string_view value, bo
         if (code < 0 || keyKeptByTheGame(code)) bad = true;
         else s.retryKey = std::string(value);
     } else {
-        return applyBinding(s, name, value, bad);
+        return applyOnlineSetting(s, name, value, bad) || applyBinding(s, name, value, bad);
     }
     return true;
 }
@@ -301,8 +318,16 @@ std::string formatSettings(const SettingsFile& file) {
     out += "retry_key = " + s.retryKey + "\n";
     out +=
         "\n# The ghost TIME ATTACK races: best (your best run of the stage), target (the run shipped\n"
-        "# with the game) or none. prismdash --ghost FILE races a replay file instead.\n";
+        "# with the game), board (the first place on the board server below, when online) or none.\n"
+        "# prismdash --ghost FILE races a replay file instead, --ghost URL a board's first place.\n";
     out += "ghost = " + s.ghost + "\n";
+    out +=
+        "\n# Online: yes sends each finished TIME ATTACK run and each MUGEN run to the board server,\n"
+        "# which plays it itself before it takes its place; no (the default) sends nothing.\n"
+        "# online_server is its address (http://host:port); online_name has 3 to 16 printable characters.\n";
+    out += std::string("online = ") + (s.online ? "yes" : "no") + "\n";
+    out += "online_server = " + s.onlineServer + "\n";
+    out += "online_name = " + s.onlineName + "\n";
     if (!file.unknownLines.empty()) {
         out += "\n# Kept as found:\n";
         for (const std::string& line : file.unknownLines) out += line + "\n";

@@ -32,12 +32,16 @@ struct Settings {
     // Key names as the file spells them; the defaults are the game's own keys.
     std::array<std::string, KeyActionCount> keys{"X", "Z", "Down", "Left", "Right", "Up"};
     std::string retryKey = "R";  // starts a run again from its end or its pause card
-    std::string ghost = "best";  // best, target or none: the ghost TIME ATTACK races
+    std::string ghost = "best";  // best, target, board or none: the ghost TIME ATTACK races
     // Pad inputs by position, as padButtonBit names them.
     std::array<std::string, KeyActionCount> padButtons{"South", "West", "Down", "Left", "Right", "Up"};
     int windowScale = 100;  // one of WindowScales
     bool hintCards = true;  // the cards that slide in before an obstacle
     PromptDevice prompts = PromptDevice::Auto;
+    // Runs sent to a board server: off until the player turns it on with an address and a name.
+    bool online = false;
+    std::string onlineServer;
+    std::string onlineName;
 };
 
 // The defaults of one action, for "reset to defaults".

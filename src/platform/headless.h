@@ -23,6 +23,9 @@ void setPadBits(std::uint32_t bits);  // pad-side bits (0x1 down, 0x2 left, ... 
 // A key going down makes the keyboard the last device used, a pad bit going on the pad:
 // scripted in that order, the pad wins a frame where both happen.
 void setMouseButton(bool down);
+// Text typed for the next takeTypedText, kept only while text entry is on.
+void typeText(const char* text);
+bool textEntryOn();
 
 // Clock and random seed. The clock is the machine's: while paused the game's
 // reading stands still though this one goes on. The seed is what randomSeed

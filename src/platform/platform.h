@@ -74,6 +74,12 @@ void setFullScreen(bool full);
 bool isFullScreen();
 void setWindowScale(int scalePercent);
 
+// --- typing (the options' server address and player name) ---------------------------
+// While on, the keyboard also types: takeTypedText hands over the printable characters typed
+// since its last call, as the player's keyboard layout makes them, and M types rather than mutes.
+void startTextEntry(bool on);
+int takeTypedText(char* out, int capacity);  // NUL-ended printable ASCII; returns its length
+
 // --- pause -------------------------------------------------------------------
 constexpr int DikPause = 0x19;  // P
 constexpr int PadStart = 0x800;

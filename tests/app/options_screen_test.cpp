@@ -21,6 +21,7 @@ constexpr int DikGame_C = 0x2E;
 constexpr std::uint32_t PadDown = 0x1, PadRight = 0x4, PadSouth = 0x20, PadEast = 0x40, PadNorth = 0x80,
                         PadBack = 0x400;
 constexpr int JumpRow = 7;  // music, effects, screen, window size, pacing, hint cards, prompts, then jump
+constexpr int DikUpArrow = 0xC8, DikBackspaceKey = 0x0E;
 
 class OptionsScreenTest : public ShellTest {
 protected:
@@ -168,6 +169,43 @@ TEST_F(OptionsScreenTest, AMalformedLineIsShownOnceOnTheTitle) {
     }
     EXPECT_EQ(framesShown, 600) << "shown for ten seconds, once";
     EXPECT_EQ(playerSettings().musicVolume, 100) << "the default for that setting";
+}
+
+// The online rows sit last, above the ghost's row and Back: the player's name and the server are typed, checked
+// as Enter keeps them, and a mistake is said on the screen without losing what was there.
+TEST_F(OptionsScreenTest, ThePlayerTypesANameAndAServerAndTurnsTheBoardOn) {
+    startWithSettings();
+    for (int i = 0; i < 400 && title.menuAlpha != 255; ++i) frame();
+    tapPad(PadBack);
+    for (int row = 0; row < 3; ++row) tapKey(DikUpArrow);  // from the top, over Back and the ghost's row
+    tapKey(DikEnterKey);
+    EXPECT_TRUE(headless::textEntryOn()) << "Enter on the name row starts typing";
+    headless::typeText("abx");
+    tapKey(DikBackspaceKey);
+    headless::clearLog();
+    tapKey(DikEnterKey);
+    EXPECT_TRUE(drewText("3 to 16 characters")) << "'ab' is too short, and says so";
+    EXPECT_TRUE(headless::textEntryOn()) << "and the typing goes on";
+    headless::typeText("c m");
+    tapKey(DikEnterKey);
+    EXPECT_FALSE(headless::textEntryOn());
+    EXPECT_NE(settingsText().find("\nonline_name = abc m\n"), std::string::npos) << settingsText();
+
+    tapKey(DikUpArrow);
+    tapKey(DikEnterKey);
+    headless::typeText("ftp://boards");
+    headless::clearLog();
+    tapKey(DikEnterKey);
+    EXPECT_TRUE(drewText("http://"));
+    tapKey(DikEscape);
+    EXPECT_FALSE(headless::textEntryOn());
+    EXPECT_NE(settingsText().find("\nonline_server = \n"), std::string::npos) << "Escape kept the old, empty one";
+
+    tapKey(DikUpArrow);
+    headless::clearLog();
+    tapKey(DikEnterKey);
+    EXPECT_NE(settingsText().find("\nonline = yes\n"), std::string::npos) << settingsText();
+    EXPECT_TRUE(drewText("Nothing is sent until")) << "on without a server, it says what is missing";
 }
 
 }  // namespace

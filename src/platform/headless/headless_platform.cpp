@@ -40,6 +40,8 @@ struct State {
     std::uint32_t unseenPadBits = 0;
     bool lastFromPad = false;
     bool mouseDown = false;
+    bool typing = false;
+    std::string typed;
     int millis = 0;
     std::uint64_t seed = 1;
     StoppableClock clock;
@@ -119,6 +121,10 @@ void setPadBits(std::uint32_t bits) {
     state.padBits = bits;
 }
 void setMouseButton(bool down) { state.mouseDown = down; }
+void typeText(const char* text) {
+    if (state.typing) state.typed += text;
+}
+bool textEntryOn() { return state.typing; }
 void setMillis(int ms) { state.millis = ms; }
 void seedRandom(std::uint64_t seed) { state.seed = seed; }
 void failStart(bool fail) { state.startFails = fail; }
@@ -305,4 +311,20 @@ int keepImage(const char* file) {
     Image image;
     if (!decodePngFile(file, image)) return -1;
     return addImage(std::move(image));
+}
+
+void startTextEntry(bool on) {
+    state.typing = on;
+    state.typed.clear();
+}
+
+int takeTypedText(char* out, int capacity) {
+    int count = 0;
+    for (const char c : state.typed) {
+        if (count + 1 >= capacity) break;
+        if (c >= 0x20 && c <= 0x7E) out[count++] = c;
+    }
+    if (capacity > 0) out[count] = '\0';
+    state.typed.clear();
+    return count;
 }

@@ -15,6 +15,17 @@ SDL_GameController* controller = nullptr;
 SDL_JoystickID controllerId = -1;
 bool lastFromPad = false;
 TapLatch keyTaps;
+bool typing = false;
+constexpr int TypedMost = 64;
+char typed[TypedMost + 1] = {};
+int typedCount = 0;
+
+// Only printable ASCII is kept: the names and addresses typed are sent as they are.
+void noteTyped(const char* text) {
+    for (; *text != '\0' && typedCount < TypedMost; ++text) {
+        if (*text >= 0x20 && *text <= 0x7E) typed[typedCount++] = *text;
+    }
+}
 bool buttonTapped[SDL_CONTROLLER_BUTTON_MAX] = {};
 
 void openController(int deviceIndex) {
@@ -120,7 +131,10 @@ void forgetTaps() {
 
 void handleInputEvent(const SDL_Event& event) {
     notePress(event);
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_M) toggleMute();
+    const bool muteKey =
+        event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_M;
+    if (muteKey && !typing) toggleMute();
+    if (event.type == SDL_TEXTINPUT && typing) noteTyped(event.text.text);
     noteDevice(event);
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         openController(event.cdevice.which);
@@ -143,6 +157,22 @@ void mapPadButton(int actionBit, int pressedBit) { movePadBit(actionBit, pressed
 void resetKeyMapping() { resetMovedKeys(); }
 
 void readMachineKeyboard(char table[256]) { readMachineKeys(table); }
+
+void startTextEntry(bool on) {
+    if (on == typing) return;
+    typing = on;
+    typedCount = 0;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+int takeTypedText(char* out, int capacity) {
+    const int count = typedCount < capacity - 1 ? typedCount : capacity - 1;
+    for (int i = 0; i < count; ++i) out[i] = typed[i];
+    if (capacity > 0) out[count < 0 ? 0 : count] = '\0';
+    typedCount = 0;
+    return count < 0 ? 0 : count;
+}
 
 std::uint32_t readPadButtons() { return controllerBits(); }
 
