@@ -25,7 +25,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
   dpkg-dev debhelper desktop-file-utils appstream lintian man-db
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev libcurl4-openssl-dev
   postgresql-15 chromium chromium-driver python3 python3-selenium
 )
 # Only the fuzz mode needs these.

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/ghost_race.h"
 #include "app/input.h"
+#include "app/online_runs.h"
 #include "app/pause.h"
 #include "app/player_settings.h"
 #include "app/records_notice.h"
@@ -62,6 +63,8 @@ bool playGameFrame(RunOwner owner) {
         recordFrame(input);
         saveRecordsOnceSettled();
         drawRetryPrompt();
+        tendOnlineRuns();
+        drawOnlinePlace();
         tendGhost(GhostSliceMillis);
     } else if (scene.current == Scene::TimeAttack) {
         drawRetryPrompt(PromptFor::WatchedRun);
@@ -72,6 +75,7 @@ bool playGameFrame(RunOwner owner) {
 
 void shutDown() {
     finishRecording();
+    stopOnlineRuns();
     writeSaveFile();
     stopPlatform();
 }
@@ -79,6 +83,7 @@ void shutDown() {
 int startWithPlayerSettings(int windowed, bool windowedFromCommandLine) {
     const Settings settings = saveSession.inMemory ? Settings{} : loadPlayerSettings(settingsPath());
     applyPlayerSettings(settings);
+    startOnlineRuns();
     return startUp(windowedFromCommandLine ? windowed : windowedFor(settings.screen, windowed));
 }
 

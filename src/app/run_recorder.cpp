@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/online_runs.h"
 #include "app/replay_header.h"
 #include "app/replay_shelf.h"
 #include "app/retry.h"
@@ -20,6 +21,7 @@ struct Recording {
     replay::ReplayBuilder builder;
     RunOutcome outcome;
     SaveData recordsBefore = {};
+    bool offered = false;  // the run went to the board queue as it ended
 };
 
 Recording recording;
@@ -33,7 +35,18 @@ void beginRecording() {
     recording.outcome = RunOutcome{};
     recording.recordsBefore = saveData;
     recording.active = true;
+    recording.offered = false;
     recording.run = runsStarted();
+}
+
+// The board hears of a run the frame it ends, while its end still shows: the replay so far
+// plays to the same result, and the frames after it until the title are only its coasting.
+void offerEndedRun() {
+    if (recording.offered || !run.ended) return;
+    recording.offered = true;
+    if (!boardWanted()) return;
+    replay::ReplayBuilder sofar = recording.builder;
+    offerRunToBoard(sofar.finish(recording.outcome.result()));
 }
 
 // Only the run end keeps a record: a run left before its end (by quitting the
@@ -72,6 +85,7 @@ void noteFrame(const replay::HeldKeys& held, int millis) {
         recording.builder.addFrame(held, millis);
         if (inRun && runsStarted() == recording.run) {
             recording.outcome.afterFrame(millis);
+            offerEndedRun();
         } else {
             endRecording();
         }

@@ -55,8 +55,10 @@ private:
 // The temporary file is made anew (a file or link left in its place is removed
 // first, never written through). The new file keeps the old one's permissions.
 // On failure the old file is untouched, no temporary file is left and reason says why.
+// OwnerOnly makes a file only its owner may read or write (a secret), from its first byte.
+enum class FileAccess { AsBefore, OwnerOnly };
 bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8_t* bytes, std::size_t size,
-                        std::string& reason);
+                        std::string& reason, FileAccess access = FileAccess::AsBefore);
 
 // Overwrites the first size bytes of path, a regular file already at least that
 // long, forces them to the disk and cuts off anything after them. For folders

@@ -91,10 +91,10 @@ void syncFolderOf(const char* path) {
 }
 
 // A temporary file left by an interrupted save is replaced; O_EXCL never follows a planted link.
-int createTemp(const char* tempPath, std::string& reason) {
+int createTemp(const char* tempPath, std::string& reason, mode_t mode = 0644) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open(tempPath, flags, 0644);
-    if (fd < 0 && errno == EEXIST && unlink(tempPath) == 0) fd = open(tempPath, flags, 0644);
+    int fd = open(tempPath, flags, mode);
+    if (fd < 0 && errno == EEXIST && unlink(tempPath) == 0) fd = open(tempPath, flags, mode);
     if (fd < 0) reason = describe(tempPath, errno);
     return fd;
 }
@@ -160,10 +160,11 @@ void FileLock::release() {
 }
 
 bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8_t* bytes, std::size_t size,
-                        std::string& reason) {
-    const int fd = createTemp(tempPath, reason);
+                        std::string& reason, FileAccess access) {
+    const bool secret = access == FileAccess::OwnerOnly;
+    const int fd = createTemp(tempPath, reason, secret ? 0600 : 0644);
     if (fd < 0) return false;
-    keepPermissionsOf(path, fd);
+    if (!secret) keepPermissionsOf(path, fd);
     bool written = writeAll(fd, bytes, size) && fsync(fd) == 0;
     if (!written) reason = describe(tempPath, errno);
     if (close(fd) != 0 && written) {

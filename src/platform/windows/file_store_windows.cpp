@@ -154,8 +154,9 @@ void FileLock::release() {
     handle_ = NoHandle;
 }
 
+// The records folder is in the player's own profile, which others cannot read already.
 bool replaceFileDurably(const char* path, const char* tempPath, const std::uint8_t* bytes, std::size_t size,
-                        std::string& reason) {
+                        std::string& reason, FileAccess) {
     HANDLE file = createTemp(tempPath, reason);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool written = writeAll(file, bytes, size) && FlushFileBuffers(file);
