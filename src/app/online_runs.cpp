@@ -33,6 +33,8 @@ constexpr auto FirstWait = std::chrono::seconds(15);
 constexpr auto LongestWait = std::chrono::minutes(10);
 constexpr int ShortestServerWait = 2;  // seconds, whatever Retry-After says
 constexpr int NoticeFrames = 480;      // eight seconds at 60 frames a second
+constexpr int PlaceFontSize = 28;
+constexpr int PlaceTop = 392, PlaceRight = 1250;
 
 // What the run's end says about the run just made.
 enum class Shown { Nothing, Sending, Placed, Waiting, Offline, Refused, NameRefused, NotSet };
@@ -462,10 +464,14 @@ void drawOnlinePlace() {
     char text[48];
     if (online.shown == Shown::Placed) std::snprintf(text, sizeof text, "BOARD: #%d", online.place);
     else std::snprintf(text, sizeof text, "%s", shownWords(online.shown));
+    // On a plate of its own below the result's band, right of where TIME ATTACK's splits stand.
     setBlend(BlendAlpha, run.bannerAlpha);
-    setFontSize(28);
+    setFontSize(PlaceFontSize);
+    const int width = textWidth(text);
+    drawBox(PlaceRight - width - 24, PlaceTop - 6, PlaceRight, PlaceTop + PlaceFontSize + 8, makeColor(20, 20, 50),
+            Fill::Solid);
     const std::uint32_t colour = online.shown == Shown::Placed ? makeColor(255, 215, 70) : makeColor(200, 200, 220);
-    drawText(790, 345, text, colour, makeColor(0, 0, 0));
+    drawText(PlaceRight - width - 12, PlaceTop, text, colour, makeColor(0, 0, 0));
     setFontSize(DefaultFontSize);
     setBlend(BlendNone, 0);
 }
