@@ -54,7 +54,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, int defaultWindo
             line.replayPath = argv[++i];
         } else if (is(argument, "--ghost")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return refuse(line, "--ghost needs best, target, none or a replay file");
+                return refuse(line, "--ghost needs best, target, none, a replay file or a board URL");
             line.ghost = argv[++i];
         } else if (argument[0] == '-') {
             return refuse(line, std::string("unknown option '") + argument + "'");
@@ -72,7 +72,9 @@ std::string usageText(const std::string& program) {
            "  --replay FILE  watch a recorded run (from replays/) again; Escape leaves, P pauses;\n"
            "                 at a TIME ATTACK run's end, R races it as your ghost\n"
            "  --ghost WHICH  the ghost TIME ATTACK races: best (your best run, the default), target\n"
-           "                 (the run shipped with the game), none, or a replay FILE of that stage\n"
+           "                 (the run shipped with the game), none, a replay FILE of that stage, or a\n"
+           "                 board URL: http://HOST/api/boards/timeattack/1/normal races its first place,\n"
+           "                 http://HOST/api/runs/ID/replay that run\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "The data folder is $PRISMDASH_DATA, ./data or the installed one beside the program;\n"

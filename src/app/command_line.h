@@ -12,11 +12,11 @@ enum class CommandAction {
 
 struct CommandLine {
     CommandAction action = CommandAction::Play;
-    int windowed = 0;                   // the argument of setWindowed
-    bool screenChosen = false;          // --windowed or --fullscreen was given, and wins over settings.ini
-    std::string replayPath;             // --replay FILE: watch that recorded run instead of playing
-    std::string ghost;                  // --ghost best, target, none or a replay file; empty: settings.ini's choice
-    std::string problem;                // for Refuse: one line, without the program's name
+    int windowed = 0;           // the argument of setWindowed
+    bool screenChosen = false;  // --windowed or --fullscreen was given, and wins over settings.ini
+    std::string replayPath;     // --replay FILE: watch that recorded run instead of playing
+    std::string ghost;          // --ghost best, target, none, a replay file or a URL; empty: settings.ini's choice
+    std::string problem;        // for Refuse: one line, without the program's name
     std::string program = "prismdash";  // the name it was run as, for its usage line
 };
 

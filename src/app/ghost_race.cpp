@@ -7,6 +7,8 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "app/online_ghost.h"
+#include "app/online_runs.h"
 #include "app/replay_header.h"
 #include "app/replay_shelf.h"
 #include "app/retry.h"
@@ -195,6 +197,14 @@ bool findRaced(int stage, bool dark) {
             const std::string name = "timeattack" + std::to_string(stage) + (dark ? "-dark" : "") + ".replay";
             return loadFitting(job.targetFolder + "/" + name, stage, dark, job.raced, false);
         }
+        case GhostChoice::Board: {
+            askBoardGhost(stage, dark);
+            const replay::ReplayFile* first = boardGhost(stage, dark);
+            std::string why;
+            if (first == nullptr || !ghostFits(first->header, stage, dark, why)) return false;
+            job.raced = *first;
+            return true;
+        }
         case GhostChoice::File: {
             std::string why;
             if (!ghostFits(job.file.header, stage, dark, why)) {
@@ -239,6 +249,7 @@ bool ghostChoiceNamed(const std::string& word, GhostChoice& choice) {
     for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower == "best") choice = GhostChoice::Best;
     else if (lower == "target") choice = GhostChoice::Target;
+    else if (lower == "board") choice = GhostChoice::Board;
     else if (lower == "none") choice = GhostChoice::None;
     else return false;
     return true;
@@ -263,12 +274,16 @@ bool chooseGhostToRace(const std::string& which, std::string& problem) {
         return true;
     }
     replay::ReplayFile file;
-    if (!replay::loadReplay(which, file, problem)) {
+    std::string name = which;
+    const bool fetchedOrRead =
+        isWebAddress(which) ? fetchGhost(which, file, name, problem) : replay::loadReplay(which, file, problem);
+    if (!fetchedOrRead) {
         problem = "ghost " + problem + "; playing without a ghost";
         chooseGhost(GhostChoice::None);
         return false;
     }
-    chooseGhost(GhostChoice::File, &file, which);
+    if (isWebAddress(which)) say("the ghost is " + name);
+    chooseGhost(GhostChoice::File, &file, name);
     return true;
 }
 
@@ -326,6 +341,9 @@ void tendGhost(double budgetMillis) {
     bool dark = false;
     if (!job.enabled || !nextRace(stage, dark)) return;
     if (job.started && (job.stage != stage || job.dark != dark)) job.started = false;
+    // The board's first place may come a moment after the stage list reached its stage.
+    if (job.started && job.choice == GhostChoice::Board && !job.haveGhost && boardGhost(stage, dark) != nullptr)
+        job.started = false;
     if (!job.started) beginJob(stage, dark);
     const auto budget = std::chrono::duration<double, std::milli>(budgetMillis);
     playSlice(Clock::now() + std::chrono::duration_cast<Clock::duration>(budget));

@@ -13,19 +13,21 @@ enum class GhostChoice {
     None,    // no ghost; the splits still race the best run
     Best,    // the best replay of the stage and variant in replays/ (the default)
     Target,  // the finishing run shipped with the game's data
-    File,    // one replay file, from --ghost FILE
+    File,    // one replay file, from --ghost FILE (or fetched from --ghost URL)
+    Board,   // the first place of the stage's board on the server the options name
 };
 
 // The game races ghosts and shows the race (splits, records, markers, the
 // retry prompt); the headless player and the tests do neither unless they ask.
 void enableRacing(bool enabled);
-// best, target or none; false for any other word.
+// best, target, board or none; false for any other word.
 bool ghostChoiceNamed(const std::string& word, GhostChoice& choice);
 // The command line's choice wins over settings.ini's for the whole session.
 void chooseGhost(GhostChoice choice, const replay::ReplayFile* file = nullptr, const std::string& name = {});
 void chooseGhostFromSettings(const std::string& word);
-// --ghost WHICH: best, target, none or a replay file. A file that cannot be read
-// is no ghost, and false with the reason in one line.
+// --ghost WHICH: best, target, none, a replay file or a board server's address (a board's
+// first place or one run's replay). One that cannot be read or fetched is no ghost, and
+// false with the reason in one line.
 bool chooseGhostToRace(const std::string& which, std::string& problem);
 // Where the shipped target runs are: DATA/ghosts/timeattack1-dark.replay and so on.
 void setTargetGhostFolder(const std::string& folder);
