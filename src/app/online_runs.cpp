@@ -61,6 +61,7 @@ struct OnlineRuns {
     std::string sent;   // the queued file under way
     int ghostSlot = 0;  // the board whose first place is being fetched
     BoardGhost ghosts[BoardGhostSlots];
+    std::string ghostLeader;  // who holds the board's first place, and with what
     bool wantsGhost = false;  // a board's ghost is asked for and not yet fetched
     Clock::time_point nextTry{};
     Clock::duration wait = FirstWait;
@@ -161,18 +162,25 @@ void retryLater(int serverSeconds) {
     if (serverSeconds <= 0) online.wait = std::min<Clock::duration>(online.wait * 2, LongestWait);
 }
 
-std::string resultText(const OnlineAnswer& answer) {
-    const std::string time = answer.field("time");
+std::string resultText(const OnlineAnswer& answer, const std::string& prefix = "") {
+    const std::string time = answer.field(prefix + "time");
     if (!time.empty()) {
         char text[32];
         formatCentis(text, sizeof text, std::atoi(time.c_str()));
         return text;
     }
-    const std::string range = answer.field("range");
+    const std::string range = answer.field(prefix + "range");
     if (range.empty()) return "?";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f m", std::atof(range.c_str()) / 100.0);
     return text;
+}
+
+// "TIME ATTACK 1 Dark" from "timeattack/1/dark".
+std::string boardTitle(const std::string& key) {
+    const std::string variant = key.ends_with("/dark") ? " Dark" : "";
+    if (key.starts_with("mugen")) return "MUGEN" + variant;
+    return "TIME ATTACK " + key.substr(key.find('/') + 1, 1) + variant;
 }
 
 int ghostSlot(int stage, bool dark) { return (dark ? 3 : 0) + stage - 1; }
@@ -218,6 +226,7 @@ std::string unansweredWhy(const OnlineAnswer& answer) {
 void takeBoardAnswer(const OnlineAnswer& answer) {
     const std::string path = answer.field("entries.0.replay");
     if (answer.status != 200) return ghostMissing(unansweredWhy(answer));
+    online.ghostLeader = answer.field("entries.0.name") + " (" + resultText(answer, "entries.0.") + ")";
     // A board without runs yet has no ghost, quietly: the player may be its first.
     if (path.empty()) {
         online.ghosts[online.ghostSlot].state = GhostFetch::Missing;
@@ -234,19 +243,14 @@ void takeReplayAnswer(const OnlineAnswer& answer) {
     BoardGhost& ghost = online.ghosts[online.ghostSlot];
     if (!replay::parseReplay(in, boardPath(online.ghostSlot), ghost.replay, error)) return ghostMissing(error);
     ghost.state = GhostFetch::Have;
+    say("the board's first place of " + boardTitle(boardPath(online.ghostSlot).substr(12)) + " is the ghost to race, " +
+        online.ghostLeader);
 }
 
 // The end of the run the board was last sent, still on screen.
 bool atShownRunEnd() {
     const bool inRun = scene.current == Scene::TimeAttack || scene.current == Scene::Mugen;
     return inRun && run.ended && runsStarted() == online.shownRun;
-}
-
-// "TIME ATTACK 1 Dark" from "timeattack/1/dark".
-std::string boardTitle(const std::string& key) {
-    const std::string variant = key.ends_with("/dark") ? " Dark" : "";
-    if (key.starts_with("mugen")) return "MUGEN" + variant;
-    return "TIME ATTACK " + key.substr(key.find('/') + 1, 1) + variant;
 }
 
 void noticeOfPlace(const OnlineAnswer& answer, int place) {
@@ -357,6 +361,18 @@ const char* shownWords(Shown shown) {
     }
 }
 
+// "1766000000-0003.replay": the time queued leads, so the names sort oldest first, and a
+// run queued in the same second as one already waiting takes the next number.
+std::string freshQueueName() {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    char name[64];
+    std::error_code error;
+    do {
+        std::snprintf(name, sizeof name, "%lld-%04d.replay", now, online.sequence++ % 10000);
+    } while (std::filesystem::exists(queuePath(name), error) && online.sequence < 10000);
+    return name;
+}
+
 bool worthABoard(const replay::ReplayFile& file) {
     return file.result.kind == replay::Result::Kind::Time || file.result.kind == replay::Result::Kind::Range;
 }
@@ -402,9 +418,7 @@ bool boardWanted() { return playerSettings().online && !saveSession.inMemory; }
 void offerRunToBoard(const replay::ReplayFile& file) {
     const Settings& settings = playerSettings();
     if (!boardWanted() || !worthABoard(file) || !makeFolder(OnlineQueueFolder)) return;
-    char name[64];
-    std::snprintf(name, sizeof name, "%lld-%04d.replay", static_cast<long long>(std::time(nullptr)),
-                  online.sequence++ % 10000);
+    const std::string name = freshQueueName();
     const std::string text = replay::formatReplay(file);
     std::string reason;
     const std::string path = queuePath(name);
