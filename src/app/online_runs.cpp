@@ -36,7 +36,7 @@ constexpr int NoticeFrames = 480;      // eight seconds at 60 frames a second
 constexpr int PlaceFontSize = 28;
 constexpr int PlaceTop = 392, PlaceRight = 1250;
 
-// What the run's end says about the run just made.
+// What the run's end says about the run just made (ShownWords follows this order).
 enum class Shown { Nothing, Sending, Placed, Waiting, Offline, Refused, NameRefused, NotSet };
 
 // What the request under way is for.
@@ -62,12 +62,15 @@ struct OnlineRuns {
     int ghostSlot = 0;  // the board whose first place is being fetched
     BoardGhost ghosts[BoardGhostSlots];
     std::string ghostLeader;  // who holds the board's first place, and with what
-    bool wantsGhost = false;  // a board's ghost is asked for and not yet fetched
+    bool wantsGhost = false;
+    Clock::time_point nextCheck{};
+    bool serverUsable = false, nameUsable = false;  // a board's ghost is asked for and not yet fetched
     Clock::time_point nextTry{};
     Clock::duration wait = FirstWait;
     bool toldOffline = false;
     // A name the server refused is not sent again until the options change it or the address.
     std::string refusedServer, refusedName;
+    std::string triedServer, triedName;  // those of the latest try, whose wait holds
     int sequence = 0;
     // The run whose end shows the answer.
     std::string shownFile;
@@ -324,10 +327,24 @@ void takeAnswer(const OnlineAnswer& answer) {
     }
 }
 
+// The address and the name are checked again at most once a second: a frame that finds
+// them wrong makes no message of why, so it makes no string either.
+bool settingsUsable(const Settings& settings, bool needName) {
+    const Clock::time_point now = Clock::now();
+    if (now >= online.nextCheck) {
+        online.nextCheck = now + std::chrono::seconds(1);
+        online.serverUsable = serverAddressProblem(settings.onlineServer).empty();
+        online.nameUsable = playerNameProblem(settings.onlineName).empty();
+    }
+    return settings.online && online.serverUsable && (online.nameUsable || !needName);
+}
+
+// A server or name changed in the options is tried at once, whatever the wait after the old one failed.
 bool readyToSend(const Settings& settings) {
-    if (!settings.online || online.queue.empty() || Clock::now() < online.nextTry) return false;
+    const bool changed = settings.onlineServer != online.triedServer || settings.onlineName != online.triedName;
+    if (!settings.online || online.queue.empty() || (!changed && Clock::now() < online.nextTry)) return false;
     if (settings.onlineServer == online.refusedServer && settings.onlineName == online.refusedName) return false;
-    return serverAddressProblem(settings.onlineServer).empty() && playerNameProblem(settings.onlineName).empty();
+    return settingsUsable(settings, true);
 }
 
 void sendNext(const Settings& settings) {
@@ -338,28 +355,21 @@ void sendNext(const Settings& settings) {
     if (!startOnlineRequest(request)) return;
     online.sending = true;
     online.errand = Errand::Submit;
+    online.triedServer = settings.onlineServer;
+    online.triedName = settings.onlineName;
     online.sent = online.queue.front();
     show(online.sent, Shown::Sending);
 }
 
-const char* shownWords(Shown shown) {
-    switch (shown) {
-        case Shown::Sending:
-            return "BOARD: SENDING...";
-        case Shown::Waiting:
-            return "BOARD: BUSY, SENT AGAIN SOON";
-        case Shown::Offline:
-            return "BOARD: OFFLINE, KEPT FOR LATER";
-        case Shown::Refused:
-            return "BOARD: RUN REFUSED";
-        case Shown::NameRefused:
-            return "BOARD: NAME REFUSED";
-        case Shown::NotSet:
-            return "BOARD: SET IT UP IN THE OPTIONS";
-        default:
-            return "";
-    }
-}
+// In the order of Shown; a placed run shows its place instead.
+constexpr const char* ShownWords[] = {"",
+                                      "BOARD: SENDING...",
+                                      "",
+                                      "BOARD: BUSY, SENT AGAIN SOON",
+                                      "BOARD: OFFLINE, KEPT FOR LATER",
+                                      "BOARD: RUN REFUSED",
+                                      "BOARD: NAME REFUSED",
+                                      "BOARD: SET IT UP IN THE OPTIONS"};
 
 // "1766000000-0003.replay": the time queued leads, so the names sort oldest first, and a
 // run queued in the same second as one already waiting takes the next number.
@@ -450,8 +460,7 @@ void tendOnlineRuns() {
     }
     const Settings& settings = playerSettings();
     if (!online.queue.empty() && readyToSend(settings)) sendNext(settings);
-    if (!online.sending && online.wantsGhost && settings.online &&
-        serverAddressProblem(settings.onlineServer).empty()) {
+    if (!online.sending && online.wantsGhost && settingsUsable(settings, false)) {
         online.wantsGhost = false;
         askNextGhost(settings);
         for (const BoardGhost& ghost : online.ghosts) online.wantsGhost |= ghost.state == GhostFetch::Asked;
@@ -477,7 +486,7 @@ void drawOnlinePlace() {
     if (online.shown == Shown::Nothing || !atShownRunEnd() || run.bannerAlpha == 0) return;
     char text[48];
     if (online.shown == Shown::Placed) std::snprintf(text, sizeof text, "BOARD: #%d", online.place);
-    else std::snprintf(text, sizeof text, "%s", shownWords(online.shown));
+    else std::snprintf(text, sizeof text, "%s", ShownWords[static_cast<int>(online.shown)]);
     // On a plate of its own below the result's band, right of where TIME ATTACK's splits stand.
     setBlend(BlendAlpha, run.bannerAlpha);
     setFontSize(PlaceFontSize);
