@@ -1,5 +1,5 @@
-// How long the ghost of a TIME ATTACK run takes to compute, and whether it fits
-// inside the curtain that closes over the run before it (30 frames) without a
+// How long the ghost of a TIME ATTACK run takes to compute, and whether it is
+// played a slice a frame under the run's Ready banner, whole by GO, without a
 // late frame. Run from the build directory: data/ghosts holds the shipped runs.
 //   prismdash-ghost-bench [REPLAY]   (default: the longest shipped finishing run)
 #include <chrono>
@@ -19,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double FrameMillis = 1000.0 / 60.0;
-constexpr int CurtainFrames = 30;
+constexpr int ReadyFrames = 185;  // GO is decided in frame 184; the runner moves from 185
 
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -54,20 +54,27 @@ int main(int argc, char** argv) {
                 path.c_str(), track.frames, static_cast<std::size_t>(track.frames) * sizeof(GhostFrame), wholeMillis,
                 processorMillis);
 
-    // The same work as the game does it: a slice in each frame of the closing curtain.
-    double longest = 0.0;
-    int late = 0;
-    for (int frame = 1; frame <= CurtainFrames; ++frame) {
+    // The same work as the game does it: a slice in each frame of the run's Ready banner, and what
+    // is left, if anything, in the frame GO is decided.
+    double longest = 0.0, longestProcessor = 0.0;
+    int late = 0, wholeAt = 0;
+    for (int frame = 1; frame <= ReadyFrames; ++frame) {
         const Clock::time_point start = Clock::now();
+        const std::clock_t startProcessor = std::clock();
         playSimFrame(options, frame, ScriptedInput{});
         const double spent = millisSince(start);
+        const double spentProcessor = 1000.0 * static_cast<double>(std::clock() - startProcessor) / CLOCKS_PER_SEC;
         if (spent > longest) longest = spent;
+        if (spentProcessor > longestProcessor) longestProcessor = spentProcessor;
         if (spent > FrameMillis) ++late;
-        if (frame == CurtainFrames)
-            std::printf("the frame the curtain shuts (the run reset and what was left): %.1f ms\n", spent);
+        const GhostTrack* ghost = raceBoard().ghost;
+        if (wholeAt == 0 && ghost != nullptr && ghost->frames == track.frames) wholeAt = frame;
     }
     const bool raced = raceBoard().ghost != nullptr && raceBoard().ghost->frames == track.frames;
-    std::printf("under the curtain: %d frames, the longest %.1f ms, %d late (over %.1f ms); the run %s its ghost\n",
-                CurtainFrames, longest, late, FrameMillis, raced ? "races" : "does NOT race");
+    std::printf(
+        "under the Ready banner: %d frames, the longest %.1f ms (%.1f ms of processor time), %d late (over %.1f ms); "
+        "the track whole in "
+        "frame %d; the run %s its ghost\n",
+        ReadyFrames, longest, longestProcessor, late, FrameMillis, wholeAt, raced ? "races" : "does NOT race");
     return raced ? 0 : 1;
 }
