@@ -77,6 +77,18 @@ const char* promptsName(PromptDevice device) {
 
 void resetBindings();
 
+// The retry key's row, after the six actions: a key of its own, and a pad's Back always.
+constexpr int RetryBinding = KeyActionCount;
+constexpr int BindingCount = KeyActionCount + 1;
+
+const std::string& boundKey(const Settings& s, int binding) {
+    return binding == RetryBinding ? s.retryKey : s.keys[binding];
+}
+
+PromptKey promptFor(int binding) {
+    return binding == RetryBinding ? PromptKey::Retry : static_cast<PromptKey>(binding);
+}
+
 // The words settings.ini takes for the ghost, in the order the row steps through them.
 constexpr const char* GhostWords[] = {"best", "target", "board", "none"};
 constexpr const char* GhostShown[] = {"YOUR BEST", "SHIPPED TARGET", "BOARD'S FIRST PLACE", "NONE"};
@@ -122,6 +134,7 @@ const Row Rows[] = {
     {nullptr, "Left", RowKind::Binding, nullptr, nullptr, 3, nullptr},
     {nullptr, "Right", RowKind::Binding, nullptr, nullptr, 4, nullptr},
     {nullptr, "Up", RowKind::Binding, nullptr, nullptr, 5, nullptr},
+    {nullptr, "Retry", RowKind::Binding, nullptr, nullptr, RetryBinding, nullptr},
     {nullptr, "Reset keys and buttons", RowKind::Command, nullptr, nullptr, 0, resetBindings},
     {"ONLINE", "Send runs to the board", RowKind::Choice,
      [](const Settings& s) { return std::string(s.online ? "ON" : "OFF"); },
@@ -155,6 +168,7 @@ void resetBindings() {
         const Settings defaults;
         s.keys = defaults.keys;
         s.padButtons = defaults.padButtons;
+        s.retryKey = defaults.retryKey;
     });
 }
 
@@ -176,7 +190,7 @@ void stepChoice(const Row& row, int direction) {
     if (row.step != nullptr && std::string(row.label) == "Effects volume") playSound(select1Sound, Play::Background);
 }
 
-void bindKey(int action, int code) {
+void bindKey(int binding, int code) {
     const std::string name = keyNameFromCode(code);
     if (keyKeptByTheGame(code)) {
         options.message = "Esc, P, M and O belong to the game";
@@ -186,7 +200,10 @@ void bindKey(int action, int code) {
         options.message = "That key cannot be used; try another";
         return;
     }
-    changePlayerSettings([&](Settings& s) { s.keys[action] = name; });
+    changePlayerSettings([&](Settings& s) {
+        if (binding == RetryBinding) s.retryKey = name;
+        else s.keys[binding] = name;
+    });
     options.bindingChanged = true;
     options.waiting = false;
     options.message.clear();
@@ -194,6 +211,11 @@ void bindKey(int action, int code) {
 }
 
 void bindPadButton(int action, std::uint32_t bit) {
+    if (action == RetryBinding) {
+        options.message = "A pad retries with its Back button";
+        options.waiting = false;
+        return;
+    }
     const std::string name = padButtonName(static_cast<int>(bit));
     if (name.empty()) {
         options.message = "Start, Back and Guide belong to the game";
@@ -318,14 +340,17 @@ constexpr int RowsBottom = PlateBottom - 66;  // the rows scroll above the messa
 constexpr int ValueWidth = PlateRight - 40 - ValueX;
 constexpr int GlyphSize = 26;
 
-// The other action bound to the same key (or pad input) as this one, or -1.
-int sharedWith(int action, Column column) {
+// The other binding on the same key (or pad input) as this one, or -1.
+int sharedWith(int binding, Column column) {
     const Settings& s = playerSettings();
-    for (int other = 0; other < KeyActionCount; ++other) {
-        if (other == action) continue;
+    // The pad's Back, which retries, cannot be bound to an action.
+    if (column == Column::Pad && binding == RetryBinding) return -1;
+    const int last = column == Column::Key ? BindingCount : KeyActionCount;
+    for (int other = 0; other < last; ++other) {
+        if (other == binding) continue;
         const bool same = column == Column::Key
-                              ? keyCodeFromName(s.keys[other]) == keyCodeFromName(s.keys[action])
-                              : padButtonBit(s.padButtons[other]) == padButtonBit(s.padButtons[action]);
+                              ? keyCodeFromName(boundKey(s, other)) == keyCodeFromName(boundKey(s, binding))
+                              : padButtonBit(s.padButtons[other]) == padButtonBit(s.padButtons[binding]);
         if (same) return other;
     }
     return -1;
@@ -340,10 +365,10 @@ void drawBindingCell(const Row& row, Column column, int centreX, int middle, boo
         return;
     }
     if (chosen) drawBox(centreX - 60, middle - 14, centreX + 60, middle + 14, makeColor(60, 84, 170), Fill::Solid);
-    drawKeyGlyph(centreX, middle, static_cast<PromptKey>(row.action), prompts, pad, GlyphSize);
+    drawKeyGlyph(centreX, middle, promptFor(row.action), prompts, pad, GlyphSize);
     const int other = sharedWith(row.action, column);
     if (other >= 0) {
-        static const char* const names[KeyActionCount] = {"JUMP", "LIGHT", "DOWN", "LEFT", "RIGHT", "UP"};
+        static const char* const names[BindingCount] = {"JUMP", "LIGHT", "DOWN", "LEFT", "RIGHT", "UP", "RETRY"};
         char also[24];
         std::snprintf(also, sizeof also, "also %s", names[other]);
         menulook::drawLine(centreX + 36, middle - 8, also, menulook::warningColour(), 13);

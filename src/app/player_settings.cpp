@@ -51,6 +51,9 @@ void noteKeyPrompts(const Settings& settings) {
         const int bit = padButtonBit(settings.padButtons[action]);
         prompts.padBits[action] = bit != 0 ? bit : ActionPadBits[action];
     }
+    const std::string retryShown = keyNameFromCode(keyCodeFromName(settings.retryKey));
+    std::snprintf(prompts.retryKeyName, sizeof prompts.retryKeyName, "%s",
+                  retryShown.empty() ? settings.retryKey.c_str() : retryShown.c_str());
     prompts.hintCards = settings.hintCards;
     prompts.source = settings.prompts == PromptDevice::Keyboard ? PromptSource::Keyboard
                      : settings.prompts == PromptDevice::Pad    ? PromptSource::Pad

@@ -32,16 +32,19 @@ const char* fixedKeyName(PromptKey key) {
 
 const char* keyName(PromptKey key, const KeyPrompts& prompts) {
     if (const char* fixed = fixedKeyName(key)) return fixed;
+    if (key == PromptKey::Retry) return prompts.retryKeyName;
     const int action = key == PromptKey::Confirm ? 0 : static_cast<int>(key);
     return prompts.keyNames[action];
 }
 
-// The pad's own bit for the menus' fixed keys: Back is the east face, Options is Back/Select.
+// The pad's own bit for the menus' fixed keys: Back is the east face, Options and Retry are
+// Back/Select.
 int padBit(PromptKey key, const KeyPrompts& prompts) {
     switch (key) {
         case PromptKey::Back:
             return 0x40;
         case PromptKey::Options:
+        case PromptKey::Retry:
             return 0x400;
         case PromptKey::Pause:
             return 0x800;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class PromptKey { Jump, Light, Down, Left, Right, Up, Confirm, Back, Options, Pause };
+enum class PromptKey { Jump, Light, Down, Left, Right, Up, Confirm, Back, Options, Pause, Retry };
 constexpr int BoundActionCount = 6;  // Jump .. Up: the actions the player binds
 
 // Whose buttons the prompts show.
@@ -14,6 +14,7 @@ enum class PromptSource { FollowLastDevice, Keyboard, Pad };
 struct KeyPrompts {
     char keyNames[BoundActionCount][12] = {"X", "Z", "Down", "Left", "Right", "Up"};
     int padBits[BoundActionCount] = {0x20, 0x10, 0x1, 0x2, 0x4, 0x8};
+    char retryKeyName[12] = "R";  // a pad always retries with its Back
     PromptSource source = PromptSource::FollowLastDevice;
     bool hintCards = true;
 

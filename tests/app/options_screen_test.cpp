@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/player_settings.h"
+#include "app/retry.h"
 #include "app/settings_notice.h"
 #include "app/shell_fixture.h"
 #include "platform/headless.h"
@@ -111,6 +112,44 @@ TEST_F(OptionsScreenTest, KeyboardAloneSetsTheMusicAndMovesJumpFromThePauseMenu)
     tapKey(DikEscape);
     tapKey(DikEscape);
     EXPECT_FALSE(headless::paused()) << "back in the game, which is still running";
+}
+
+// The retry key is bound like the actions and takes effect at once; a pad always retries with
+// its Back, and a key shared with an action is said on both rows.
+TEST_F(OptionsScreenTest, TheRetryKeyIsBoundFromTheOptions) {
+    constexpr int RetryRow = JumpRow + 6, DikT = 0x14, DikRightArrow = 0xCD;
+    options_.start = StartChoice{Scene::Mugen, 0};
+    startWithSettings();
+    for (int i = 0; i < 60; ++i) frame();
+    tapKey(DikPause);
+    tapKey(DikDownArrow);
+    tapKey(DikDownArrow);
+    tapKey(DikEnterKey);
+    for (int row = 0; row < RetryRow; ++row) tapKey(DikDownArrow);
+    headless::clearLog();
+    frame();
+    EXPECT_TRUE(drewText("Retry"));
+
+    tapKey(DikEnterKey);
+    tapKey(DikT);
+    EXPECT_NE(settingsText().find("\nretry_key = T\n"), std::string::npos) << settingsText();
+    EXPECT_EQ(retryKey(), DikT);
+    EXPECT_EQ(std::string(playerKeyPrompts().retryKeyName), "T");
+
+    tapKey(DikEnterKey);
+    tapKey(DikX);
+    headless::clearLog();
+    frame();
+    EXPECT_TRUE(drewText("also JUMP")) << "retry on the jump key";
+    EXPECT_TRUE(drewText("also RETRY"));
+
+    tapKey(DikRightArrow);
+    tapKey(DikEnterKey);
+    tapPad(PadSouth);
+    headless::clearLog();
+    frame();
+    EXPECT_TRUE(drewText("A pad retries with its Back button"));
+    EXPECT_EQ(settingsText().find("pad_retry"), std::string::npos) << settingsText();
 }
 
 TEST_F(OptionsScreenTest, APadAloneOpensTheOptionsOnTheTitleAndMovesJump) {
