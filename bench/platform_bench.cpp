@@ -49,7 +49,8 @@ std::string writeSheet(const char* name, int w, int h, bool withAlpha, double co
 }
 
 struct BusyFrame {
-    int townDark = -1, townLit = -1, mapDark = -1, mapLit = -1, particle = -1, player = -1;
+    ImageId townDark = ImageId::None, townLit = ImageId::None, mapDark = ImageId::None, mapLit = ImageId::None,
+            particle = ImageId::None, player = ImageId::None;
     std::vector<Sprite> blocks, sparks;
     std::vector<Segment> trails;
 

@@ -13,7 +13,7 @@ FrameInput readFrameInput() {
     input.prompts = &playerKeyPrompts();
     input.millis = nowMillis();
     for (int loop = 0; loop < LoopCount; ++loop) {
-        if (isSoundPlaying(loopHandle(static_cast<Loop>(loop))) != 0) input.loopsPlaying |= 1u << loop;
+        if (isSoundPlaying(loopHandle(static_cast<Loop>(loop)))) input.loopsPlaying |= 1u << loop;
     }
     return input;
 }

@@ -19,7 +19,7 @@ void keepTitleMusicPlaying(const FrameInput& input) {
 }
 
 void drawTitleBackground() {
-    const int backdrop = scene.dark ? townDarkImage : titleBack1Image;
+    const ImageId backdrop = scene.dark ? townDarkImage : titleBack1Image;
     setBlend(BlendAlpha, title.menuAlpha);
     drawImage(0, 0, backdrop, Keyed::Yes);
     drawImage(640, 0, backdrop, Keyed::Yes);

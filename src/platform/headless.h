@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/screen.h"
 
 namespace headless {
@@ -85,8 +86,9 @@ enum class Call {
 };
 struct LogEntry {
     Call call;
-    int handle;      // image or sound handle, -1 where none
-    int a, b, c, d;  // coordinates, or mode/volume for sound calls
+    ImageId image = ImageId::None;  // the picture an image call draws or loads
+    SoundId sound = SoundId::None;  // the sound a sound call plays, stops, sets or loads
+    int a, b, c, d;                 // coordinates, or mode/volume for sound calls
     std::uint32_t colour;
     std::string text;  // drawn text, or the loaded file's path
 };
@@ -94,7 +96,8 @@ const std::vector<LogEntry>& log();
 void clearLog();
 
 // The path a handle was loaded from ("" for an invalid handle).
-std::string assetPath(int handle);
+std::string assetPath(ImageId image);
+std::string assetPath(SoundId sound);
 
 // Number of presentFrame calls since reset().
 long framesPresented();

@@ -97,21 +97,24 @@ int nowMillis();  // milliseconds; the same all through one frame
 std::uint64_t randomSeed();
 
 // --- assets ------------------------------------------------------------------
-// Handles are small positive integers; -1 is an invalid handle, which draws and plays nothing.
-int loadImage(const char* path);  // PNG; its alpha channel is the transparency
+// A picture and a sound have handles of their own kinds, so one is never played or drawn as the
+// other. Handles are small positive numbers; None is an invalid handle, which draws and plays nothing.
+enum class ImageId : int { None = -1 };
+enum class SoundId : int { None = -1 };
+ImageId loadImage(const char* path);  // PNG; its alpha channel is the transparency
 // The same for a picture whose size the game knows: a file whose header says
 // another size is refused before it is decoded, in one line naming it. A
 // picture of no known size (0, 0) may have up to LargestImageSide pixels a side.
-int loadImageOfSize(const char* path, int width, int height);
+ImageId loadImageOfSize(const char* path, int width, int height);
 constexpr int LargestImageSide = 4096;
-int loadSound(const char* path);  // WAV or MP3, three voices per handle
+SoundId loadSound(const char* path);  // WAV or MP3, three voices per handle
 
 // --- sound -------------------------------------------------------------------
-enum class Play { Background = 1, Loop = 3 };  // once without waiting, or round and round
-int playSound(int handle, Play mode);          // always from the start
-int isSoundPlaying(int handle);                // 1 while any voice of the handle sounds
-int stopSound(int handle);                     // stops every voice of the handle
-int setSoundVolume(int volume, int handle);    // 0..255, linear amplitude volume / 255
+enum class Play { Background = 1, Loop = 3 };   // once without waiting, or round and round
+int playSound(SoundId sound, Play mode);        // always from the start; 0, or -1 for an invalid handle
+bool isSoundPlaying(SoundId sound);             // while any voice of the handle sounds
+int stopSound(SoundId sound);                   // stops every voice of the handle; 0, or -1 as playSound
+int setSoundVolume(int volume, SoundId sound);  // 0..255, linear amplitude volume / 255; 0, or -1 as playSound
 
 // --- drawing -----------------------------------------------------------------
 constexpr int BlendNone = 0;
@@ -121,8 +124,9 @@ std::uint32_t makeColor(int r, int g, int b);  // packed 0x00RRGGBB
 enum class Keyed : bool { No, Yes };           // Yes: the image's transparent pixels are left out
 enum class Flip : bool { No, Yes };            // Yes: mirrored left to right
 enum class Fill : bool { Outline, Solid };
-int drawImage(int x, int y, int image, Keyed keyed);
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip);
+// 0, or -1 for an invalid handle.
+int drawImage(int x, int y, ImageId image, Keyed keyed);
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed, Flip flip);
 // drawBox covers x1..x2-1, y1..y2-1 (the second corner is exclusive).
 void drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill);
 void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);

@@ -167,24 +167,24 @@ void writeSilentWav(const std::string& path) {
 }
 
 TEST_F(CurtainTest, StopAllMusicStopsTheTracksInItsOrder) {
-    int* tracks[] = {&mugenMasterMusic, &darkDarkMusic, &darkMasterMusic, &mugenDarkMusic,
-                     &timeMasterMusic,  &timeDarkMusic, &titleMusic,      &windSound};
-    std::vector<int> handles;
+    SoundId* tracks[] = {&mugenMasterMusic, &darkDarkMusic, &darkMasterMusic, &mugenDarkMusic,
+                         &timeMasterMusic,  &timeDarkMusic, &titleMusic,      &windSound};
+    std::vector<SoundId> handles;
     for (int i = 0; i < 8; ++i) {
         const std::string path = "track" + std::to_string(i) + ".wav";
         writeSilentWav(path);
         *tracks[i] = loadSound(path.c_str());
-        ASSERT_NE(*tracks[i], -1);
+        ASSERT_NE(*tracks[i], SoundId::None);
         handles.push_back(*tracks[i]);
     }
     headless::clearLog();
     stopAllMusic();
-    std::vector<int> stopped;
+    std::vector<SoundId> stopped;
     for (const headless::LogEntry& entry : headless::log()) {
-        if (entry.call == headless::Call::StopSound) stopped.push_back(entry.handle);
+        if (entry.call == headless::Call::StopSound) stopped.push_back(entry.sound);
     }
     EXPECT_EQ(stopped, handles);
-    for (int* track : tracks) *track = -1;
+    for (SoundId* track : tracks) *track = SoundId::None;
 }
 
 }  // namespace

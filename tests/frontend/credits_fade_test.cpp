@@ -40,21 +40,21 @@ int creditDrawAlpha(const std::vector<headless::LogEntry>& frameLog) {
     int alpha = 0;
     for (const headless::LogEntry& entry : frameLog) {
         if (entry.call == Call::SetBlend) alpha = entry.a == BlendNone ? 255 : entry.b;
-        if (entry.call == Call::DrawImage && entry.handle == creditImage) return alpha;
+        if (entry.call == Call::DrawImage && entry.image == creditImage) return alpha;
     }
     return -1;
 }
 
 bool titleBackgroundDrawn(const std::vector<headless::LogEntry>& frameLog) {
     for (const headless::LogEntry& entry : frameLog) {
-        if (entry.call == Call::DrawImage && entry.handle == titleBack1Image) return true;
+        if (entry.call == Call::DrawImage && entry.image == titleBack1Image) return true;
     }
     return false;
 }
 
 bool titleMusicStarted(const std::vector<headless::LogEntry>& frameLog) {
     for (const headless::LogEntry& entry : frameLog) {
-        if (entry.call == Call::PlaySound && entry.handle == titleMusic && entry.a == static_cast<int>(Play::Loop))
+        if (entry.call == Call::PlaySound && entry.sound == titleMusic && entry.a == static_cast<int>(Play::Loop))
             return true;
     }
     return false;
@@ -63,7 +63,7 @@ bool titleMusicStarted(const std::vector<headless::LogEntry>& frameLog) {
 bool onlyTheCreditIsShown(const std::vector<headless::LogEntry>& frameLog) {
     for (const headless::LogEntry& entry : frameLog) {
         if (entry.call == Call::PlaySound || entry.call == Call::DrawText) return false;
-        if (entry.call == Call::DrawImage && entry.handle != creditImage) return false;
+        if (entry.call == Call::DrawImage && entry.image != creditImage) return false;
     }
     return true;
 }
@@ -71,7 +71,7 @@ bool onlyTheCreditIsShown(const std::vector<headless::LogEntry>& frameLog) {
 using CreditsFadeTest = TitleTest;
 
 TEST_F(CreditsFadeTest, FadesInLoadsAtThePeakFadesOutAndHandsOverInFrame103) {
-    ASSERT_GT(creditImage, 0);
+    ASSERT_NE(creditImage, ImageId::None);
     int frame = 0;
     for (const CreditsFrame& expected : creditsTimeline) {
         while (frame < expected.frame) {
@@ -104,14 +104,16 @@ TEST_F(CreditsFadeTest, LoadsTheCatalogueOnceInItsOrderThenTheExtras) {
         if (entry.call == Call::LoadImage || entry.call == Call::LoadSound) {
             loaded.push_back(entry.text);
             ASSERT_LE(loaded.size(), expected.size()) << entry.text;
-            EXPECT_EQ(entry.call == Call::LoadSound, expected[loaded.size() - 1].isSound) << entry.text;
+            EXPECT_EQ(entry.call == Call::LoadSound, (expected[loaded.size() - 1].sound != nullptr)) << entry.text;
         }
     }
     std::vector<std::string> paths;
     for (const AssetEntry& entry : expected) paths.push_back(entry.path);
     EXPECT_EQ(loaded, paths);
     for (const AssetEntry& entry : expected) {
-        EXPECT_EQ(headless::assetPath(*entry.handle), entry.path);
+        const std::string path =
+            entry.image != nullptr ? headless::assetPath(*entry.image) : headless::assetPath(*entry.sound);
+        EXPECT_EQ(path, entry.path);
     }
 }
 
@@ -120,16 +122,16 @@ TEST_F(CreditsFadeTest, MissingFilesLeaveTheGameRunningWithoutThem) {
     std::filesystem::remove("data/image/title/t_Mugen.png");
     std::filesystem::remove("data/se/select2.wav");
     loadCreditImage();
-    EXPECT_EQ(creditImage, -1);
+    EXPECT_EQ(creditImage, ImageId::None);
 
     holdPad(PadLeft);
     runTitleFrames(102);
     EXPECT_FALSE(title.creditsDone);
     runTitleFrames(1);
     EXPECT_TRUE(title.creditsDone);
-    EXPECT_EQ(titleMugenImage, -1);
-    EXPECT_EQ(select2Sound, -1);
-    EXPECT_GT(titleTimeImage, 0);
+    EXPECT_EQ(titleMugenImage, ImageId::None);
+    EXPECT_EQ(select2Sound, SoundId::None);
+    EXPECT_NE(titleTimeImage, ImageId::None);
 
     // The menu works as usual: only the missing cursor sound is silent.
     fadeMenuIn();

@@ -33,7 +33,7 @@ TEST_F(TitleDispatchTest, MugenStartsBehindTheCurtainAndTheTitleReturnsWithoutCr
     ASSERT_EQ(scene.current, Scene::Title);
     dispatchFrames(60);
     EXPECT_EQ(loadsLogged(), 0);
-    for (const headless::LogEntry& draw : callsOf(Call::DrawImage)) EXPECT_NE(draw.handle, creditImage);
+    for (const headless::LogEntry& draw : callsOf(Call::DrawImage)) EXPECT_NE(draw.image, creditImage);
     EXPECT_EQ(title.menuAlpha, 255) << "the title fades in again from 0";
     EXPECT_EQ(soundsPlayed(titleMusic), 1) << "the title music starts again after the switch stopped it";
 }

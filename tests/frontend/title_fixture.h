@@ -118,8 +118,8 @@ inline SampleDataDir::~SampleDataDir() {
 inline void resetToStartUp() {
     headless::reset();
     headless::checkPictureSizes(false);  // the sample pictures are 4 x 4
-    for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
-    for (const AssetEntry& entry : extraAssets) *entry.handle = -1;
+    for (const AssetEntry& entry : assetCatalogue) forgetHandle(entry);
+    for (const AssetEntry& entry : extraAssets) forgetHandle(entry);
     title = TitleState{};
     scene = SceneState{};
     curtain = CurtainState{};
@@ -164,9 +164,9 @@ inline std::vector<headless::LogEntry> callsOf(headless::Call call) {
     return found;
 }
 
-inline int soundsPlayed(int handle) {
+inline int soundsPlayed(SoundId handle) {
     int count = 0;
-    for (const headless::LogEntry& entry : callsOf(headless::Call::PlaySound)) count += entry.handle == handle;
+    for (const headless::LogEntry& entry : callsOf(headless::Call::PlaySound)) count += entry.sound == handle;
     return count;
 }
 

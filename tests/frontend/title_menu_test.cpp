@@ -157,7 +157,7 @@ TEST_F(TitleMenuTest, HeldConfirmOnTheDarkToggleFlipsAgainEvery31Frames) {
 
 struct BackdropCase {
     bool dark;
-    int* image;
+    ImageId* image;
 };
 
 class BackdropTest : public TitleMenuTest, public ::testing::WithParamInterface<BackdropCase> {};
@@ -170,7 +170,7 @@ TEST_P(BackdropTest, DrawsTheBackdropOfTheModeInForceTwiceSideBySide) {
     const std::vector<headless::LogEntry> draws = callsOf(Call::DrawImage);
     ASSERT_GE(draws.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(draws[i].handle, *GetParam().image);
+        EXPECT_EQ(draws[i].image, *GetParam().image);
         EXPECT_EQ(draws[i].a, 640 * i);
         EXPECT_EQ(draws[i].b, 0);
     }
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BackdropTest,
                          ::testing::Values(BackdropCase{false, &titleBack1Image}, BackdropCase{true, &townDarkImage}));
 
 struct Placed {
-    int* image;
+    ImageId* image;
     int x, y;
 };
 
@@ -215,7 +215,7 @@ TEST_P(HighlightTest, DrawsTheSelectedHighlightBetweenBackdropAndMenu) {
         ASSERT_LT(drawn, expected.size());
         const Placed& want = expected[drawn];
         const bool isHighlight = drawn >= 2 && drawn < 2 + GetParam().highlight.size();
-        EXPECT_EQ(entry.handle, *want.image) << "draw " << drawn;
+        EXPECT_EQ(entry.image, *want.image) << "draw " << drawn;
         EXPECT_EQ(entry.a, want.x) << "draw " << drawn;
         EXPECT_EQ(entry.b, want.y) << "draw " << drawn;
         EXPECT_EQ(blendAlpha, isHighlight ? 120 : 255) << "draw " << drawn;

@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BlockSpeedTest,
                                            SpeedCase{KindGround, -0.9f, false, 0}));
 
 TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
-    const int savedDark = mapDarkImage, savedLit = mapImage;
-    mapDarkImage = 7;
-    mapImage = 8;
+    const ImageId savedDark = mapDarkImage, savedLit = mapImage;
+    mapDarkImage = ImageId{7};
+    mapImage = ImageId{8};
     spawnBlock(KindSceneryA, 1000, 448);
     level.blocks[0].glow = 267;
     headless::clearLog();
@@ -142,7 +142,7 @@ TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
     const auto& calls = headless::log();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].call, headless::Call::DrawImagePart);
-    EXPECT_EQ(calls[0].handle, 7);
+    EXPECT_EQ(calls[0].image, ImageId{7});
     EXPECT_EQ(calls[0].a, 646);
     EXPECT_EQ(calls[0].b, 298);
     EXPECT_EQ(calls[0].c, 0);
@@ -150,7 +150,7 @@ TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
     EXPECT_EQ(calls[1].call, headless::Call::SetBlend);
     EXPECT_EQ(calls[1].a, BlendAlpha);
     EXPECT_EQ(calls[1].b, 255);
-    EXPECT_EQ(calls[2].handle, 8);
+    EXPECT_EQ(calls[2].image, ImageId{8});
     EXPECT_EQ(calls[2].a, 646);
     EXPECT_EQ(calls[3].call, headless::Call::SetBlend);
     EXPECT_EQ(calls[3].a, BlendNone);

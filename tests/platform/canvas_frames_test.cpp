@@ -38,8 +38,8 @@ protected:
                                 ((x / 20 + y / 30) % 3 == 0) ? 0u : static_cast<std::uint32_t>((x + y) % 256);
                             return alpha << 24 | 0xFFD070u;
                         }).c_str());
-        ASSERT_GT(dark, 0);
-        ASSERT_GT(lit, 0);
+        ASSERT_NE(dark, ImageId::None);
+        ASSERT_NE(lit, ImageId::None);
     }
     void TearDown() override { headless::reset(); }
 
@@ -60,7 +60,7 @@ protected:
         return snapshot();
     }
 
-    int dark = -1, lit = -1;
+    ImageId dark = ImageId::None, lit = ImageId::None;
 };
 
 // Steady alphas (the kept blend is used from the second frame) and a fade
@@ -105,9 +105,9 @@ TEST_F(CanvasFrames, ClearShowsBlackWhereNoOpaquePictureCoveredIt) {
 // picture gone. Drawing left to right fills the slots, then a cut at the far
 // left splits the first span while all the others are still to be kept.
 TEST_F(CanvasFrames, ClearSplitIntoMoreColumnsThanItKeepsStillBlanksThemAll) {
-    const int strip =
+    const ImageId strip =
         loadImage(testfiles::writePng("strip.png", 10, 720, [](int, int) { return 0xFF30C060u; }).c_str());
-    ASSERT_GT(strip, 0);
+    ASSERT_NE(strip, ImageId::None);
     const std::vector<std::vector<int>> cutOrders = {
         {100, 200, 300, 400, 500, 600, 700, 50},
         {100, 200, 300, 400, 500, 600, 700, 50, 20, 150, 1200},

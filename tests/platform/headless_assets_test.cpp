@@ -32,12 +32,13 @@ TEST_F(HeadlessAssets, MissingOrCorruptFilesGiveInvalidHandles) {
     std::filesystem::resize_file(truncatedPng, static_cast<std::uintmax_t>(size / 2));
 
     for (const std::string& path : {std::string("/nonexistent/picture.png"), garbage, truncatedPng}) {
-        EXPECT_EQ(loadImage(path.c_str()), -1) << path;
-        EXPECT_EQ(loadSound(path.c_str()), -1) << path;
+        EXPECT_EQ(loadImage(path.c_str()), ImageId::None) << path;
+        EXPECT_EQ(loadSound(path.c_str()), SoundId::None) << path;
     }
     const std::string truncatedWav = testfiles::writeBytes("short.wav", "RIFF\x10\0\0\0WAVEfmt ");
-    EXPECT_EQ(loadSound(truncatedWav.c_str()), -1);
-    EXPECT_EQ(headless::assetPath(-1), "");
+    EXPECT_EQ(loadSound(truncatedWav.c_str()), SoundId::None);
+    EXPECT_EQ(headless::assetPath(ImageId::None), "");
+    EXPECT_EQ(headless::assetPath(SoundId::None), "");
 }
 
 TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
@@ -52,12 +53,12 @@ TEST_F(HeadlessAssets, DataFilesAreReadFromTheChosenDataFolder) {
     std::filesystem::copy_file(sound, folder + "/se/s.wav");
 
     ASSERT_EQ(setDataFolder(folder.c_str()), 0);
-    EXPECT_GT(loadImage("data/image/p.png"), 0);
-    EXPECT_GT(loadSound("data/se/s.wav"), 0);
-    EXPECT_GT(loadImage(picture.c_str()), 0) << "a path outside data/ is read as it is";
+    EXPECT_NE(loadImage("data/image/p.png"), ImageId::None);
+    EXPECT_NE(loadSound("data/se/s.wav"), SoundId::None);
+    EXPECT_NE(loadImage(picture.c_str()), ImageId::None) << "a path outside data/ is read as it is";
     EXPECT_NE(setDataFolder(""), 0);
     ASSERT_EQ(setDataFolder("data"), 0);
-    EXPECT_EQ(loadImage("data/image/p.png"), -1);
+    EXPECT_EQ(loadImage("data/image/p.png"), ImageId::None);
 }
 
 // The start of a PNG up to its header, which is all a size check reads: a few
@@ -93,13 +94,13 @@ TEST_F(HeadlessAssets, APictureOfAnotherSizeIsRefusedBeforeDecodingInOneLine) {
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.path + " as " + std::to_string(c.width) + " x " + std::to_string(c.height));
         testing::internal::CaptureStderr();
-        const int handle = loadImageOfSize(c.path.c_str(), c.width, c.height);
+        const ImageId handle = loadImageOfSize(c.path.c_str(), c.width, c.height);
         const std::string said = testing::internal::GetCapturedStderr();
         if (*c.said == '\0') {
-            EXPECT_GT(handle, 0);
+            EXPECT_NE(handle, ImageId::None);
             EXPECT_EQ(said, "");
         } else {
-            EXPECT_EQ(handle, -1);
+            EXPECT_EQ(handle, ImageId::None);
             EXPECT_EQ(said, "prismdash: cannot load image " + c.path + ": " + c.said + "\n");
         }
     }
@@ -107,12 +108,12 @@ TEST_F(HeadlessAssets, APictureOfAnotherSizeIsRefusedBeforeDecodingInOneLine) {
 
 TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
     for (int handle : {-1, 0, 7, 1001, 123456}) {
-        EXPECT_NE(drawImage(0, 0, handle, Keyed::Yes), 0);
-        EXPECT_NE(drawImagePart(0, 0, 0, 0, 10, 10, handle, Keyed::Yes, Flip::No), 0);
-        EXPECT_NE(playSound(handle, Play::Loop), 0);
-        EXPECT_EQ(isSoundPlaying(handle), 0);
-        EXPECT_NE(stopSound(handle), 0);
-        EXPECT_NE(setSoundVolume(100, handle), 0);
+        EXPECT_NE(drawImage(0, 0, ImageId{handle}, Keyed::Yes), 0);
+        EXPECT_NE(drawImagePart(0, 0, 0, 0, 10, 10, ImageId{handle}, Keyed::Yes, Flip::No), 0);
+        EXPECT_NE(playSound(SoundId{handle}, Play::Loop), 0);
+        EXPECT_FALSE(isSoundPlaying(SoundId{handle}));
+        EXPECT_NE(stopSound(SoundId{handle}), 0);
+        EXPECT_NE(setSoundVolume(100, SoundId{handle}), 0);
     }
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
         ASSERT_EQ(headless::framebuffer()[i], 0xFF000000u);
@@ -122,40 +123,40 @@ TEST_F(HeadlessAssets, InvalidHandlesDrawAndPlayNothing) {
 TEST_F(HeadlessAssets, HandlesRememberTheirPaths) {
     const std::string image = testfiles::writePng("one.png", 1, 1, [](int, int) { return 0xFFFFFFFFu; });
     const std::string sound = testfiles::writeWav("one.wav", 22050, 100);
-    const int imageHandle = loadImage(image.c_str());
-    const int soundHandle = loadSound(sound.c_str());
-    EXPECT_GT(imageHandle, 0);
-    EXPECT_GT(soundHandle, 0);
-    EXPECT_NE(imageHandle, soundHandle);
+    const ImageId imageHandle = loadImage(image.c_str());
+    const SoundId soundHandle = loadSound(sound.c_str());
+    EXPECT_NE(imageHandle, ImageId::None);
+    EXPECT_NE(soundHandle, SoundId::None);
+    EXPECT_NE(static_cast<int>(imageHandle), static_cast<int>(soundHandle));
     EXPECT_EQ(headless::assetPath(imageHandle), image);
     EXPECT_EQ(headless::assetPath(soundHandle), sound);
 }
 
 TEST_F(HeadlessAssets, OneShotSoundLastsItsLengthOnTheCallersClock) {
-    const int sound = loadSound(testfiles::writeWav("half-second.wav", 44100, 500).c_str());
-    ASSERT_GT(sound, 0);
+    const SoundId sound = loadSound(testfiles::writeWav("half-second.wav", 44100, 500).c_str());
+    ASSERT_NE(sound, SoundId::None);
     headless::setMillis(1000);
-    EXPECT_EQ(isSoundPlaying(sound), 0);
+    EXPECT_FALSE(isSoundPlaying(sound));
     EXPECT_EQ(playSound(sound, Play::Background), 0);
-    EXPECT_EQ(isSoundPlaying(sound), 1);
+    EXPECT_TRUE(isSoundPlaying(sound));
     headless::setMillis(1499);
-    EXPECT_EQ(isSoundPlaying(sound), 1);
+    EXPECT_TRUE(isSoundPlaying(sound));
     headless::setMillis(1500);
-    EXPECT_EQ(isSoundPlaying(sound), 0);
+    EXPECT_FALSE(isSoundPlaying(sound));
 }
 
 TEST_F(HeadlessAssets, LoopedSoundPlaysUntilStopped) {
-    const int sound = loadSound(testfiles::writeWav("loop.wav", 8000, 50).c_str());
-    ASSERT_GT(sound, 0);
+    const SoundId sound = loadSound(testfiles::writeWav("loop.wav", 8000, 50).c_str());
+    ASSERT_NE(sound, SoundId::None);
     playSound(sound, Play::Loop);
     headless::setMillis(1000000);
-    EXPECT_EQ(isSoundPlaying(sound), 1);
+    EXPECT_TRUE(isSoundPlaying(sound));
     headless::clearLog();
     stopSound(sound);
-    EXPECT_EQ(isSoundPlaying(sound), 0);
+    EXPECT_FALSE(isSoundPlaying(sound));
     ASSERT_EQ(headless::log().size(), 1u);
     EXPECT_EQ(headless::log()[0].call, headless::Call::StopSound);
-    EXPECT_EQ(headless::log()[0].handle, sound);
+    EXPECT_EQ(headless::log()[0].sound, sound);
 }
 
 }  // namespace

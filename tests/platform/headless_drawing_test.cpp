@@ -51,22 +51,22 @@ protected:
     void TearDown() override { headless::reset(); }
 
     // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
-    int loadQuadrants(int size) {
+    ImageId loadQuadrants(int size) {
         const std::string path = testfiles::writePng("quadrants.png", size, size, [size](int x, int y) {
             const bool right = x >= size / 2, bottom = y >= size / 2;
             return bottom ? (right ? White : Blue) : (right ? Green : Red);
         });
         return loadImage(path.c_str());
     }
-    int loadSolid(int w, int h, std::uint32_t colour) {
+    ImageId loadSolid(int w, int h, std::uint32_t colour) {
         const std::string path = testfiles::writePng("solid.png", w, h, [colour](int, int) { return colour; });
         return loadImage(path.c_str());
     }
 };
 
 TEST_F(HeadlessDrawing, OpaqueImageLandsPixelForPixel) {
-    const int image = loadQuadrants(20);
-    ASSERT_GT(image, 0);
+    const ImageId image = loadQuadrants(20);
+    ASSERT_NE(image, ImageId::None);
     drawImage(100, 50, image, Keyed::Yes);
     EXPECT_EQ(headless::pixel(100, 50), Red);
     EXPECT_EQ(headless::pixel(119, 50), Green);
@@ -79,7 +79,7 @@ TEST_F(HeadlessDrawing, OpaqueImageLandsPixelForPixel) {
 }
 
 TEST_F(HeadlessDrawing, BlendAlphaMixesWithTheBackground) {
-    const int image = loadSolid(4, 4, Red);
+    const ImageId image = loadSolid(4, 4, Red);
     drawBox(0, 0, 100, 100, makeColor(0, 0, 255), Fill::Solid);
     setBlend(BlendAlpha, 128);
     drawImage(10, 10, image, Keyed::Yes);
@@ -95,7 +95,7 @@ TEST_F(HeadlessDrawing, PerPixelAlphaIsModulatedByTheBlendAlpha) {
     // Half-transparent white, fully transparent at x = 1.
     const std::string path =
         testfiles::writePng("half.png", 2, 1, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0x00FFFFFFu; });
-    const int image = loadImage(path.c_str());
+    const ImageId image = loadImage(path.c_str());
     drawImage(0, 0, image, Keyed::Yes);
     EXPECT_EQ(channel(headless::pixel(0, 0), 16), 128);
     EXPECT_EQ(headless::pixel(1, 0), Black);
@@ -108,13 +108,13 @@ TEST_F(HeadlessDrawing, PerPixelAlphaIsModulatedByTheBlendAlpha) {
 
 TEST_F(HeadlessDrawing, TransparentFlagOffDrawsTheColoursOpaque) {
     const std::string path = testfiles::writePng("clear.png", 2, 2, [](int, int) { return 0x00FF0000u; });
-    const int image = loadImage(path.c_str());
+    const ImageId image = loadImage(path.c_str());
     drawImage(0, 0, image, Keyed::No);
     EXPECT_EQ(headless::pixel(0, 0), Red);
 }
 
 TEST_F(HeadlessDrawing, BlendNoneIgnoresTheAlphaArgumentAndZeroAlphaDrawsNothing) {
-    const int image = loadSolid(2, 2, Red);
+    const ImageId image = loadSolid(2, 2, Red);
     setBlend(BlendNone, 10);
     drawImage(0, 0, image, Keyed::Yes);
     EXPECT_EQ(headless::pixel(0, 0), Red);
@@ -136,7 +136,7 @@ class ClippingAtEdges : public HeadlessDrawing, public testing::WithParamInterfa
 
 TEST_P(ClippingAtEdges, DrawsOnlyThePartOnScreen) {
     const EdgeCase& edge = GetParam();
-    const int image = loadSolid(10, 10, Green);
+    const ImageId image = loadSolid(10, 10, Green);
     for (int alpha : {255, 128}) {
         for (Flip flip : {Flip::No, Flip::Yes}) {
             clearScreen();
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(AllFourEdges, ClippingAtEdges,
                          [](const testing::TestParamInfo<EdgeCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HeadlessDrawing, ImagePartDrawsOnlyItsSourceRectangle) {
-    const int image = loadQuadrants(20);
+    const ImageId image = loadQuadrants(20);
     drawImagePart(200, 200, 10, 0, 10, 10, image, Keyed::Yes, Flip::No);  // the green quadrant
     drawImagePart(300, 300, 5, 5, 10, 10, image, Keyed::Yes, Flip::No);   // the middle, all four colours
     EXPECT_EQ(headless::pixel(200, 200), Green);
@@ -171,7 +171,7 @@ TEST_F(HeadlessDrawing, ImagePartDrawsOnlyItsSourceRectangle) {
 }
 
 TEST_F(HeadlessDrawing, ImagePartSourceOutsideTheImageIsCut) {
-    const int image = loadQuadrants(20);
+    const ImageId image = loadQuadrants(20);
     drawImagePart(100, 100, 15, 15, 10, 10, image, Keyed::Yes, Flip::No);  // only 5 x 5 of it exists
     EXPECT_EQ(headless::pixel(100, 100), White);
     EXPECT_EQ(headless::pixel(104, 104), White);
@@ -183,7 +183,7 @@ TEST_F(HeadlessDrawing, ImagePartSourceOutsideTheImageIsCut) {
 }
 
 TEST_F(HeadlessDrawing, FlipMirrorsThePartInPlace) {
-    const int image = loadQuadrants(20);
+    const ImageId image = loadQuadrants(20);
     drawImagePart(100, 100, 0, 0, 20, 10, image, Keyed::Yes, Flip::Yes);
     EXPECT_EQ(headless::pixel(100, 100), Green);
     EXPECT_EQ(headless::pixel(119, 100), Red);
@@ -322,7 +322,7 @@ TEST_F(HeadlessDrawing, ChangingTextStaysWithinTheCacheBudget) {
 }
 
 TEST_F(HeadlessDrawing, DisabledDrawingKeepsTheLogButNotThePixels) {
-    const int image = loadSolid(4, 4, Red);
+    const ImageId image = loadSolid(4, 4, Red);
     headless::setDrawingEnabled(false);
     headless::clearLog();
     drawImage(0, 0, image, Keyed::Yes);
@@ -331,7 +331,7 @@ TEST_F(HeadlessDrawing, DisabledDrawingKeepsTheLogButNotThePixels) {
     EXPECT_EQ(countPixelsNot(Black), 0);
     ASSERT_EQ(headless::log().size(), 3u);
     EXPECT_EQ(headless::log()[0].call, headless::Call::DrawImage);
-    EXPECT_EQ(headless::log()[0].handle, image);
+    EXPECT_EQ(headless::log()[0].image, image);
     EXPECT_EQ(headless::log()[2].text, "x");
     EXPECT_EQ(headless::log()[2].c, DefaultFontSize);
 }
@@ -343,15 +343,15 @@ TEST_F(HeadlessDrawing, ClearScreenBlanksTheFrame) {
 }
 
 TEST_F(HeadlessDrawing, WrittenPngLoadsBackAsTheSameFrame) {
-    const int image = loadQuadrants(40);
+    const ImageId image = loadQuadrants(40);
     drawImage(1240, 680, image, Keyed::Yes);
     drawText(20, 20, "prismdash", 0xFFFF00, 0);
     const std::string path = testfiles::tempPath("frame.png");
     ASSERT_TRUE(headless::writePng(path.c_str()));
     const std::vector<std::uint32_t> before(headless::framebuffer(),
                                             headless::framebuffer() + ScreenWidth * ScreenHeight);
-    const int frame = loadImage(path.c_str());
-    ASSERT_GT(frame, 0);
+    const ImageId frame = loadImage(path.c_str());
+    ASSERT_NE(frame, ImageId::None);
     clearScreen();
     drawImage(0, 0, frame, Keyed::Yes);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), headless::framebuffer()));

@@ -12,8 +12,8 @@ class BackgroundTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        townDarkImage = 3;
-        townImage = 4;
+        townDarkImage = ImageId{3};
+        townImage = ImageId{4};
         placePanels(0, 640, 1280, 1920);
     }
     static void placePanels(int a, int b, int c, int d) {
@@ -89,14 +89,14 @@ TEST_F(BackgroundTest, EachPanelDrawsDarkTownThenBlendedLitTown) {
     for (int panel = 0; panel < 4; ++panel) {
         const auto* entry = &log[panel * 4];
         EXPECT_EQ(entry[0].call, Call::DrawImage);
-        EXPECT_EQ(entry[0].handle, 3);
+        EXPECT_EQ(entry[0].image, ImageId{3});
         EXPECT_EQ(entry[0].a, background.panels[panel].x);
         EXPECT_EQ(entry[0].b, 0);
         EXPECT_EQ(entry[1].call, Call::SetBlend);
         EXPECT_EQ(entry[1].a, BlendAlpha);
         EXPECT_EQ(entry[1].b, 10);
         EXPECT_EQ(entry[2].call, Call::DrawImage);
-        EXPECT_EQ(entry[2].handle, 4);
+        EXPECT_EQ(entry[2].image, ImageId{4});
         EXPECT_EQ(entry[3].call, Call::SetBlend);
         EXPECT_EQ(entry[3].a, BlendNone);
     }

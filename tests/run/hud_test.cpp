@@ -15,12 +15,12 @@ class HudTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        hintImage = 9;
+        hintImage = ImageId{9};
     }
     static std::vector<headless::LogEntry> hintDraws() {
         std::vector<headless::LogEntry> draws;
         for (const auto& part : callsOf(Call::DrawImagePart)) {
-            if (part.handle == 9) draws.push_back(part);
+            if (part.image == ImageId{9}) draws.push_back(part);
         }
         return draws;
     }
@@ -126,11 +126,11 @@ TEST_F(HudTest, FourGaugesInTheirColoursAndNoneInDark) {
 
 // Each gauge carries the mark of the walls it breaks just right of its frame.
 TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
-    gaugeMarksImage = 11;
+    gaugeMarksImage = ImageId{11};
     hudFrame({});
     std::vector<headless::LogEntry> marks;
     for (const auto& part : callsOf(Call::DrawImagePart)) {
-        if (part.handle == 11) marks.push_back(part);
+        if (part.image == ImageId{11}) marks.push_back(part);
     }
     ASSERT_EQ(marks.size(), 4u);
     const struct { int x, y, sourceX; } expected[4] = {{620, 697, 0}, {170, 624, 16}, {170, 644, 32}, {170, 664, 48}};
@@ -143,8 +143,8 @@ TEST_F(HudTest, EachGaugeHasItsShapeMarkBesideItAndNoneInDark) {
     scene.dark = true;
     headless::clearLog();
     hudFrame({});
-    for (const auto& part : callsOf(Call::DrawImagePart)) EXPECT_NE(part.handle, 11);
-    gaugeMarksImage = -1;
+    for (const auto& part : callsOf(Call::DrawImagePart)) EXPECT_NE(part.image, ImageId{11});
+    gaugeMarksImage = ImageId::None;
 }
 
 TEST_F(HudTest, HintPanelEntersIn20FramesWaitsAndLeaves) {
@@ -242,8 +242,8 @@ TEST_F(HudTest, HintKeysFollowTheDeviceLastPressed) {
         ASSERT_GE(draws.size(), 2u) << s.step;
         const headless::LogEntry& upper = draws[draws.size() - 2];
         const headless::LogEntry& lower = draws.back();
-        EXPECT_EQ(upper.handle, 9) << s.step;
-        EXPECT_EQ(lower.handle, 9) << s.step;
+        EXPECT_EQ(upper.image, ImageId{9}) << s.step;
+        EXPECT_EQ(lower.image, ImageId{9}) << s.step;
         EXPECT_EQ(lower.c, 512) << s.step;
         EXPECT_EQ(lower.d, 256) << s.step;
         EXPECT_EQ(textsDrawn("X"), s.pad ? 0 : 2) << s.step;

@@ -17,7 +17,7 @@ class LightEffectsTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        particleImage = -1;
+        particleImage = ImageId::None;
     }
     Streak& whiteStreakAt(int slot, int x, float vx) {
         Streak& streak = effects.streaks[slot];
@@ -347,12 +347,12 @@ TEST_F(LightEffectsTest, SparksLive23To37FramesAndAreNeverDrawnBelowZero) {
 }
 
 TEST_F(LightEffectsTest, SparkDrawsItsCellAtItsPixelPosition) {
-    particleImage = 7;
+    particleImage = ImageId{7};
     effects.sparks[3] = Spark{1, 12399, -150, 0, 0, 0, 90, 192, 0};
     drawSparks();
     const auto parts = callsOf(headless::Call::DrawImagePart);
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0].handle, 7);
+    EXPECT_EQ(parts[0].image, ImageId{7});
     EXPECT_EQ(parts[0].a, 123);
     EXPECT_EQ(parts[0].b, -1);
     EXPECT_EQ(parts[0].c, 192);

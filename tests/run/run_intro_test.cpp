@@ -100,11 +100,11 @@ TEST_F(Intro, ControlsComeAliveInFrame185) {
 
 class RunFrame : public RunnerFixture {
 protected:
-    static int firstDrawOf(int image) {
+    static int firstDrawOf(ImageId image) {
         const auto& log = headless::log();
         for (size_t i = 0; i < log.size(); ++i) {
             const bool draw = log[i].call == headless::Call::DrawImagePart || log[i].call == headless::Call::DrawImage;
-            if (draw && log[i].handle == image) return static_cast<int>(i);
+            if (draw && log[i].image == image) return static_cast<int>(i);
         }
         return -1;
     }
@@ -113,14 +113,14 @@ protected:
 // Sparks go behind the runner so its silhouette stays readable in its own light, and each is
 // drawn where the frame left it: the first lit frame already shows the sparks it threw.
 TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
-    mapDarkImage = 41;
-    playerImage = 42;
-    particleImage = 43;
+    mapDarkImage = ImageId{41};
+    playerImage = ImageId{42};
+    particleImage = ImageId{43};
     run.goStarted = false;
     runner().light = 100.0f;
     runner().lightOn = 1;
     runFrame(readFrameInput());
-    const int block = firstDrawOf(41), sprite = firstDrawOf(42), spark = firstDrawOf(43);
+    const int block = firstDrawOf(ImageId{41}), sprite = firstDrawOf(ImageId{42}), spark = firstDrawOf(ImageId{43});
     int banner = -1;
     const auto& log = headless::log();
     for (size_t i = 0; i < log.size(); ++i) {
@@ -138,20 +138,20 @@ TEST_F(RunFrame, DrawsBlocksThenSparksThenTheRunnerThenTheBanner) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(log[spark].a, first->x / 100) << "a spark is drawn where this frame moved it, not a frame behind";
     EXPECT_EQ(log[spark].b, first->y / 100);
-    mapDarkImage = playerImage = particleImage = -1;
+    mapDarkImage = playerImage = particleImage = ImageId::None;
 }
 
 TEST_F(RunFrame, FailedRunnerIsNeitherMovedNorDrawn) {
-    playerImage = 42;
+    playerImage = ImageId{42};
     run.failed = true;
     run.ended = true;
     runner().vy = 3.0f;
     runFrame(readFrameInput());
     EXPECT_FLOAT_EQ(runner().y, 220.0f);
     for (const headless::LogEntry& e : headless::log()) {
-        EXPECT_FALSE(e.call == headless::Call::DrawImagePart && e.handle == 42);
+        EXPECT_FALSE(e.call == headless::Call::DrawImagePart && e.image == ImageId{42});
     }
-    playerImage = -1;
+    playerImage = ImageId::None;
 }
 
 TEST_F(RunFrame, AnEndDuringTheIntroDrawsTheOverlayAndThenTheBannerOnSharedValues) {

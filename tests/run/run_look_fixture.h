@@ -20,7 +20,7 @@
 namespace runtest {
 
 // The headless platform only plays sounds it could load.
-inline int loadTestSound(const std::string& name) {
+inline SoundId loadTestSound(const std::string& name) {
     return loadSound(testfiles::writeWav("run_" + name + ".wav", 8000, 50).c_str());
 }
 

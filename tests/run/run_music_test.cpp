@@ -30,8 +30,8 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
     struct Case {
         bool dark;
         Scene scene;
-        int* base;
-        int* light;
+        SoundId* base;
+        SoundId* light;
     };
     const Case cases[] = {
         {false, Scene::Mugen, &mugenDarkMusic, &mugenMasterMusic},
@@ -42,7 +42,7 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dark " << c.dark << " scene " << static_cast<int>(c.scene));
-        for (int sound : {*c.base, *c.light, windSound}) stopSound(sound);
+        for (SoundId sound : {*c.base, *c.light, windSound}) stopSound(sound);
         scene.dark = c.dark;
         scene.next = c.scene;
         headless::clearLog();
@@ -51,15 +51,15 @@ TEST_F(RunMusicTest, TracksFollowTheVariantAndMode) {
         // wind stays off, the light track gets its volume before it starts silent
         ASSERT_EQ(log.size(), 4u);
         EXPECT_EQ(log[0].call, Call::PlaySound);
-        EXPECT_EQ(log[0].handle, *c.base);
+        EXPECT_EQ(log[0].sound, *c.base);
         EXPECT_EQ(log[0].a, static_cast<int>(Play::Loop));
         EXPECT_EQ(log[1].call, Call::StopSound);
-        EXPECT_EQ(log[1].handle, windSound);
+        EXPECT_EQ(log[1].sound, windSound);
         EXPECT_EQ(log[2].call, Call::SetSoundVolume);
-        EXPECT_EQ(log[2].handle, *c.light);
+        EXPECT_EQ(log[2].sound, *c.light);
         EXPECT_EQ(log[2].a, 0);
         EXPECT_EQ(log[3].call, Call::PlaySound);
-        EXPECT_EQ(log[3].handle, *c.light);
+        EXPECT_EQ(log[3].sound, *c.light);
         EXPECT_EQ(log[3].a, static_cast<int>(Play::Loop));
     }
 }
@@ -90,7 +90,7 @@ TEST_F(RunMusicTest, LightTrackVolumeStepsBetween0And250) {
     EXPECT_EQ(run.lightTrackVolume, 248);
     const auto volumes = callsOf(Call::SetSoundVolume);
     ASSERT_FALSE(volumes.empty());
-    EXPECT_EQ(volumes.back().handle, mugenMasterMusic);
+    EXPECT_EQ(volumes.back().sound, mugenMasterMusic);
     EXPECT_EQ(volumes.back().a, 248);
 }
 
@@ -98,13 +98,13 @@ TEST_F(RunMusicTest, WindBlowsWhileTheLightIsOnAndTracksStartOnce) {
     runner().lightOn = 1;
     updateRunMusic(readFrameInput());
     updateRunMusic(readFrameInput());
-    EXPECT_EQ(isSoundPlaying(windSound), 1);
+    EXPECT_TRUE(isSoundPlaying(windSound));
     EXPECT_EQ(callsOf(Call::PlaySound).size(), 3u);  // base, wind, light: each once
     runner().lightOn = 0;
     updateRunMusic(readFrameInput());
-    EXPECT_EQ(isSoundPlaying(windSound), 0);
-    EXPECT_EQ(isSoundPlaying(mugenDarkMusic), 1);
-    EXPECT_EQ(isSoundPlaying(mugenMasterMusic), 1);
+    EXPECT_FALSE(isSoundPlaying(windSound));
+    EXPECT_TRUE(isSoundPlaying(mugenDarkMusic));
+    EXPECT_TRUE(isSoundPlaying(mugenMasterMusic));
 }
 
 TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
@@ -112,26 +112,26 @@ TEST_F(RunMusicTest, DarkMusicFollowsTheEmptyLightNotTheLight) {
     runner().lightOn = 1;
     runner().lightEmpty = 0;
     updateRunMusic(readFrameInput());
-    EXPECT_EQ(isSoundPlaying(windSound), 0);
+    EXPECT_FALSE(isSoundPlaying(windSound));
     EXPECT_EQ(run.lightTrackVolume, 0);
 
     runner().lightOn = 0;
     runner().lightEmpty = 1;
     headless::clearLog();
     updateRunMusic(readFrameInput());
-    EXPECT_EQ(isSoundPlaying(windSound), 1);
+    EXPECT_TRUE(isSoundPlaying(windSound));
     EXPECT_EQ(run.lightTrackVolume, 10);
     const auto volumes = callsOf(Call::SetSoundVolume);
     ASSERT_EQ(volumes.size(), 1u);
-    EXPECT_EQ(volumes[0].handle, darkMasterMusic);
+    EXPECT_EQ(volumes[0].sound, darkMasterMusic);
     EXPECT_EQ(volumes[0].a, 10);
     const auto plays = callsOf(Call::PlaySound);
     ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].handle, windSound);
+    EXPECT_EQ(plays[0].sound, windSound);
 
     runner().lightEmpty = 0;
     updateRunMusic(readFrameInput());
-    EXPECT_EQ(isSoundPlaying(windSound), 0);
+    EXPECT_FALSE(isSoundPlaying(windSound));
     EXPECT_EQ(run.lightTrackVolume, 0);
 }
 

@@ -33,7 +33,7 @@ constexpr int RightBit = 0x04;
 // A silent one-sample WAV, so that sound handles are real on any headless build.
 // Each test process writes its own file: ctest runs tests in parallel, and a file
 // truncated by one process while another loads it would give an invalid handle.
-inline int loadTestSound(const std::string& name) {
+inline SoundId loadTestSound(const std::string& name) {
     const std::string path = std::string(PRISMDASH_BUILD_DIR) + "/runner_test_" +
                              std::to_string(testsystem::processId()) + "_" + name + ".wav";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -43,7 +43,7 @@ inline int loadTestSound(const std::string& name) {
         std::fwrite(wav, 1, sizeof wav, file);
         std::fclose(file);
     }
-    const int handle = loadSound(path.c_str());
+    const SoundId handle = loadSound(path.c_str());
     std::remove(path.c_str());
     return handle;
 }
@@ -133,10 +133,10 @@ protected:
     Runner& runner() { return ::runner; }
     static void hold(int bits) { headless::setPadBits(static_cast<std::uint32_t>(bits)); }
 
-    static int timesPlayed(int sound) {
+    static int timesPlayed(SoundId sound) {
         int count = 0;
         for (const headless::LogEntry& e : headless::log()) {
-            if (e.call == headless::Call::PlaySound && e.handle == sound) ++count;
+            if (e.call == headless::Call::PlaySound && e.sound == sound) ++count;
         }
         return count;
     }

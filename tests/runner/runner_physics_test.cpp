@@ -299,7 +299,7 @@ TEST_F(RunnerFixture, EveryStepEndsAirborneAndCountsAirFrames) {
 }
 
 TEST_F(RunnerFixture, SpriteIsCutFromTheSheetByColumnAndPose) {
-    playerImage = 42;
+    playerImage = ImageId{42};
     runner().x = 150.9f;
     runner().y = -3.7f;
     runner().animTime = 64.0f;
@@ -310,14 +310,14 @@ TEST_F(RunnerFixture, SpriteIsCutFromTheSheetByColumnAndPose) {
     updateStep();
     const headless::LogEntry* sprite = nullptr;
     for (const headless::LogEntry& e : headless::log()) {
-        if (e.call == headless::Call::DrawImagePart && e.handle == 42) sprite = &e;
+        if (e.call == headless::Call::DrawImagePart && e.image == ImageId{42}) sprite = &e;
     }
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->a, 150);
     EXPECT_EQ(sprite->b, -3) << "-3.22 truncates toward zero";
     EXPECT_EQ(sprite->c, (66 % 30) * 128);
     EXPECT_EQ(sprite->d, PoseDash * 128);
-    playerImage = -1;
+    playerImage = ImageId::None;
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ std::string writePicture(const std::string& path, int w, int h, bool withAlpha) 
 }  // namespace
 
 void drawReferenceScene(const std::string& directory) {
-    const int opaque = loadImage(writePicture(directory + "/scene-opaque.png", 200, 120, false).c_str());
-    const int translucent = loadImage(writePicture(directory + "/scene-alpha.png", 64, 64, true).c_str());
+    const ImageId opaque = loadImage(writePicture(directory + "/scene-opaque.png", 200, 120, false).c_str());
+    const ImageId translucent = loadImage(writePicture(directory + "/scene-alpha.png", 64, 64, true).c_str());
     clearScreen();
     drawImage(-30, -20, opaque, Keyed::Yes);
     drawImage(1200, 650, opaque, Keyed::Yes);

@@ -50,17 +50,17 @@ protected:
 TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
     start();
     EXPECT_TRUE(sdlplatform::audioDeviceOpen());
-    const int image = loadImage(testfiles::writePng("red.png", 8, 8, [](int, int) { return 0xFFFF0000u; }).c_str());
-    const int effect = loadSound(testfiles::writeWav("beep.wav", 22050, 300).c_str());
-    const int music = loadSound(testfiles::writeMp3("tune.mp3", 400, 6000).c_str());
-    ASSERT_GT(image, 0);
-    ASSERT_GT(effect, 0);
-    ASSERT_GT(music, 0);
+    const ImageId image = loadImage(testfiles::writePng("red.png", 8, 8, [](int, int) { return 0xFFFF0000u; }).c_str());
+    const SoundId effect = loadSound(testfiles::writeWav("beep.wav", 22050, 300).c_str());
+    const SoundId music = loadSound(testfiles::writeMp3("tune.mp3", 400, 6000).c_str());
+    ASSERT_NE(image, ImageId::None);
+    ASSERT_NE(effect, SoundId::None);
+    ASSERT_NE(music, SoundId::None);
     EXPECT_EQ(playSound(effect, Play::Background), 0);
     EXPECT_EQ(playSound(music, Play::Loop), 0);
     EXPECT_EQ(setSoundVolume(128, music), 0);
-    EXPECT_EQ(isSoundPlaying(effect), 1);
-    EXPECT_EQ(isSoundPlaying(music), 1);
+    EXPECT_TRUE(isSoundPlaying(effect));
+    EXPECT_TRUE(isSoundPlaying(music));
 
     clearScreen();
     drawImage(100, 100, image, Keyed::Yes);
@@ -82,11 +82,11 @@ TEST_F(SdlPlatform, OpensLoadsPlaysDrawsAndShowsAFrame) {
     EXPECT_GT(textPixels, 100);
 
     for (int frame = 0; frame < 10; ++frame) presentFrame();
-    EXPECT_EQ(isSoundPlaying(music), 1);
+    EXPECT_TRUE(isSoundPlaying(music));
     EXPECT_EQ(stopSound(music), 0);
     EXPECT_EQ(stopSound(effect), 0);
-    EXPECT_EQ(isSoundPlaying(music), 0);
-    EXPECT_EQ(isSoundPlaying(effect), 0);
+    EXPECT_FALSE(isSoundPlaying(music));
+    EXPECT_FALSE(isSoundPlaying(effect));
 }
 
 TEST_F(SdlPlatform, ShowsTheSamePixelsAsTheHeadlessPlatform) {
@@ -131,7 +131,8 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
     for (const FailedLoad& load : loads) {
         SCOPED_TRACE(load.path);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(load.isSound ? loadSound(load.path.c_str()) : loadImage(load.path.c_str()), -1);
+        if (load.isSound) EXPECT_EQ(loadSound(load.path.c_str()), SoundId::None);
+        else EXPECT_EQ(loadImage(load.path.c_str()), ImageId::None);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(said.rfind("prismdash: cannot load ", 0), 0u) << said;
@@ -139,9 +140,9 @@ TEST_F(SdlPlatform, MissingAndCorruptAssetsGiveHandlesThatDoNothing) {
         EXPECT_NE(said.find(load.why), std::string::npos) << said;
     }
     clearScreen();
-    EXPECT_NE(drawImage(0, 0, -1, Keyed::Yes), 0);
-    EXPECT_NE(playSound(-1, Play::Loop), 0);
-    EXPECT_EQ(isSoundPlaying(-1), 0);
+    EXPECT_NE(drawImage(0, 0, ImageId::None, Keyed::Yes), 0);
+    EXPECT_NE(playSound(SoundId::None, Play::Loop), 0);
+    EXPECT_FALSE(isSoundPlaying(SoundId::None));
     presentFrame();
     for (std::uint32_t pixel : windowPixels()) ASSERT_EQ(pixel, 0xFF000000u);
 }
@@ -162,8 +163,8 @@ TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
     }
     const std::string red = testfiles::writePng("after.png", 4, 4, [](int, int) { return 0xFFFF0000u; });
     testing::internal::CaptureStderr();
-    const int broken = loadImage(damaged.c_str());
-    const int after = loadImage(red.c_str());
+    const ImageId broken = loadImage(damaged.c_str());
+    const ImageId after = loadImage(red.c_str());
     clearScreen();
     drawImage(0, 0, broken, Keyed::Yes);
     drawImage(100, 100, after, Keyed::Yes);
@@ -183,12 +184,12 @@ TEST_F(SdlPlatform, PictureDamagedInsideDrawsNothingAndIsReportedOnce) {
 TEST_F(SdlPlatform, MusicWhoseFileIsGoneAfterLoadingPlaysNothing) {
     start();
     const std::string path = testfiles::writeMp3("gone.mp3", 300, 6000);
-    const int music = loadSound(path.c_str());
-    ASSERT_GT(music, 0);
+    const SoundId music = loadSound(path.c_str());
+    ASSERT_NE(music, SoundId::None);
     ASSERT_EQ(std::remove(path.c_str()), 0);
     EXPECT_EQ(playSound(music, Play::Loop), 0);
     for (int frame = 0; frame < 5; ++frame) presentFrame();
-    EXPECT_EQ(isSoundPlaying(music), 0);
+    EXPECT_FALSE(isSoundPlaying(music));
     EXPECT_EQ(setSoundVolume(100, music), 0);
     EXPECT_EQ(stopSound(music), 0);
 }
@@ -254,20 +255,20 @@ protected:
 TEST_F(SdlWithoutAudio, GameRunsSilentlyAndSoundsStillLastTheirLength) {
     start();
     EXPECT_FALSE(sdlplatform::audioDeviceOpen());
-    const int effect = loadSound(testfiles::writeWav("short.wav", 22050, 100).c_str());
-    const int music = loadSound(testfiles::writeMp3("loop.mp3", 200, 6000).c_str());
-    ASSERT_GT(effect, 0);
-    ASSERT_GT(music, 0);
+    const SoundId effect = loadSound(testfiles::writeWav("short.wav", 22050, 100).c_str());
+    const SoundId music = loadSound(testfiles::writeMp3("loop.mp3", 200, 6000).c_str());
+    ASSERT_NE(effect, SoundId::None);
+    ASSERT_NE(music, SoundId::None);
     playSound(effect, Play::Background);
     playSound(music, Play::Loop);
-    EXPECT_EQ(isSoundPlaying(effect), 1);
+    EXPECT_TRUE(isSoundPlaying(effect));
     const int started = nowMillis();
-    while (isSoundPlaying(effect) == 1 && nowMillis() - started < 10000) presentFrame();
+    while (isSoundPlaying(effect) && nowMillis() - started < 10000) presentFrame();
     EXPECT_GE(nowMillis() - started, 100);
-    EXPECT_EQ(isSoundPlaying(effect), 0);
-    EXPECT_EQ(isSoundPlaying(music), 1);
+    EXPECT_FALSE(isSoundPlaying(effect));
+    EXPECT_TRUE(isSoundPlaying(music));
     stopSound(music);
-    EXPECT_EQ(isSoundPlaying(music), 0);
+    EXPECT_FALSE(isSoundPlaying(music));
 }
 
 // The disk driver writes what the mixer produces to a file.
@@ -286,10 +287,10 @@ TEST_F(SdlRecordingAudio, TwoTracksStartedTogetherStaySampleLockedOverLoops) {
     start();
     ASSERT_TRUE(sdlplatform::audioDeviceOpen());
     const std::string path = testfiles::writeMp3("base.mp3", 300, 9000);
-    const int base = loadSound(path.c_str());
-    const int light = loadSound(path.c_str());
-    ASSERT_GT(base, 0);
-    ASSERT_GT(light, 0);
+    const SoundId base = loadSound(path.c_str());
+    const SoundId light = loadSound(path.c_str());
+    ASSERT_NE(base, SoundId::None);
+    ASSERT_NE(light, SoundId::None);
     for (int frame = 0; frame < 3; ++frame) presentFrame();
     playSound(base, Play::Loop);
     playSound(light, Play::Loop);

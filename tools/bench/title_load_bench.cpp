@@ -16,7 +16,7 @@ constexpr int FramesBeforePeak = 50;
 void startTitleAfresh() {
     headless::reset();
     headless::setDrawingEnabled(true);
-    for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
+    for (const AssetEntry& entry : assetCatalogue) forgetHandle(entry);
     titleReset();
     title.creditsDone = false;
     loadCreditImage();
@@ -25,7 +25,7 @@ void startTitleAfresh() {
 
 int filesLoaded() {
     int found = 0;
-    for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
+    for (const AssetEntry& entry : assetCatalogue) found += isLoaded(entry) ? 1 : 0;
     return found;
 }
 

@@ -22,7 +22,7 @@ bool startTitleAfresh() {
     setGraphicsMode(ScreenWidth, ScreenHeight);
     if (startPlatform() != 0) return false;
     setDrawTarget(BackBuffer);
-    for (const AssetEntry& entry : assetCatalogue) *entry.handle = -1;
+    for (const AssetEntry& entry : assetCatalogue) forgetHandle(entry);
     titleReset();
     title.creditsDone = false;
     loadCreditImage();
@@ -34,13 +34,13 @@ bool startTitleAfresh() {
 // each waits until it is ready, so the time counts all of it.
 void waitForEveryPicture() {
     for (const AssetEntry& entry : assetCatalogue) {
-        if (!entry.isSound) drawImagePart(0, 0, 0, 0, 0, 0, *entry.handle, Keyed::Yes, Flip::No);
+        if (entry.image != nullptr) drawImagePart(0, 0, 0, 0, 0, 0, *entry.image, Keyed::Yes, Flip::No);
     }
 }
 
 int filesLoaded() {
     int found = 0;
-    for (const AssetEntry& entry : assetCatalogue) found += *entry.handle != -1;
+    for (const AssetEntry& entry : assetCatalogue) found += isLoaded(entry) ? 1 : 0;
     return found;
 }
 

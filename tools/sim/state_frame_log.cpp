@@ -19,7 +19,7 @@ void writeSoundsState(JsonLine& line) {
         if (call == nullptr) continue;
         line.beginObject();
         line.field("call", call);
-        line.field("file", headless::assetPath(entry.handle));
+        line.field("file", headless::assetPath(entry.sound));
         if (entry.call == headless::Call::PlaySound) line.field("mode", entry.a);
         if (entry.call == headless::Call::SetSoundVolume) line.field("volume", entry.a);
         line.endObject();

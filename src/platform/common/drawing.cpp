@@ -45,21 +45,21 @@ void resetDrawing() {
 
 // The game goes on without a picture it cannot load (the decoder itself says
 // why for a file that is there).
-int loadImage(const char* path) { return loadImageOfSize(path, 0, 0); }
+ImageId loadImage(const char* path) { return loadImageOfSize(path, 0, 0); }
 
-int loadImageOfSize(const char* path, int width, int height) {
-    if (path == nullptr) return -1;
+ImageId loadImageOfSize(const char* path, int width, int height) {
+    if (path == nullptr) return ImageId::None;
     const std::string file = dataFilePath(path);
     const std::string unopenable = whyUnopenable(file.c_str());
     if (!unopenable.empty()) {
         cannotOpenImage(file.c_str(), unopenable.c_str());
-        return -1;
+        return ImageId::None;
     }
-    if (!headerFits(file.c_str(), width, height)) return -1;
+    if (!headerFits(file.c_str(), width, height)) return ImageId::None;
     const int handle = keepImage(file.c_str());
-    if (handle < 0) return -1;
+    if (handle < 0) return ImageId::None;
     noteCall(headless::Call::LoadImage, handle, 0, 0, 0, 0, 0, path);
-    return handle;
+    return ImageId{handle};
 }
 
 void setBlend(int mode, int alpha) {
@@ -74,20 +74,20 @@ std::uint32_t makeColor(int r, int g, int b) {
            static_cast<std::uint32_t>(b & 0xFF);
 }
 
-int drawImage(int x, int y, int image, Keyed keyed) {
+int drawImage(int x, int y, ImageId image, Keyed keyed) {
     if (playingUnseen()) return 0;
-    noteCall(headless::Call::DrawImage, image, x, y, 0, 0, 0, nullptr);
-    const Image* picture = imageFor(image);
+    noteCall(headless::Call::DrawImage, static_cast<int>(image), x, y, 0, 0, 0, nullptr);
+    const Image* picture = imageFor(static_cast<int>(image));
     if (picture == nullptr) return -1;
     if (drawsPixels())
         canvasDrawImage(*picture, x, y, 0, 0, picture->width, picture->height, keyed == Keyed::Yes, false);
     return 0;
 }
 
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, int image, Keyed keyed, Flip flip) {
+int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed, Flip flip) {
     if (playingUnseen()) return 0;
-    noteCall(headless::Call::DrawImagePart, image, dx, dy, sx, sy, 0, nullptr);
-    const Image* picture = imageFor(image);
+    noteCall(headless::Call::DrawImagePart, static_cast<int>(image), dx, dy, sx, sy, 0, nullptr);
+    const Image* picture = imageFor(static_cast<int>(image));
     if (picture == nullptr) return -1;
     if (drawsPixels()) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
     return 0;

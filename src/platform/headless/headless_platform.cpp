@@ -63,6 +63,12 @@ struct State {
 
 State state;
 
+bool isSoundCall(headless::Call call) {
+    using headless::Call;
+    return call == Call::PlaySound || call == Call::StopSound || call == Call::SetSoundVolume ||
+           call == Call::LoadSound;
+}
+
 void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, int d = 0) {
     noteCall(call, handle, a, b, c, d, 0, nullptr);
 }
@@ -80,9 +86,10 @@ std::uint32_t padSideBits() {
     return state.padBits | state.taps.padBits();
 }
 
-SoundState* soundFor(int handle) {
-    if (handle < 1 || handle > static_cast<int>(state.sounds.size())) return nullptr;
-    return &state.sounds[handle - 1];
+SoundState* soundFor(SoundId handle) {
+    const int index = static_cast<int>(handle) - 1001;
+    if (index < 0 || index >= static_cast<int>(state.sounds.size())) return nullptr;
+    return &state.sounds[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -149,11 +156,13 @@ std::uint32_t pixel(int x, int y) {
 bool writePng(const char* path) { return encodePngFile(path, canvasPixels(), ScreenWidth, ScreenHeight); }
 const std::vector<LogEntry>& log() { return state.log; }
 void clearLog() { state.log.clear(); }
-std::string assetPath(int handle) {
-    if (const Image* image = imageFor(handle)) return image->path;
-    if (handle >= 1001 && handle - 1000 <= static_cast<int>(state.sounds.size()))
-        return state.sounds[handle - 1001].path;
-    return {};
+std::string assetPath(ImageId image) {
+    const Image* picture = imageFor(static_cast<int>(image));
+    return picture != nullptr ? picture->path : std::string();
+}
+std::string assetPath(SoundId sound) {
+    const SoundState* loaded = soundFor(sound);
+    return loaded != nullptr ? loaded->path : std::string();
 }
 long framesPresented() { return state.presented; }
 
@@ -243,47 +252,47 @@ std::uint64_t randomSeed() { return state.seed; }
 
 const char* programFolder() { return ""; }
 
-int loadSound(const char* path) {
-    if (path == nullptr) return -1;
+SoundId loadSound(const char* path) {
+    if (path == nullptr) return SoundId::None;
     const std::string file = dataFilePath(path);
     const SoundFileInfo info = inspectSoundFile(file.c_str());
-    if (info.kind == SoundKind::Invalid) return -1;
+    if (info.kind == SoundKind::Invalid) return SoundId::None;
     state.sounds.push_back(SoundState{path, info.durationMs});
     const int handle = 1000 + static_cast<int>(state.sounds.size());
     noteCall(headless::Call::LoadSound, handle, 0, 0, 0, 0, 0, path);
-    return handle;
+    return SoundId{handle};
 }
 
-int playSound(int handle, Play mode) {
+int playSound(SoundId handle, Play mode) {
     if (playingUnseen()) return 0;
-    SoundState* sound = soundFor(handle - 1000);
+    SoundState* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     sound->playing = true;
     sound->looping = (mode == Play::Loop);
     sound->startedAt = nowMillis();
-    logCall(headless::Call::PlaySound, handle, static_cast<int>(mode));
+    logCall(headless::Call::PlaySound, static_cast<int>(handle), static_cast<int>(mode));
     return 0;
 }
-int isSoundPlaying(int handle) {
-    SoundState* sound = soundFor(handle - 1000);
-    if (sound == nullptr || !sound->playing) return 0;
+bool isSoundPlaying(SoundId handle) {
+    SoundState* sound = soundFor(handle);
+    if (sound == nullptr || !sound->playing) return false;
     if (!sound->looping && nowMillis() - sound->startedAt >= sound->durationMs) sound->playing = false;
-    return sound->playing ? 1 : 0;
+    return sound->playing;
 }
-int stopSound(int handle) {
+int stopSound(SoundId handle) {
     if (playingUnseen()) return 0;
-    SoundState* sound = soundFor(handle - 1000);
+    SoundState* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     sound->playing = false;
-    logCall(headless::Call::StopSound, handle);
+    logCall(headless::Call::StopSound, static_cast<int>(handle));
     return 0;
 }
-int setSoundVolume(int volume, int handle) {
+int setSoundVolume(int volume, SoundId handle) {
     if (playingUnseen()) return 0;
-    SoundState* sound = soundFor(handle - 1000);
+    SoundState* sound = soundFor(handle);
     if (sound == nullptr) return -1;
     sound->volume = volume;
-    logCall(headless::Call::SetSoundVolume, handle, volume);
+    logCall(headless::Call::SetSoundVolume, static_cast<int>(handle), volume);
     return 0;
 }
 
@@ -296,7 +305,8 @@ void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::
     // Built where it stays: a frame of trails notes a hundred and fifty thousand calls.
     headless::LogEntry& entry = state.log.emplace_back();
     entry.call = call;
-    entry.handle = handle;
+    if (isSoundCall(call)) entry.sound = SoundId{handle};
+    else entry.image = ImageId{handle};
     entry.a = a;
     entry.b = b;
     entry.c = c;

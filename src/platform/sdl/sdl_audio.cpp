@@ -76,8 +76,8 @@ void applyVolumes() {
 }
 std::array<std::int16_t, ChunkFrames * 2> decodeBuffer;
 
-Sound* soundFor(int handle) {
-    const int index = handle - FirstSoundHandle;
+Sound* soundFor(SoundId handle) {
+    const int index = static_cast<int>(handle) - FirstSoundHandle;
     if (index < 0 || index >= static_cast<int>(sounds.size())) return nullptr;
     return &sounds[static_cast<std::size_t>(index)];
 }
@@ -270,14 +270,14 @@ void commitSoundStarts() {
 
 }  // namespace sdlplatform
 
-int loadSound(const char* path) {
-    if (path == nullptr) return -1;
+SoundId loadSound(const char* path) {
+    if (path == nullptr) return SoundId::None;
     const std::string file = dataFilePath(path);
     std::vector<std::uint8_t> wavBytes;
     const SoundFileInfo info = inspectSoundFile(file.c_str(), &wavBytes);
     if (info.kind == SoundKind::Invalid) {
         sayCannotLoadSound(file.c_str());
-        return -1;
+        return SoundId::None;
     }
     Sound sound;
     sound.path = file;
@@ -285,13 +285,13 @@ int loadSound(const char* path) {
     sound.durationMs = info.durationMs;
     if (deviceOpen && !(sound.kind == SoundKind::Wav ? loadEffect(sound, wavBytes) : reserveMusicVoices(sound))) {
         sayCannotLoad("sound", file.c_str(), Mix_GetError());
-        return -1;
+        return SoundId::None;
     }
     sounds.push_back(std::move(sound));
-    return FirstSoundHandle + static_cast<int>(sounds.size()) - 1;
+    return SoundId{FirstSoundHandle + static_cast<int>(sounds.size()) - 1};
 }
 
-int playSound(int handle, Play mode) {
+int playSound(SoundId handle, Play mode) {
     if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
@@ -305,14 +305,14 @@ int playSound(int handle, Play mode) {
     return 0;
 }
 
-int isSoundPlaying(int handle) {
+bool isSoundPlaying(SoundId handle) {
     Sound* sound = soundFor(handle);
-    if (sound == nullptr) return 0;
-    if (!deviceOpen) return silentPlaying(*sound) ? 1 : 0;
+    if (sound == nullptr) return false;
+    if (!deviceOpen) return silentPlaying(*sound);
     bool playing = false;
     if (sound->kind == SoundKind::Wav) {
         for (int v = 0; v < VoicesPerSound; ++v) playing = playing || Mix_Playing(sound->firstChannel + v) != 0;
-        return playing ? 1 : 0;
+        return playing;
     }
     SDL_LockMutex(musicLock);
     for (int v = 0; v < VoicesPerSound; ++v) {
@@ -320,10 +320,10 @@ int isSoundPlaying(int handle) {
         playing = playing || voice.playing || voice.requested || voice.armed;
     }
     SDL_UnlockMutex(musicLock);
-    return playing ? 1 : 0;
+    return playing;
 }
 
-int stopSound(int handle) {
+int stopSound(SoundId handle) {
     if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
@@ -348,7 +348,7 @@ void setVolumes(int music, int effects) {
     applyVolumes();
 }
 
-int setSoundVolume(int volume, int handle) {
+int setSoundVolume(int volume, SoundId handle) {
     if (playingUnseen()) return 0;
     Sound* sound = soundFor(handle);
     if (sound == nullptr) return -1;
