@@ -102,7 +102,7 @@ void playHiddenFrame(HiddenPlay& play) {
     GhostFrame& at = play.track->frame[play.track->frames++];
     at.worldX = scrollBefore + runner.x;
     at.y = static_cast<std::int16_t>(runner.y < -30000.0f ? -30000 : (runner.y > 30000.0f ? 30000 : runner.y));
-    at.pose = static_cast<std::uint8_t>(runner.pose);
+    at.pose = static_cast<std::uint8_t>(sheetRow(runner.pose));
     at.animFrame = static_cast<std::uint8_t>(runner.animFrame % 30);
     ++play.frame;
 }

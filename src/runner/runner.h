@@ -3,16 +3,18 @@
 
 #include <cstdint>
 
-enum Pose : int {
-    PoseRun = 0,
-    PoseDash = 1,
-    PoseUnused = 2,
-    PoseFall = 3,
-    PoseFirstJump = 4,
-    PoseSecondJump = 5,
-    PoseSlide = 6,
-    PoseRunOver = 7,
+// Each pose is a row of the player's sheet, in this order.
+enum class Pose : std::int32_t {
+    Run = 0,
+    Dash = 1,
+    Unused = 2,
+    Fall = 3,
+    FirstJump = 4,
+    SecondJump = 5,
+    Slide = 6,
+    RunOver = 7,
 };
+constexpr int sheetRow(Pose pose) { return static_cast<int>(pose); }
 
 struct Runner {
     float x;
@@ -41,7 +43,7 @@ struct Runner {
     std::uint8_t jumpLatch;
     std::uint8_t lightLatch;
     std::uint8_t downLatch;
-    std::int32_t pose;
+    Pose pose;
     std::int32_t animFrame;
     float animTime;
     float poseStart;

@@ -42,34 +42,34 @@ constexpr float DuckDepth = 35.0f;   // by this much, lowering the probes' top
 void choosePose(Runner& r) {
     const bool longFall = r.airborne && r.airFrames > LongFallFrames;
     if (!r.lightOn && !r.lightEmpty) {
-        r.pose = longFall ? PoseFall : PoseRun;
+        r.pose = longFall ? Pose::Fall : Pose::Run;
         return;
     }
-    if (!r.airborne) r.pose = PoseDash;
-    else if (longFall) r.pose = PoseFall;
+    if (!r.airborne) r.pose = Pose::Dash;
+    else if (longFall) r.pose = Pose::Fall;
 }
 
 // Each flag still shows its pose in the frame it runs out.
 void applyTimedPoses(Runner& r, bool runEnded) {
     const bool runOut = r.animTime >= r.poseStart + TimedPoseLength;
     if (r.firstJumpPose) {
-        r.pose = PoseFirstJump;
+        r.pose = Pose::FirstJump;
         if (runOut) r.firstJumpPose = 0;
     }
     if (r.secondJumpPose) {
-        r.pose = PoseSecondJump;
+        r.pose = Pose::SecondJump;
         if (runOut) r.secondJumpPose = 0;
     }
     if (r.sliding) {
-        r.pose = PoseSlide;
+        r.pose = Pose::Slide;
         if (runOut) r.sliding = 0;
     }
-    if (runEnded) r.pose = PoseRunOver;
+    if (runEnded) r.pose = Pose::RunOver;
 }
 
 float animationRate(const Runner& r) {
-    if (r.pose == PoseSlide) return SlideAnimRate;
-    if (r.pose == PoseDash) return r.lightOn ? LitDashAnimRate : DashAnimRate;
+    if (r.pose == Pose::Slide) return SlideAnimRate;
+    if (r.pose == Pose::Dash) return r.lightOn ? LitDashAnimRate : DashAnimRate;
     return RunAnimRate;
 }
 

@@ -16,7 +16,7 @@ SparkThrow updateRunner(Runner& r, RunnerCourse& course, bool controlsLive, int 
 
 void drawRunner(const Runner& r) {
     drawImagePart(static_cast<int>(r.x), static_cast<int>(r.y), (r.animFrame % SheetColumns) * FrameSize,
-                  r.pose * FrameSize, FrameSize, FrameSize, playerImage, Keyed::Yes, Flip::No);
+                  sheetRow(r.pose) * FrameSize, FrameSize, FrameSize, playerImage, Keyed::Yes, Flip::No);
 }
 
 void applyPendingScroll(Runner& r) {

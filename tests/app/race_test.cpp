@@ -146,7 +146,7 @@ TEST_P(GhostTrackTest, FollowsTheRunnerOfItsReplayFrameByFrame) {
         const GhostFrame& at = computed.frame[frame_ - replay::RunFirstFrame];
         ASSERT_EQ(at.worldX, scrollBefore + runner.x) << "frame " << frame_;
         ASSERT_EQ(at.y, static_cast<std::int16_t>(runner.y)) << "frame " << frame_;
-        ASSERT_EQ(at.pose, runner.pose) << "frame " << frame_;
+        ASSERT_EQ(at.pose, sheetRow(runner.pose)) << "frame " << frame_;
         ASSERT_EQ(at.animFrame, runner.animFrame % 30) << "frame " << frame_;
     }
     EXPECT_EQ(raceBoard().keptCentis, file.result.centis);

@@ -226,8 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Footsteps,
 struct PoseCase {
     const char* name;
     bool lightOn, airborne;
-    int airFrames, previousPose;
-    int pose;
+    int airFrames;
+    Pose previousPose;
+    Pose pose;
 };
 
 class PoseChoice : public RunnerFixture, public ::testing::WithParamInterface<PoseCase> {};
@@ -244,26 +245,26 @@ TEST_P(PoseChoice, PicksTheSheetRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PoseChoice,
-                         ::testing::Values(PoseCase{"RunOnGround", false, false, 0, PoseFall, PoseRun},
-                                           PoseCase{"ShortHopRuns", false, true, 10, PoseDash, PoseRun},
-                                           PoseCase{"LongFall", false, true, 11, PoseRun, PoseFall},
-                                           PoseCase{"DashOnGround", true, false, 0, PoseRun, PoseDash},
-                                           PoseCase{"LitShortHopKeepsPose", true, true, 10, PoseDash, PoseDash},
-                                           PoseCase{"LitLongFall", true, true, 11, PoseDash, PoseFall}),
+                         ::testing::Values(PoseCase{"RunOnGround", false, false, 0, Pose::Fall, Pose::Run},
+                                           PoseCase{"ShortHopRuns", false, true, 10, Pose::Dash, Pose::Run},
+                                           PoseCase{"LongFall", false, true, 11, Pose::Run, Pose::Fall},
+                                           PoseCase{"DashOnGround", true, false, 0, Pose::Run, Pose::Dash},
+                                           PoseCase{"LitShortHopKeepsPose", true, true, 10, Pose::Dash, Pose::Dash},
+                                           PoseCase{"LitLongFall", true, true, 11, Pose::Dash, Pose::Fall}),
                          CaseName());
 
 TEST_F(RunnerFixture, JumpPoseRunsOutAfterThirtyClockUnitsAndStillShowsInItsLastFrame) {
     runner().firstJumpPose = 1;
     for (int step = 0; step < 30; ++step) {
         physicsStep();
-        EXPECT_EQ(runner().pose, PoseFirstJump) << "step " << step;
+        EXPECT_EQ(runner().pose, Pose::FirstJump) << "step " << step;
         EXPECT_TRUE(runner().firstJumpPose) << "step " << step;
     }
     physicsStep();
-    EXPECT_EQ(runner().pose, PoseFirstJump);
+    EXPECT_EQ(runner().pose, Pose::FirstJump);
     EXPECT_FALSE(runner().firstJumpPose);
     physicsStep();
-    EXPECT_NE(runner().pose, PoseFirstJump);
+    EXPECT_NE(runner().pose, Pose::FirstJump);
 }
 
 TEST_F(RunnerFixture, SlideDucksEarlyAndRunsOutWhenTheClockReachesThirty) {
@@ -272,7 +273,7 @@ TEST_F(RunnerFixture, SlideDucksEarlyAndRunsOutWhenTheClockReachesThirty) {
     for (float duck : expectedDuck) {
         runner().airborne = 0;
         physicsStep();
-        EXPECT_EQ(runner().pose, PoseSlide);
+        EXPECT_EQ(runner().pose, Pose::Slide);
         EXPECT_FLOAT_EQ(runner().duckDepth, duck);
     }
     for (int step = 0; step < 9; ++step) physicsStep();
@@ -316,7 +317,7 @@ TEST_F(RunnerFixture, SpriteIsCutFromTheSheetByColumnAndPose) {
     EXPECT_EQ(sprite->a, 150);
     EXPECT_EQ(sprite->b, -3) << "-3.22 truncates toward zero";
     EXPECT_EQ(sprite->c, (66 % 30) * 128);
-    EXPECT_EQ(sprite->d, PoseDash * 128);
+    EXPECT_EQ(sprite->d, sheetRow(Pose::Dash) * 128);
     playerImage = ImageId::None;
 }
 

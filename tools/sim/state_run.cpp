@@ -57,7 +57,7 @@ void writeRunnerState(JsonLine& line) {
     writeFlag(line, "jumpLatch", r.jumpLatch);
     writeFlag(line, "lightLatch", r.lightLatch);
     writeFlag(line, "downLatch", r.downLatch);
-    line.field("pose", r.pose);
+    line.field("pose", sheetRow(r.pose));
     line.field("animFrame", r.animFrame);
     line.field("animTime", r.animTime);
     line.field("poseStart", r.poseStart);
