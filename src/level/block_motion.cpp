@@ -39,7 +39,7 @@ void fade(Block& block) {
     if (block.glow < 0) block.glow = 0;
 }
 
-bool isLift(const Block& block) { return block.kind == KindLiftDown || block.kind == KindLiftUp; }
+bool isLift(const Block& block) { return block.kind == BlockKind::LiftDown || block.kind == BlockKind::LiftUp; }
 
 void turnLift(Block& block, int oldVy) {
     if (block.timer <= LiftTurnFrames) return;
@@ -55,7 +55,7 @@ void moveBlock(Block& block, const BlockDrive& drive) {
     block.y += oldVy;
     block.x += drive.scroll;
     // The light makes the world's own movers rush at double speed; scenery stays put.
-    if (drive.lightOn && block.kind > 0) block.x += oldVx;
+    if (drive.lightOn && isSolid(block.kind)) block.x += oldVx;
     block.vx = oldVx + block.ax;
 
     if (drive.lightOn) {

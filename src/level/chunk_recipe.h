@@ -5,12 +5,17 @@
 
 #include <span>
 
+#include "level/block.h"
+
 // Stand-ins for a cell's code that are only known while the chunk is written.
-constexpr int CellVariant = 1000;      // the chunk's wall or ram code
-constexpr int CellVariantWall = 1001;  // the wall of the rams' colour
-constexpr int CellRandomItem = 1002;   // one of the four items, drawn when written
+constexpr BlockKind CellVariant = kindOfCode(1000);      // the chunk's wall or ram code
+constexpr BlockKind CellVariantWall = kindOfCode(1001);  // the wall of the rams' colour
+constexpr BlockKind CellRandomItem = kindOfCode(1002);   // one of the four items, drawn when written
 
 constexpr int AnyColumn = 1 << 20;  // an open end of a column window
+
+constexpr BlockKind NoVariant = BlockKind::Empty;
+constexpr BlockKind AnyScenery = BlockKind::Empty;
 
 // The upper hint frame shows the chunk's own obstacle colour.
 constexpr int HintVariant = -1;
@@ -20,7 +25,7 @@ struct ChunkHeader {
     float markOffset;
     int rowSign;  // the row shift is rowSign * randomUpTo(rowRange)
     int rowRange;
-    int variantBase;  // 0: the chunk draws no variant
+    BlockKind variantBase;  // NoVariant: the chunk draws none
     int variantRange;
     int hintUpper;  // a frame, HintVariant or HintRamColour
     int hintLower;
@@ -32,20 +37,20 @@ struct CellRun {
     int every, remainder;
     int shift;
     int row;
-    int code;
+    BlockKind code;
 };
 
-constexpr CellRun cells(int from, int to, int row, int code) { return {from, to, 1, 0, 0, row, code}; }
-constexpr CellRun cellAt(int j, int row, int code) { return {j, j, 1, 0, 0, row, code}; }
-constexpr CellRun everyNth(int every, int remainder, int from, int to, int row, int code, int shift = 0) {
+constexpr CellRun cells(int from, int to, int row, BlockKind code) { return {from, to, 1, 0, 0, row, code}; }
+constexpr CellRun cellAt(int j, int row, BlockKind code) { return {j, j, 1, 0, 0, row, code}; }
+constexpr CellRun everyNth(int every, int remainder, int from, int to, int row, BlockKind code, int shift = 0) {
     return {from, to, every, remainder, shift, row, code};
 }
 
-// A backdrop picture tried for every column; kind 0 draws one of the four pictures.
+// A backdrop picture tried for every column; kind AnyScenery draws one of the four pictures.
 struct SceneryTry {
     int from, to;
     int row;
-    int kind;
+    BlockKind kind;
 };
 
 struct ItemTry {
@@ -72,8 +77,8 @@ struct ChunkRecipe {
 };
 
 // Shared steps of the bodies.
-void writeChunkCell(int row, int column, int code);
-int drawScenery();
+void writeChunkCell(int row, int column, BlockKind code);
+BlockKind drawScenery();
 void sceneryTry(ChunkBody& body, int j, const SceneryTry& scenery);
 void itemTry(ChunkBody& body, int j, const ItemTry& item);
 void runChunkBody(const ChunkRecipe& recipe);

@@ -68,7 +68,8 @@ int hintFrame(int hint) {
 void runChunkHeader(const ChunkHeader& header, float distance) {
     level.chunk.mark = distance + header.markOffset;
     level.chunk.row = header.rowSign * levelRandomUpTo(header.rowRange);
-    if (header.variantBase != 0) level.chunk.variant = header.variantBase + levelRandomUpTo(header.variantRange);
+    if (header.variantBase != NoVariant)
+        level.chunk.variant = codeOf(kindAfter(header.variantBase, levelRandomUpTo(header.variantRange)));
     level.chunk.hintUpper = hintFrame(header.hintUpper);
     level.chunk.hintLower = header.hintLower;
 }

@@ -10,20 +10,16 @@ namespace {
 
 // A chunk's column 0 is the first column right of the screen.
 constexpr int ChunkFirstColumn = 40;
+// A ram's wall of the same colour is ten codes down.
+constexpr int RamToWall = codeOf(BlockKind::WallRed) - codeOf(BlockKind::RamRed);
 
 bool inWindow(int j, int from, int to) { return j >= from && j <= to; }
 
-int resolveCode(int code) {
-    switch (code) {
-        case CellVariant:
-            return level.chunk.variant;
-        case CellVariantWall:
-            return level.chunk.variant - 10;
-        case CellRandomItem:
-            return KindItemRed + levelRandomUpTo(3);
-        default:
-            return code;
-    }
+BlockKind resolveCode(BlockKind code) {
+    if (code == CellVariant) return kindOfCode(level.chunk.variant);
+    if (code == CellVariantWall) return kindAfter(kindOfCode(level.chunk.variant), RamToWall);
+    if (code == CellRandomItem) return kindAfter(BlockKind::ItemRed, levelRandomUpTo(3));
+    return code;
 }
 
 void writeCellRun(int j, const CellRun& run) {
@@ -33,27 +29,27 @@ void writeCellRun(int j, const CellRun& run) {
 
 }  // namespace
 
-void writeChunkCell(int row, int column, int code) {
+void writeChunkCell(int row, int column, BlockKind code) {
     const int r = row + level.chunk.row;
     const int c = ChunkFirstColumn + column;
     if (r < 0 || r >= MapRows || c < 0 || c >= MapColumns) return;
     level.grid[r][c] = code;
 }
 
-int drawScenery() { return KindSceneryA - levelRandomUpTo(3); }
+BlockKind drawScenery() { return kindAfter(BlockKind::SceneryA, -levelRandomUpTo(3)); }
 
 void sceneryTry(ChunkBody& body, int j, const SceneryTry& scenery) {
     // The draw is made for every column, whether or not a picture may go there.
     const bool chosen = levelRandomUpTo(1) == 0;
     if (!chosen || j <= body.last + 7 || !inWindow(j, scenery.from, scenery.to)) return;
     body.last = j;
-    writeChunkCell(scenery.row, j + 5, scenery.kind != 0 ? scenery.kind : drawScenery());
+    writeChunkCell(scenery.row, j + 5, scenery.kind != AnyScenery ? scenery.kind : drawScenery());
 }
 
 void itemTry(ChunkBody& body, int j, const ItemTry& item) {
     const bool chosen = levelRandomUpTo(10) == 0;
     if (!chosen || body.items >= 3 || !inWindow(j, item.from, item.to)) return;
-    writeChunkCell(item.row, j, KindItemRed + levelRandomUpTo(3));
+    writeChunkCell(item.row, j, kindAfter(BlockKind::ItemRed, levelRandomUpTo(3)));
     body.items += 1;
 }
 

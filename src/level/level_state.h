@@ -9,7 +9,7 @@
 
 struct LevelState {
     Block blocks[BlockCount];
-    std::int32_t grid[MapRows][MapColumns];
+    BlockKind grid[MapRows][MapColumns];
     ChunkSlot chunk;
     int currentPattern;
     int chunkCount;  // chunks written this run

@@ -9,43 +9,43 @@ namespace {
 
 // A slope cell is four 16 px slices stepping 8 px per slice.
 void spawnSlopeUp(int x, int y) {
-    spawnBlock(KindSlopeUp, x - 32, y + 24);
-    spawnBlock(KindSlopeUp, x - 16, y + 16);
-    spawnBlock(KindSlopeUp, x, y + 8);
-    spawnBlock(KindSlopeUp, x + 16, y);
+    spawnBlock(BlockKind::SlopeUp, x - 32, y + 24);
+    spawnBlock(BlockKind::SlopeUp, x - 16, y + 16);
+    spawnBlock(BlockKind::SlopeUp, x, y + 8);
+    spawnBlock(BlockKind::SlopeUp, x + 16, y);
 }
 
 void spawnSlopeDown(int x, int y) {
-    spawnBlock(KindSlopeDown, x - 16, y + 8);
-    spawnBlock(KindSlopeDown, x, y + 16);
-    spawnBlock(KindSlopeDown, x + 16, y + 24);
-    spawnBlock(KindSlopeDown, x + 32, y + 32);
+    spawnBlock(BlockKind::SlopeDown, x - 16, y + 8);
+    spawnBlock(BlockKind::SlopeDown, x, y + 16);
+    spawnBlock(BlockKind::SlopeDown, x + 16, y + 24);
+    spawnBlock(BlockKind::SlopeDown, x + 32, y + 32);
 }
 
 // A wall cell stands two blocks tall, straddling the cell.
-void spawnWall(int kind, int x, int y) {
+void spawnWall(BlockKind kind, int x, int y) {
     spawnBlock(kind, x, y - 16);
     spawnBlock(kind, x, y + 16);
 }
 
-bool isWall(int code) { return code >= KindWallLight && code <= KindWallBlue; }
-bool isLift(int code) { return code == KindLiftDown || code == KindLiftUp; }
-bool isItem(int code) { return code >= KindItemRed && code <= KindItemLight; }
+bool isWall(BlockKind code) { return code >= BlockKind::WallLight && code <= BlockKind::WallBlue; }
+bool isLift(BlockKind code) { return code == BlockKind::LiftDown || code == BlockKind::LiftUp; }
+bool isItem(BlockKind code) { return code >= BlockKind::ItemRed && code <= BlockKind::ItemLight; }
 
-bool isSingleBlock(int code) {
+bool isSingleBlock(BlockKind code) {
     switch (code) {
-        case KindGround:
-        case KindRamRed:
-        case KindRamGreen:
-        case KindRamBlue:
-        case KindGoalFloor:
-        case KindGroundStart:
-        case KindGroundEnd:
-        case KindSceneryA:
-        case KindSceneryB:
-        case KindSceneryC:
-        case KindSceneryD:
-        case KindSceneryE:
+        case BlockKind::Ground:
+        case BlockKind::RamRed:
+        case BlockKind::RamGreen:
+        case BlockKind::RamBlue:
+        case BlockKind::GoalFloor:
+        case BlockKind::GroundStart:
+        case BlockKind::GroundEnd:
+        case BlockKind::SceneryA:
+        case BlockKind::SceneryB:
+        case BlockKind::SceneryC:
+        case BlockKind::SceneryD:
+        case BlockKind::SceneryE:
             return true;
         default:
             return false;
@@ -53,10 +53,10 @@ bool isSingleBlock(int code) {
 }
 
 // Returns false for a code the level does not know; such a cell is left alone.
-bool spawnCell(int code, int x, int y) {
-    if (code == KindSlopeUp) {
+bool spawnCell(BlockKind code, int x, int y) {
+    if (code == BlockKind::SlopeUp) {
         spawnSlopeUp(x, y);
-    } else if (code == KindSlopeDown) {
+    } else if (code == BlockKind::SlopeDown) {
         spawnSlopeDown(x, y);
     } else if (isWall(code)) {
         spawnWall(code, x, y);
@@ -77,8 +77,8 @@ bool spawnCell(int code, int x, int y) {
 void spawnMapCells() {
     for (int r = 0; r < MapRows; ++r) {
         for (int c = 0; c < MapColumns; ++c) {
-            std::int32_t& cell = level.grid[r][c];
-            if (cell != KindEmpty && spawnCell(cell, c * MapCellSize, r * MapCellSize)) cell = KindEmpty;
+            BlockKind& cell = level.grid[r][c];
+            if (cell != BlockKind::Empty && spawnCell(cell, c * MapCellSize, r * MapCellSize)) cell = BlockKind::Empty;
         }
     }
 }

@@ -12,17 +12,17 @@ struct TemplateRun {
     int row;
     int firstColumn;
     int lastColumn;
-    int code;
+    BlockKind code;
 };
 
 constexpr TemplateRun templateRuns[] = {
-    {15, 0, 119, KindGround},   {14, 24, 24, KindSceneryA}, {14, 32, 36, KindItemLight},
-    {14, 37, 37, KindSceneryB}, {14, 51, 51, KindSceneryA}, {14, 59, 59, KindSceneryA},
-    {14, 70, 70, KindSceneryD}, {14, 80, 80, KindSceneryD}, {14, 90, 90, KindSceneryD},
+    {15, 0, 119, BlockKind::Ground},   {14, 24, 24, BlockKind::SceneryA}, {14, 32, 36, BlockKind::ItemLight},
+    {14, 37, 37, BlockKind::SceneryB}, {14, 51, 51, BlockKind::SceneryA}, {14, 59, 59, BlockKind::SceneryA},
+    {14, 70, 70, BlockKind::SceneryD}, {14, 80, 80, BlockKind::SceneryD}, {14, 90, 90, BlockKind::SceneryD},
 };
 
 struct TemplateGrid {
-    std::int32_t cells[MapRows][MapColumns];
+    BlockKind cells[MapRows][MapColumns];
 };
 
 constexpr TemplateGrid buildStartTemplate() {

@@ -16,16 +16,16 @@ constexpr float ItemLight = 50.0f;       // what every item adds to the light
 constexpr float BreakCost = 1.0f;        // what breaking a block takes from the gauge that pays for it
 
 // The gauge that pays for breaking a block of this kind, or none.
-float* gaugeFor(Runner& r, int kind) {
+float* gaugeFor(Runner& r, BlockKind kind) {
     switch (kind) {
-        case KindWallRed:
-        case KindRamRed:
+        case BlockKind::WallRed:
+        case BlockKind::RamRed:
             return &r.red;
-        case KindWallGreen:
-        case KindRamGreen:
+        case BlockKind::WallGreen:
+        case BlockKind::RamGreen:
             return &r.green;
-        case KindWallBlue:
-        case KindRamBlue:
+        case BlockKind::WallBlue:
+        case BlockKind::RamBlue:
             return &r.blue;
         default:
             return nullptr;
@@ -44,12 +44,12 @@ void bounce(Runner& r, const Block& block, ContactProbe probe) {
 
 }  // namespace
 
-bool isItem(const Block& block) { return block.kind >= KindItemRed && block.kind <= KindItemLight; }
+bool isItem(const Block& block) { return block.kind >= BlockKind::ItemRed && block.kind <= BlockKind::ItemLight; }
 
 void collectItem(Runner& r, Block& block) {
-    if (block.kind == KindItemRed) r.red += ItemGauge;
-    if (block.kind == KindItemGreen) r.green += ItemGauge;
-    if (block.kind == KindItemBlue) r.blue += ItemGauge;
+    if (block.kind == BlockKind::ItemRed) r.red += ItemGauge;
+    if (block.kind == BlockKind::ItemGreen) r.green += ItemGauge;
+    if (block.kind == BlockKind::ItemBlue) r.blue += ItemGauge;
     r.light += ItemLight;
     block.active = 0;
 }
@@ -69,7 +69,7 @@ void breakBlock(Runner& r, Block& block) {
 }
 
 void litContact(Runner& r, Block& block, ContactProbe probe) {
-    if (block.kind == KindWallLight || r.fallen) {
+    if (block.kind == BlockKind::WallLight || r.fallen) {
         r.light -= BreakCost;
         breakBlock(r, block);
         return;

@@ -40,8 +40,8 @@ Rect frontProbe(const Runner& r) {
 
 // Returns true on the goal floor, which ends the run.
 bool land(Runner& r, const Block& b) {
-    if (b.kind == KindSlopeUp) r.slowed = 1;
-    const bool goal = b.kind == KindGoalFloor;
+    if (b.kind == BlockKind::SlopeUp) r.slowed = 1;
+    const bool goal = b.kind == BlockKind::GoalFloor;
     if (goal) {
         r.lightOn = 0;
         r.lightEmpty = 0;

@@ -95,7 +95,7 @@ TEST(StateDigest, MovesWithAChangeInAnyPartOfTheState) {
     const std::uint64_t before = stateDigest(*base);
     const std::vector<std::pair<const char*, void (*)(GameState&)>> changes = {
         {"a block's timer", [](GameState& s) { s.level.blocks[599].timer = 1; }},
-        {"a grid cell", [](GameState& s) { s.level.grid[41][159] = 3; }},
+        {"a grid cell", [](GameState& s) { s.level.grid[41][159] = BlockKind::SlopeDown; }},
         {"the random state", [](GameState& s) { s.random.state += 1; }},
         {"hint.shownUpper", [](GameState& s) { s.hint.shownUpper = 2; }},
         {"a trail's colour", [](GameState& s) { s.effects.streakTrails[49999].colour ^= 1; }},

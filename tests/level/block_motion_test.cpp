@@ -10,7 +10,7 @@ namespace {
 
 class BlockMotionTest : public LevelTest {
 protected:
-    Block& place(int kind, int x, int y) {
+    Block& place(BlockKind kind, int x, int y) {
         spawnBlock(kind, x, y);
         for (Block& b : level.blocks) {
             if (b.active && b.kind == kind && b.x == x) return b;
@@ -22,7 +22,7 @@ protected:
 TEST_F(BlockMotionTest, LitNearbyBlockGlowsUpInStepsOf18AndHoldsAt252) {
     runner.lightOn = 1;
     runner.x = 200.0f;
-    Block& b = place(KindGround, 600, 480);
+    Block& b = place(BlockKind::Ground, 600, 480);
     std::vector<int> glows;
     for (int f = 0; f < 16; ++f) {
         moveAll();
@@ -45,7 +45,7 @@ TEST_P(GlowBandTest, DistanceToTheTruncatedRunnerPicksTheBand) {
     const BandCase& c = GetParam();
     runner.lightOn = 1;
     runner.x = c.runnerX;
-    Block& b = place(KindGround, c.blockX, 480);
+    Block& b = place(BlockKind::Ground, c.blockX, 480);
     b.glow = c.glowBefore;
     moveAll();
     EXPECT_EQ(b.glow, c.glowAfter);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, GlowBandTest,
                                            BandCase{100.0f, 1300, 150, 150}));
 
 TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
-    Block& b = place(KindWallRed, 600, 448);
+    Block& b = place(BlockKind::WallRed, 600, 448);
     b.glow = 12;
     std::vector<int> glows;
     for (int f = 0; f < 4; ++f) {
@@ -77,8 +77,8 @@ TEST_F(BlockMotionTest, UnlitBlocksFadeByFiveDownToZero) {
 
 TEST_F(BlockMotionTest, BlocksRetireOnlyPastMinus200) {
     runner.scrollSpeed = -7.9f;  // moves blocks 7 px
-    Block& stays = place(KindGround, -193, 480);
-    Block& goes = place(KindGround, -194, 480);
+    Block& stays = place(BlockKind::Ground, -193, 480);
+    Block& goes = place(BlockKind::Ground, -194, 480);
     moveAll();
     EXPECT_EQ(stays.x, -200);
     EXPECT_EQ(stays.active, 1);
@@ -87,7 +87,7 @@ TEST_F(BlockMotionTest, BlocksRetireOnlyPastMinus200) {
 }
 
 TEST_F(BlockMotionTest, LiftTurnsRoundEvery101FramesMovingOnePixelAFrame) {
-    Block& lift = place(KindLiftDown, 320, 400);
+    Block& lift = place(BlockKind::LiftDown, 320, 400);
     std::vector<int> turns;
     int previousVy = lift.vy;
     for (int frame = 1; frame <= 400; ++frame) {
@@ -103,7 +103,7 @@ TEST_F(BlockMotionTest, LiftTurnsRoundEvery101FramesMovingOnePixelAFrame) {
 }
 
 struct SpeedCase {
-    int kind;
+    BlockKind kind;
     float scrollSpeed;
     bool lightOn;
     int dx;
@@ -121,21 +121,20 @@ TEST_P(BlockSpeedTest, BlocksRideTheTruncatedScrollPlusTheirOwnSpeed) {
     EXPECT_EQ(b.x - x, c.dx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, BlockSpeedTest,
-                         ::testing::Values(SpeedCase{KindGround, -7.5f, false, -7},
-                                           SpeedCase{KindGround, -7.5f, true, -7},
-                                           SpeedCase{KindRamBlue, -7.5f, false, -17},
-                                           SpeedCase{KindRamBlue, -7.5f, true, -27},  // the light doubles a ram
-                                           SpeedCase{KindRamBlue, 0.0f, true, -20},
-                                           SpeedCase{KindSceneryB, -7.5f, true, -7},
-                                           SpeedCase{KindWallHard, 5.0f, false, 5},  // a bounce pushes the world right
-                                           SpeedCase{KindGround, -0.9f, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, BlockSpeedTest,
+    ::testing::Values(SpeedCase{BlockKind::Ground, -7.5f, false, -7}, SpeedCase{BlockKind::Ground, -7.5f, true, -7},
+                      SpeedCase{BlockKind::RamBlue, -7.5f, false, -17},
+                      SpeedCase{BlockKind::RamBlue, -7.5f, true, -27},  // the light doubles a ram
+                      SpeedCase{BlockKind::RamBlue, 0.0f, true, -20}, SpeedCase{BlockKind::SceneryB, -7.5f, true, -7},
+                      SpeedCase{BlockKind::WallHard, 5.0f, false, 5},  // a bounce pushes the world right
+                      SpeedCase{BlockKind::Ground, -0.9f, false, 0}));
 
 TEST_F(BlockMotionTest, DrawsTheDarkPictureThenTheLitOneAtItsGlow) {
     const ImageId savedDark = mapDarkImage, savedLit = mapImage;
     mapDarkImage = ImageId{7};
     mapImage = ImageId{8};
-    spawnBlock(KindSceneryA, 1000, 448);
+    spawnBlock(BlockKind::SceneryA, 1000, 448);
     level.blocks[0].glow = 267;
     headless::clearLog();
     drawBlock(0);

@@ -58,7 +58,7 @@ protected:
         std::vector<CellRunSeen> runs;
         for (int r = 0; r < MapRows; ++r) {
             for (int c = 0; c < MapColumns; ++c) {
-                const int code = level.grid[r][c];
+                const int code = codeOf(level.grid[r][c]);
                 if (code == 0) continue;
                 if (!runs.empty() && runs.back().row == r && runs.back().last == c - 1 && runs.back().code == code) {
                     runs.back().last = c;

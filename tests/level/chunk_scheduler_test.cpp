@@ -160,7 +160,7 @@ TEST_F(ChunkTest, OutsideARunThePatternIsKept) {
     chunkFrame();
     EXPECT_EQ(level.currentPattern, 7);
     EXPECT_EQ(level.chunkCount, 1);
-    EXPECT_EQ(level.grid[14][40 + 36], 6);  // pattern 7's low wall, red
+    EXPECT_EQ(level.grid[14][40 + 36], BlockKind::WallRed);  // pattern 7's low wall
 }
 
 TEST_F(ChunkTest, PatternZeroDrawsPictureThenItemForEachColumn) {

@@ -9,8 +9,8 @@ TEST_F(ChunkTest, PlayerStateLineReportsBlocksChunkPatternAndHint) {
     scripted::answers[2] = {1};
     scripted::answers[4] = {2};
     writePattern(9);
-    spawnBlock(KindGround, 0, 480);
-    spawnBlock(KindItemBlue, 32, 448);
+    spawnBlock(BlockKind::Ground, 0, 480);
+    spawnBlock(BlockKind::ItemBlue, 32, 448);
     hint.slide = -120;
     hint.timer = 6;
 

@@ -112,13 +112,13 @@ TEST_F(Collision, DivingLandingBrakesAndTheHeldKeyStartsASlide) {
 }
 
 TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
-    placeBlock(0, KindSlopeUp, 192, 328, 20);
+    placeBlock(0, BlockKind::SlopeUp, 192, 328, 20);
     runner().y = 221.0f;
     collideStep();
     EXPECT_TRUE(runner().slowed);
 
     level.blocks[0].active = 0;
-    placeBlock(1, KindGoalFloor, 192, 328, 20);
+    placeBlock(1, BlockKind::GoalFloor, 192, 328, 20);
     runner().y = 221.0f;
     runner().lightOn = 1;
     runner().airborne = 1;
@@ -129,7 +129,7 @@ TEST_F(Collision, KindsThatEndOrSlowTheRunOnLanding) {
 }
 
 TEST_F(Collision, ItemTouchedByBothProbesIsCollectedOnce) {
-    placeWall(0, KindItemRed, 200, 270);
+    placeWall(0, BlockKind::ItemRed, 200, 270);
     collideStep();
     EXPECT_FLOAT_EQ(runner().red, 10.0f);
     EXPECT_FLOAT_EQ(runner().light, 50.0f);
@@ -138,7 +138,7 @@ TEST_F(Collision, ItemTouchedByBothProbesIsCollectedOnce) {
 }
 
 TEST_F(Collision, ItemsFillTheirGaugeAndLightOnly) {
-    const int kinds[] = {KindItemGreen, KindItemBlue, KindItemLight};
+    const BlockKind kinds[] = {BlockKind::ItemGreen, BlockKind::ItemBlue, BlockKind::ItemLight};
     for (int i = 0; i < 3; ++i) placeWall(i, kinds[i], 220, 300 - 40 * i);
     runner().light = 590.0f;
     collideStep();
@@ -152,14 +152,14 @@ TEST_F(Collision, LitRunnerBreaksOneRedWallWithItsLastRedThenBounces) {
     runner().lightOn = 1;
     runner().light = 100.0f;
     runner().red = 1.0f;
-    placeWall(0, KindWallRed, 220, 300);
+    placeWall(0, BlockKind::WallRed, 220, 300);
     collideStep();
     EXPECT_EQ(level.blocks[0].active, 0);
     EXPECT_FLOAT_EQ(runner().red, 0.0f);
     EXPECT_FLOAT_EQ(runner().scrollSpeed, -10.0f);
     EXPECT_EQ(timesPlayed(blockClashSound), 1);
 
-    placeWall(1, KindWallRed, 220, 300);
+    placeWall(1, BlockKind::WallRed, 220, 300);
     collideStep();
     EXPECT_EQ(level.blocks[1].active, 1);
     EXPECT_FLOAT_EQ(runner().x, 92.0f);
@@ -169,7 +169,7 @@ TEST_F(Collision, LitRunnerBreaksOneRedWallWithItsLastRedThenBounces) {
 
 struct ContactCase {
     const char* name;
-    int kind;
+    BlockKind kind;
     bool lightOn, fallen, sliding;
     float gauges;  // red, green and blue before
     bool breaks;
@@ -201,21 +201,21 @@ TEST_P(FrontContact, BreaksHoldsOrBounces) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FrontContact,
     ::testing::Values(
-        ContactCase{"LightWallCostsLight", KindWallLight, true, false, false, 0, true, 150, 0, 0, 99, 0},
-        ContactCase{"RedWall", KindWallRed, true, false, false, 2, true, 150, 0, 0, 100, 5},
-        ContactCase{"GreenRam", KindRamGreen, true, false, false, 2, true, 150, 0, 0, 100, 5},
-        ContactCase{"BlueWallEmpty", KindWallBlue, true, false, false, 0, false, 92, 5, 1, 100, 0},
-        ContactCase{"HardWallLit", KindWallHard, true, false, false, 9, false, 92, 5, 1, 100, 27},
-        ContactCase{"HardWallUnlitIsHeld", KindWallHard, false, false, false, 0, false, 136, 0, 0, 100, 0},
-        ContactCase{"RedWallUnlitIsHeld", KindWallRed, false, false, false, 5, false, 136, 0, 0, 100, 15},
-        ContactCase{"FallenBreaksHardWall", KindWallHard, false, true, false, 0, true, 150, 0, 0, 99, 0},
-        ContactCase{"FallenBreaksRamWithLight", KindRamBlue, false, true, false, 5, true, 150, 0, 0, 99, 15},
-        ContactCase{"SlidingLitIsHeldAndThrown", KindWallRed, true, false, true, 5, false, 136, 5, 0, 100, 15},
-        ContactCase{"SlidingUnlitIsHeld", KindWallLight, false, false, true, 0, false, 136, 0, 0, 100, 0}),
+        ContactCase{"LightWallCostsLight", BlockKind::WallLight, true, false, false, 0, true, 150, 0, 0, 99, 0},
+        ContactCase{"RedWall", BlockKind::WallRed, true, false, false, 2, true, 150, 0, 0, 100, 5},
+        ContactCase{"GreenRam", BlockKind::RamGreen, true, false, false, 2, true, 150, 0, 0, 100, 5},
+        ContactCase{"BlueWallEmpty", BlockKind::WallBlue, true, false, false, 0, false, 92, 5, 1, 100, 0},
+        ContactCase{"HardWallLit", BlockKind::WallHard, true, false, false, 9, false, 92, 5, 1, 100, 27},
+        ContactCase{"HardWallUnlitIsHeld", BlockKind::WallHard, false, false, false, 0, false, 136, 0, 0, 100, 0},
+        ContactCase{"RedWallUnlitIsHeld", BlockKind::WallRed, false, false, false, 5, false, 136, 0, 0, 100, 15},
+        ContactCase{"FallenBreaksHardWall", BlockKind::WallHard, false, true, false, 0, true, 150, 0, 0, 99, 0},
+        ContactCase{"FallenBreaksRamWithLight", BlockKind::RamBlue, false, true, false, 5, true, 150, 0, 0, 99, 15},
+        ContactCase{"SlidingLitIsHeldAndThrown", BlockKind::WallRed, true, false, true, 5, false, 136, 5, 0, 100, 15},
+        ContactCase{"SlidingUnlitIsHeld", BlockKind::WallLight, false, false, true, 0, false, 136, 0, 0, 100, 0}),
     CaseName());
 
 TEST_F(Collision, HeldRunnerKeepsTouchingTheWall) {
-    placeWall(0, KindWallHard, 220, 300);
+    placeWall(0, BlockKind::WallHard, 220, 300);
     collideStep();
     ASSERT_FLOAT_EQ(runner().x, 136.0f);
     level.blocks[0].x = 213;  // the wall scrolled on
@@ -224,7 +224,7 @@ TEST_F(Collision, HeldRunnerKeepsTouchingTheWall) {
 }
 
 TEST_F(Collision, WallReachedFromAboveKnocksTheRunnerBack) {
-    placeWall(0, KindWallHard, 200, 270);
+    placeWall(0, BlockKind::WallHard, 200, 270);
     runner().vy = 4.0f;
     collideStep();
     EXPECT_FLOAT_EQ(runner().x, 116.0f);
@@ -236,7 +236,7 @@ TEST_F(Collision, WallReachedFromAboveKnocksTheRunnerBack) {
 
 TEST_F(Collision, SideContactsStopOnceTheRunnerHasLanded) {
     placeGround(0, 192, 328);
-    placeWall(1, KindWallHard, 180, 270);
+    placeWall(1, BlockKind::WallHard, 180, 270);
     runner().y = 221.0f;
     collideStep();
     EXPECT_FALSE(runner().airborne);
@@ -246,7 +246,7 @@ TEST_F(Collision, SideContactsStopOnceTheRunnerHasLanded) {
 }
 
 TEST_F(Collision, SideContactWhileSlidingEndsThePass) {
-    placeWall(0, KindWallHard, 200, 270);
+    placeWall(0, BlockKind::WallHard, 200, 270);
     placeGround(1, 192, 328);
     runner().y = 221.0f;
     runner().sliding = 1;
@@ -260,7 +260,7 @@ TEST_F(Collision, SideContactWhileSlidingEndsThePass) {
 TEST_F(Collision, InactiveAndSceneryBlocksAreIgnored) {
     placeGround(0, 192, 328);
     level.blocks[0].active = 0;
-    placeBlock(1, KindSceneryD, 192, 328, 20);
+    placeBlock(1, BlockKind::SceneryD, 192, 328, 20);
     runner().y = 221.0f;
     collideStep();
     EXPECT_TRUE(runner().airborne);

@@ -61,7 +61,7 @@ struct CaseName {
     }
 };
 
-inline void placeBlock(int slot, int kind, int x, int y, int hitTop, int extraWidth = 0, int extraHeight = 0,
+inline void placeBlock(int slot, BlockKind kind, int x, int y, int hitTop, int extraWidth = 0, int extraHeight = 0,
                        bool frontContact = false) {
     Block& b = level.blocks[slot];
     b = Block{};
@@ -73,11 +73,11 @@ inline void placeBlock(int slot, int kind, int x, int y, int hitTop, int extraWi
     b.hitExtraWidth = extraWidth;
     b.hitExtraHeight = extraHeight;
     b.hitTop = hitTop;
-    b.collidable = kind > 0 ? 1 : 0;
+    b.collidable = isSolid(kind) ? 1 : 0;
     b.frontContact = frontContact ? 1 : 0;
 }
-inline void placeGround(int slot, int x, int y) { placeBlock(slot, KindGround, x, y, 20); }
-inline void placeWall(int slot, int kind, int x, int y) { placeBlock(slot, kind, x, y, 0, 0, 0, true); }
+inline void placeGround(int slot, int x, int y) { placeBlock(slot, BlockKind::Ground, x, y, 20); }
+inline void placeWall(int slot, BlockKind kind, int x, int y) { placeBlock(slot, kind, x, y, 0, 0, 0, true); }
 
 // The run's side of the runner's routines, as the run frame calls them.
 inline void physicsStep() {

@@ -61,7 +61,8 @@ BENCHMARK(BM_ChunkWrittenAndSpawned);
 void BM_FullPoolMoved(benchmark::State& state) {
     resetLevel();
     for (Block& b : level.blocks) b.active = 0;
-    for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 2 == 0 ? KindGround : KindLiftUp, 32 * (i % 40), 400);
+    for (int i = 0; i < BlockCount; ++i)
+        spawnBlock(i % 2 == 0 ? BlockKind::Ground : BlockKind::LiftUp, 32 * (i % 40), 400);
     runner.scrollSpeed = 0.0f;
     for (auto _ : state) moveBlocks({0, false, 0});
 }
@@ -70,7 +71,8 @@ BENCHMARK(BM_FullPoolMoved);
 void BM_FullPoolDrawn(benchmark::State& state) {
     resetLevel();
     headless::setDrawingEnabled(false);
-    for (int i = 0; i < BlockCount; ++i) spawnBlock(i % 3 == 0 ? KindWallRed : KindGround, 32 * (i % 40), 400);
+    for (int i = 0; i < BlockCount; ++i)
+        spawnBlock(i % 3 == 0 ? BlockKind::WallRed : BlockKind::Ground, 32 * (i % 40), 400);
     for (auto _ : state) {
         drawBlocks();
         state.PauseTiming();
