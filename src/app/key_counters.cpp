@@ -7,7 +7,7 @@ FrameInput readFrameInput() {
     char keyboard[256] = {};
     readKeyboard(keyboard);
     for (int k = 0; k < 256; ++k) input.keyboard[k] = static_cast<std::uint8_t>(keyboard[k]);
-    input.pad = readPad(PadKey1);
+    input.pad = readPad();
     input.any = anyInputDown() != 0;
     input.fromPad = lastInputFromPad() != 0;
     input.prompts = &playerKeyPrompts();

@@ -24,7 +24,7 @@ Snapshot takeSnapshot() {
     Snapshot now{};
     readMachineKeyboard(now.keys);
     now.pad = readPadButtons();
-    now.gamePad = readPad(PadKey1);
+    now.gamePad = readPad();
     return now;
 }
 

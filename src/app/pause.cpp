@@ -88,7 +88,7 @@ bool confirmHeld() {
     constexpr int DikEnter = 0x1C, DikPadEnter = 0x9C;
     char machine[256];
     readMachineKeyboard(machine);
-    return machine[DikEnter] != 0 || machine[DikPadEnter] != 0 || (readPad(PadKey1) & PadConfirm) != 0;
+    return machine[DikEnter] != 0 || machine[DikPadEnter] != 0 || (readPad() & PadConfirm) != 0;
 }
 
 bool leavingKeyReleased() {

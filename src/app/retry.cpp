@@ -80,7 +80,7 @@ FrameInput takeRetryKey(FrameInput input) {
 }
 
 bool retryFromPause() {
-    const bool down = keyboardHolds(retry.key) || (readPad(PadKey1) & PadBack) != 0;
+    const bool down = keyboardHolds(retry.key) || (readPad() & PadBack) != 0;
     return wentDown(down) && inRun();
 }
 

@@ -32,8 +32,7 @@ int processMessages();          // nonzero when the program must quit
 // --- input -------------------------------------------------------------------
 // table[k] is 1 while the key with DirectInput scan code k is down.
 void readKeyboard(char table[256]);
-constexpr int PadKey1 = 0x1001;  // pad 1 OR-ed with the keyboard's default map
-int readPad(int which);
+int readPad();       // pad 1 OR-ed with the keyboard's default map
 int anyInputDown();  // any key (but Caps Lock, Kana, Kanji), pad input or mouse button
 // 1 when the latest key or button to go down was a pad's, 0 when it was the keyboard's (and
 // before either): the prompts on screen follow the device in the player's hands.

@@ -169,7 +169,7 @@ TEST_F(OptionsScreenTest, APadAloneOpensTheOptionsOnTheTitleAndMovesJump) {
     tapPad(PadNorth);
     EXPECT_NE(settingsText().find("\npad_jump = North\n"), std::string::npos) << settingsText();
     headless::setPadBits(PadNorth);
-    EXPECT_EQ(readPad(PadKey1) & 0x20, 0x20) << "the north face button jumps now";
+    EXPECT_EQ(readPad() & 0x20, 0x20) << "the north face button jumps now";
     headless::setPadBits(0);
 
     tapPad(PadEast);

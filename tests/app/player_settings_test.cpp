@@ -49,7 +49,7 @@ TEST_F(PlayerSettingsTest, TheFileSetsVolumesPacingAndMovedKeysAndIsLeftAsItWas)
     constexpr int X = 0x2D, Z = 0x2C, C = 0x2E;
     headless::setKey(C, true);
     EXPECT_TRUE(gameReads(X)) << "C jumps";
-    EXPECT_EQ(readPad(PadKey1) & 0x20, 0x20) << "and the pad bits follow the moved key";
+    EXPECT_EQ(readPad() & 0x20, 0x20) << "and the pad bits follow the moved key";
     headless::setKey(C, false);
     headless::setKey(X, true);
     EXPECT_TRUE(gameReads(Z)) << "X lights";

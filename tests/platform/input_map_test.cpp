@@ -133,7 +133,7 @@ FrameSeen playFrame() {
     char table[256];
     readKeyboard(table);
     seen.key = table[0x2D] != 0;
-    seen.pad = (readPad(PadKey1) & 0x10) != 0;
+    seen.pad = (readPad() & 0x10) != 0;
     seen.any = anyInputDown() != 0;
     processMessages();
     return seen;

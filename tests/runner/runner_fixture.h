@@ -90,7 +90,7 @@ inline void physicsStep() {
 }
 inline void updateStep() {
     RunnerCourse course{run.distance, run.ended, run.failed, nowMillis()};
-    const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended, readPad(PadKey1));
+    const SparkThrow thrown = updateRunner(runner, course, run.goStarted && !run.ended, readPad());
     run.distance = course.distance;
     run.ended = course.ended;
     run.failed = course.failed;
@@ -100,7 +100,7 @@ inline void updateStep() {
 inline void collideStep() {
     if (collideRunner(runner, level.blocks)) run.ended = true;
 }
-inline void controlsStep() { runnerControls(runner, readPad(PadKey1)); }
+inline void controlsStep() { runnerControls(runner, readPad()); }
 
 class RunnerFixture : public ::testing::Test {
 protected:

@@ -94,7 +94,7 @@ TEST_F(PadOptionsWindow, APadAloneReachesTheOptionsAndMovesJump) {
     press(SDL_CONTROLLER_BUTTON_B);
     SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_Y, SDL_PRESSED);
     frame();
-    EXPECT_EQ(readPad(PadKey1) & 0x20, 0x20) << "the north face button jumps and confirms now";
+    EXPECT_EQ(readPad() & 0x20, 0x20) << "the north face button jumps and confirms now";
     SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_Y, SDL_RELEASED);
     frame();
     const MenuEntry selection = title.menuSelection;

@@ -214,7 +214,7 @@ void readKeyboard(char table[256]) {
     machineKeys(machine);
     applyMovedKeys(machine, table);
 }
-int readPad(int) {
+int readPad() {
     if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyboard(table);

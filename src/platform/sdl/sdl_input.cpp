@@ -186,7 +186,7 @@ void readKeyboard(char table[256]) {
     readKeyTable(table);
 }
 
-int readPad(int) {
+int readPad() {
     if (fedinput::active()) return static_cast<int>(fedinput::pad());
     char table[256];
     readKeyTable(table);
