@@ -87,9 +87,9 @@ void playFrame() {
     runOneFrame();
 }
 
-void startLitMugenRun() {
+void startLitMugenRun(bool drawing) {
     headless::reset();
-    headless::setDrawingEnabled(true);
+    headless::setDrawingEnabled(drawing);
     frameMillis = 0;
     startUp(1);
     loadAllAssets();
@@ -107,10 +107,12 @@ int activeCount(const Pool& pool) {
     return count;
 }
 
+// Argument 0: Dark; argument 1: the pixels drawn, as the window does, or not, as
+// the leaderboard server plays a run to verify it.
 void BM_LitMugenRunFrame(benchmark::State& state) {
     ScratchDirectory scratch;
     scene.dark = state.range(0) != 0;
-    startLitMugenRun();
+    startLitMugenRun(state.range(1) != 0);
     int busiestTrails = 0;
     for (auto _ : state) {
         playFrame();
@@ -127,6 +129,10 @@ void BM_LitMugenRunFrame(benchmark::State& state) {
     shutDown();
     scene.dark = false;
 }
-BENCHMARK(BM_LitMugenRunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_LitMugenRunFrame)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"dark", "drawn"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 }  // namespace
