@@ -91,6 +91,7 @@ void BM_TrailPoolFullFrame(benchmark::State& state) {
         for (StreakTrail& trail : effects.streakTrails) {
             if (!trail.active) trail = StreakTrail{1, 100, 160, 200, 210, 200, makeColor(255, 255, 255)};
         }
+        forgetTrailReach();
         state.ResumeTiming();
         lookFrame();
         headless::clearLog();
@@ -109,6 +110,7 @@ void fillTrailPool() {
         trail = StreakTrail{1, x, x + 40 + i % 80, y, y + i % 15, 11 + i % 189, makeColor(255, i % 150, 255)};
         ++i;
     }
+    forgetTrailReach();
 }
 
 // The worst frame a Dark run can make: every trail, spark and streak slot

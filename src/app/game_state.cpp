@@ -19,4 +19,7 @@ RandomGenerator& gameRandom = game.random;
 
 void snapshotGame(GameState& snapshot) { snapshot = game; }
 
-void restoreGame(const GameState& snapshot) { game = snapshot; }
+void restoreGame(const GameState& snapshot) {
+    game = snapshot;
+    forgetTrailReach();
+}

@@ -15,6 +15,14 @@ constexpr int TrailBirthAlpha = 200;
 constexpr int TrailFade = 3;
 constexpr int TrailLastAlpha = 10;
 
+// One past the highest trail slot that may be alive: a run holds a thousand
+// trails or so at the bottom of a pool of fifty thousand, and the fade walks
+// no further than this. It is worked out from the pool and kept beside it,
+// not in it, so the game's state is exactly what it was; a pool put in place
+// from outside (a copy of the game put back) has it forgotten, and the next
+// fade walks the whole pool and finds it again.
+int trailReach = StreakTrailCount;
+
 Streak* firstFreeStreak() {
     for (Streak& streak : effects.streaks) {
         if (!streak.active) return &streak;
@@ -88,6 +96,7 @@ int placeTrail(int from, int x1, int x2, int y1, int y2, std::uint32_t colour) {
         trail.colour = colour;
         trail.alpha = TrailBirthAlpha;
         trail.active = 1;
+        if (slot >= trailReach) trailReach = slot + 1;
         return slot + 1;
     }
     return StreakTrailCount;
@@ -142,13 +151,22 @@ void moveStreaks() {
 void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) { placeTrail(0, x1, x2, y1, y2, colour); }
 
 void drawStreakTrails() {
-    for (StreakTrail& trail : effects.streakTrails) {
+    int reach = 0;
+    for (int slot = 0; slot < trailReach; ++slot) {
+        StreakTrail& trail = effects.streakTrails[slot];
         if (!trail.active) continue;
         trail.alpha -= TrailFade;
         // The last, faintest step is still drawn.
-        if (trail.alpha <= TrailLastAlpha) trail.active = 0;
+        if (trail.alpha <= TrailLastAlpha) {
+            trail.active = 0;
+        } else {
+            reach = slot + 1;
+        }
         setBlend(BlendAlpha, trail.alpha);
         drawLine(trail.x1, trail.y1, trail.x2, trail.y2, trail.colour, 1);
         setBlend(BlendNone, 0);
     }
+    trailReach = reach;
 }
+
+void forgetTrailReach() { trailReach = StreakTrailCount; }

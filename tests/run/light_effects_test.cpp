@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
+#include <vector>
 
+#include "app/game_state.h"
 #include "shared/assets.h"
 #include "shared/random.h"
 
@@ -106,6 +109,61 @@ TEST_F(LightEffectsTest, TrailSegmentIsDrawn64TimesFading3PerFrame) {
     EXPECT_EQ(alphas.front(), 197);
     EXPECT_EQ(alphas.back(), 8);
     EXPECT_EQ(effects.streakTrails[0].active, 0);
+}
+
+// The fade walks only as far as the highest slot that may be alive; every
+// living trail must still fade each frame wherever it lies: above the last
+// one left alive, in a hole below it, or after the ones above it died.
+TEST_F(LightEffectsTest, EveryLivingTrailFadesEachFrameWhereverItsSlotIs) {
+    struct Burst {
+        int frame;
+        int trails;
+    };
+    // 0-9 are born first and die first, 10-19 outlive them, five fill the
+    // bottom's holes while 10-19 live on, and thirty climb over the five once
+    // 10-19 are gone.
+    const Burst bursts[] = {{0, 10}, {30, 10}, {70, 5}, {100, 30}, {150, 1}};
+    std::vector<int> bornOn;  // a trail's number is its x1
+    for (int frame = 0; frame < 240; ++frame) {
+        for (const Burst& burst : bursts) {
+            if (burst.frame != frame) continue;
+            for (int i = 0; i < burst.trails; ++i) {
+                spawnStreakTrail(static_cast<int>(bornOn.size()), 0, 0, 0, 0);
+                bornOn.push_back(frame);
+            }
+        }
+        drawStreakTrails();
+        std::vector<int> alive;
+        for (int slot = 0; slot < StreakTrailCount; ++slot) {
+            const StreakTrail& trail = effects.streakTrails[slot];
+            if (!trail.active) continue;
+            alive.push_back(trail.x1);
+            const int fades = frame - bornOn[static_cast<std::size_t>(trail.x1)] + 1;
+            ASSERT_EQ(trail.alpha, 200 - 3 * fades)
+                << "trail " << trail.x1 << " in slot " << slot << ", frame " << frame;
+        }
+        int expected = 0;
+        for (int born : bornOn) expected += frame - born + 1 < 64 ? 1 : 0;
+        ASSERT_EQ(static_cast<int>(alive.size()), expected) << "frame " << frame;
+    }
+}
+
+// A copy of the game put back may hold trails anywhere, above the last slot
+// the fade saw alive.
+TEST_F(LightEffectsTest, TrailsOfAGamePutBackFadeFromTheirFirstFrame) {
+    auto copy = std::make_unique<GameState>();
+    snapshotGame(*copy);
+    copy->effects.streakTrails[StreakTrailCount - 1] = StreakTrail{1, 1, 2, 3, 4, 100, makeColor(9, 9, 9)};
+    spawnStreakTrail(0, 0, 0, 0, 0);
+    for (int frame = 0; frame < 64; ++frame) drawStreakTrails();
+    ASSERT_EQ(activeCount(effects.streakTrails), 0);
+
+    restoreGame(*copy);
+    headless::clearLog();
+    drawStreakTrails();
+    EXPECT_EQ(effects.streakTrails[StreakTrailCount - 1].alpha, 97);
+    ASSERT_EQ(callsOf(headless::Call::DrawLine).size(), 1u);
+    EXPECT_EQ(callsOf(headless::Call::DrawLine)[0].colour, makeColor(9, 9, 9));
 }
 
 TEST_F(LightEffectsTest, SpawnsTakeTheFirstFreeSlot) {

@@ -108,6 +108,7 @@ void fillEveryPool() {
         if (!spark.active) spark = Spark{1, (i * 7 % 1280) * 100, (i * 11 % 720) * 100, -400, 0, -50, 180, 0, 0};
         ++i;
     }
+    forgetTrailReach();
 }
 
 double percentile(std::vector<double> values, double fraction) {
