@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/common/image.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/test_files.h"
@@ -103,6 +104,38 @@ TEST_F(HeadlessAssets, APictureOfAnotherSizeIsRefusedBeforeDecodingInOneLine) {
             EXPECT_EQ(handle, ImageId::None);
             EXPECT_EQ(said, "prismdash: cannot load image " + c.path + ": " + c.said + "\n");
         }
+    }
+}
+
+// A picture is decoded once a process while its file stays as it was: a new
+// start takes the same pixels, a file written anew under its name is decoded
+// again, and a handle still showing the old picture keeps it.
+TEST_F(HeadlessAssets, PicturesAreDecodedOnceAProcessUntilTheirFileChanges) {
+    const auto solid = [](std::uint32_t colour) { return [colour](int, int) { return colour; }; };
+    const std::string path = testfiles::writePng("kept.png", 3, 2, solid(0xFFFF0000u));
+    const ImageId first = loadImage(path.c_str());
+    ASSERT_NE(first, ImageId::None);
+    const Image* decoded = imageFor(static_cast<int>(first));
+
+    headless::reset();
+    const ImageId again = loadImage(path.c_str());
+    ASSERT_NE(again, ImageId::None);
+    EXPECT_EQ(imageFor(static_cast<int>(again)), decoded) << "a second start decoded the same file again";
+
+    testfiles::writePng("kept.png", 3, 2, solid(0xFF0000FFu));
+    const ImageId rewritten = loadImage(path.c_str());
+    ASSERT_NE(rewritten, ImageId::None);
+    drawImage(0, 0, again, Keyed::No);
+    drawImage(3, 0, rewritten, Keyed::No);
+    EXPECT_EQ(headless::pixel(0, 0), 0xFFFF0000u) << "the handle loaded before the file changed";
+    EXPECT_EQ(headless::pixel(3, 0), 0xFF0000FFu) << "the handle loaded after it changed";
+    EXPECT_EQ(headless::assetPath(rewritten), path);
+
+    const std::string broken = testfiles::writeBytes("kept-broken.png", "\x89PNG\r\n\x1a\n and no more");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(broken.c_str()), ImageId::None);
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "attempt " << attempt << " said nothing";
     }
 }
 

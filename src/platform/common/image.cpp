@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,8 +14,9 @@ namespace {
 
 struct Slot {
     Image image;
-    std::atomic<bool> pending{false};  // a worker is still decoding it
-    bool failed = false;               // set before pending clears
+    std::shared_ptr<const Image> shared;  // drawn in place of image when set
+    std::atomic<bool> pending{false};     // a worker is still decoding it
+    bool failed = false;                  // set before pending clears
 };
 
 // A deque keeps earlier images in place while later ones are added, so a
@@ -128,6 +130,11 @@ int addImage(Image&& image) {
     return static_cast<int>(images.size());
 }
 
+int addSharedImage(std::shared_ptr<const Image> image) {
+    images.emplace_back().shared = std::move(image);
+    return static_cast<int>(images.size());
+}
+
 int addImageDecodedInBackground(bool (*decode)(const char* path, Image& image), const char* path) {
     images.emplace_back();
     Slot& slot = images.back();
@@ -140,7 +147,8 @@ const Image* imageFor(int handle) {
     if (handle < 1 || handle > static_cast<int>(images.size())) return nullptr;
     Slot& slot = images[static_cast<std::size_t>(handle) - 1];
     if (slot.pending.load(std::memory_order_acquire)) decodeWorkers.waitFor(slot);
-    return slot.failed ? nullptr : &slot.image;
+    if (slot.failed) return nullptr;
+    return slot.shared != nullptr ? slot.shared.get() : &slot.image;
 }
 
 void clearImages() {

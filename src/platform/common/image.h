@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ void indexImageRuns(Image& image);
 
 // Image handles shared by both platforms: 1..n, -1 invalid.
 int addImage(Image&& image);
+// A handle for a picture kept elsewhere, shared rather than copied; it lives
+// on after clearImages() for as long as its keeper keeps it.
+int addSharedImage(std::shared_ptr<const Image> image);
 // A handle at once for a picture that `decode` fills on a worker thread, a few
 // at a time (or at once, where decodeWorkerCount() is 0); imageFor waits for it. A picture whose decoding fails is
 // nullptr, like an invalid handle.

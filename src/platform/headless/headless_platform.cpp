@@ -4,6 +4,7 @@
 // as long as they would, measured on the caller's clock.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/common/tap_latch.h"
 #include "platform/common/unseen.h"
 #include "platform/headless.h"
+#include "platform/headless/kept_pictures.h"
 #include "platform/platform.h"
 
 namespace {
@@ -318,9 +320,8 @@ void noteCall(headless::Call call, int handle, int a, int b, int c, int d, std::
 void cannotOpenImage(const char*, const char*) {}
 
 int keepImage(const char* file) {
-    Image image;
-    if (!decodePngFile(file, image)) return -1;
-    return addImage(std::move(image));
+    std::shared_ptr<const Image> picture = keptPicture(file);
+    return picture != nullptr ? addSharedImage(std::move(picture)) : -1;
 }
 
 void startTextEntry(bool on) {
