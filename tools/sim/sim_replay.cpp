@@ -5,6 +5,7 @@
 #include "app/replay_header.h"
 #include "app/run_outcome.h"
 #include "app/scene.h"
+#include "platform/headless.h"
 #include "sim_session.h"
 
 bool loadSimReplay(SimOptions& options, replay::ReplayFile& file, InputScript& input, int& frames, std::string& error) {
@@ -38,6 +39,9 @@ PlayedReplay playReplay(const replay::ReplayFile& file) {
     const int started = startSimGame(options);
     if (started == StartFailed) return played;
     played.started = true;
+    // Nothing reads the calls of a run played to verify it, and noting them
+    // (three for each of a frame's thousand trails) was a fifth of its time.
+    headless::setLogging(false);
     applyRunInheritance(file.header);
     RunOutcome outcome;
     bool running = started == StartRunning;
@@ -47,6 +51,7 @@ PlayedReplay playReplay(const replay::ReplayFile& file) {
         outcome.afterFrame(clockForFrame(options, played.frames));
     }
     shutDown();
+    headless::setLogging(true);
     played.result = outcome.result();
     return played;
 }
