@@ -1,7 +1,7 @@
 #include "app/state_digest.h"
 
-#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -19,7 +19,10 @@ std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
 template <class T>
 std::uint64_t bitsOf(const T& value) {
     if constexpr (std::is_same_v<T, float>) {
-        return std::bit_cast<std::uint32_t>(value);
+        // std::bit_cast is not in every library the game is built with (the web build's).
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? 1 : 0;
     } else if constexpr (std::is_same_v<T, std::string>) {
