@@ -11,11 +11,15 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/ghost_race.h"
+#include "app/records_notice.h"
+#include "app/replay_shelf.h"
 #include "app/replay_watch.h"
 #include "app/run_recorder.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
 #include "replay/replay_file.h"
+#include "shared/assets.h"
 
 namespace {
 
@@ -83,6 +87,8 @@ bool loadWatchedReplay(const std::string& path) {
     }
     page.watchedKeys = replay::RuleCursor(page.watched.rules);
     page.watching = true;
+    const std::string warning = replay::otherVersionWarning(path, page.watched.header, gameVersion());
+    if (!warning.empty()) std::fprintf(stderr, "prismdash: %s\n", warning.c_str());
     return true;
 }
 
@@ -93,8 +99,10 @@ int main(int argc, char** argv) {
     if (line.action != CommandAction::Play) return answerCommandLine(line);
     if (!line.replayPath.empty() && !loadWatchedReplay(line.replayPath)) return 2;
     GameFolders folders;
-    if (!settleGameFolders(programFolder(), folders)) return 1;
+    if (!settleGameFolders(programFolder(), dataFileNames(), folders)) return 1;
     setDataFolder(folders.data.c_str());
+    if (!folders.recordsUnkept.empty()) keepRecordsInMemory(folders.recordsUnkept);
+    setTargetGhostFolder(folders.data + "/ghosts");
     // The page is the window: its size is the page's, never the screen's, until the player asks.
     enableRunRecording(!page.watching);
     const int started = startWithPlayerSettings(1, true);
