@@ -80,6 +80,7 @@ build_libpng() {
 # header as Debian's source leaves it; zlib is ours, not its bundled copy.
 build_freetype() {
   cd "$(source_dir "$work/src" freetype)"
+  flatten_curves_as_on_64_bit_hosts src/smooth/ftgrays.c
   local base=(ftsystem ftinit ftdebug ftbase ftbbox ftbdf ftbitmap ftcid ftfstype ftgasp ftglyph ftgxval ftmm
     ftotval ftpatent ftpfr ftstroke ftsynth fttype1 ftwinfnt)
   local files=() name
@@ -92,6 +93,19 @@ build_freetype() {
   rm -rf "$prefix/include/freetype2" && mkdir -p "$prefix/include/freetype2"
   cp -r include/freetype include/ft2build.h "$prefix/include/freetype2/"
   write_pc freetype2 24.3.18 libfreetype.a '-I${includedir}/freetype2' zlib
+}
+
+# The smooth rasteriser cuts a glyph's curves into lines one way on 64-bit
+# hosts (and any with SSE2) and another on the rest, wasm32 among them: the
+# edges of every letter then differ from the desktop's by a shade of grey.
+# Both ways are exact integer arithmetic, so the web build takes the desktop's.
+flatten_curves_as_on_64_bit_hosts() {
+  local file=$1
+  sed -i 's/^#if FT_SSE2                || \\$/#if defined( __wasm__ )    || FT_SSE2 || \\/' "$file"
+  grep -q '^#if defined( __wasm__ )    || FT_SSE2 || \\$' "$file" || {
+    say "$file no longer chooses its curve flattening where this script expects it"
+    exit 1
+  }
 }
 
 # HarfBuzz ships a one-file build of itself; the web game draws from one thread.
@@ -156,7 +170,8 @@ build_all() {
 }
 
 ensure_source_entries
-key=$(source_key)
+# A change to how the libraries are built builds them anew too.
+key=$( (source_key; sha256sum <"${BASH_SOURCE[0]}") | sha256sum | cut -c1-16)
 prefix=$cache_root/web-$key
 work=$cache_root/web-build-$key
 jobs=$(nproc 2>/dev/null || echo 2)
