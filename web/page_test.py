@@ -28,6 +28,7 @@ LAST_GUARD_SECONDS = 600
 SAVE_FILE = '/persistent/prismdash/save.ini'
 REPLAYS = '/persistent/prismdash/replays'
 TITLE_FRAMES = 200  # the title menu takes keys once its curtain and fades are over
+RUN_END_FADE_FRAMES = 120  # the run end's card is whole once it has faded in
 
 
 def fail(message):
@@ -129,29 +130,51 @@ def newest_replay(driver):
         ' catch (e) { return null; }', REPLAYS)
 
 
+def wait_for(driver, check, what):
+    """Polls a check made here (reading the page's files) until it is truthy; returns its value."""
+    deadline = time.monotonic() + LAST_GUARD_SECONDS
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        if driver.execute_script('return Module.ended === true'):
+            fail('the game ended while waiting for ' + what)
+        time.sleep(0.05)
+    fail('gave up waiting for ' + what + ' (frame %s)' % driver.execute_script('return Module.frame'))
+
+
 def play_mugen_run(driver, shots):
     wait_for_frame(driver, TITLE_FRAMES)
     keep_shot(driver, shots, 'web-title')
     from selenium.webdriver.common.keys import Keys
     press(driver, Keys.LEFT)  # MUGEN
     press(driver, 'x')
-    # Lit all the way (Z held), jumping now and then, until the run ends and is written down.
+    # Lit (Z held), jumping now and then, for four seconds of the run.
     keys(driver, down=['z'])
     lit_shot_at = driver.execute_script('return Module.frame') + 240
-    shot_taken = False
-    deadline = time.monotonic() + LAST_GUARD_SECONDS
-    while newest_replay(driver) is None or not best_range(read_file(driver, SAVE_FILE)):
-        if time.monotonic() > deadline:
-            fail('the MUGEN run never ended (frame %s)' % driver.execute_script('return Module.frame'))
+    while driver.execute_script('return Module.frame') < lit_shot_at:
         press(driver, 'x', frames=5)
         wait_for_frame(driver, driver.execute_script('return Module.frame') + 30)
-        if not shot_taken and driver.execute_script('return Module.frame') >= lit_shot_at:
-            keep_shot(driver, shots, 'web-lit-run')
-            shot_taken = True
-    keep_shot(driver, shots, 'web-run-end')
+    keep_shot(driver, shots, 'web-lit-run')
+    # Left alone the runner soon falls; the run's end shows the range, and save.ini
+    # takes it once it stops rising. The end waits there for a key.
     keys(driver, up=['z'])
+    wait_for(driver, lambda: best_range(read_file(driver, SAVE_FILE)), 'the run to end and its range to be saved')
+    wait_for_frame(driver, driver.execute_script('return Module.frame') + RUN_END_FADE_FRAMES)
+    keep_shot(driver, shots, 'web-run-end')
+    # Back to the title: the run's replay is written as the run is left. A key
+    # the end card is not ready for yet is pressed again.
+    replay = None
+    for _ in range(20):
+        press(driver, 'x')
+        wait_for_frame(driver, driver.execute_script('return Module.frame') + 90)
+        replay = newest_replay(driver)
+        if replay:
+            break
+    if not replay:
+        fail('no replay was written after the run (frame %s)' % driver.execute_script('return Module.frame'))
     wait_until(driver, 'return Module.recordsSaved()', 'the records to reach IndexedDB')
-    return newest_replay(driver)
+    return replay
 
 
 def best_range(save):

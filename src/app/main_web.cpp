@@ -69,12 +69,15 @@ void stepPage() {
     if (page.owed > MostMillisCaughtUp) page.owed = MostMillisCaughtUp;
     while (page.owed >= FrameMillis) {
         page.owed -= FrameMillis;
-        if (!playOneFrame()) {
+        const int watchedBefore = page.watchedFrame;
+        const bool going = playOneFrame();
+        // The replay's frame that was shown, when watching one: tests compare it with the headless player's.
+        // A watched run's last frame is on screen too, though the page leaves after it.
+        if (going || page.watchedFrame != watchedBefore) tellPageFrameShown(page.watching ? page.watchedFrame - 1 : 0);
+        if (!going) {
             leavePage();
             return;
         }
-        // The replay's frame that was shown, when watching one: tests compare it with the headless player's.
-        tellPageFrameShown(page.watching ? page.watchedFrame - 1 : 0);
     }
     tellPageFilesMayHaveChanged();
 }
