@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/scene.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
 #include "run/light_effects.h"

@@ -2,8 +2,8 @@
 // sparks and streak volleys at their peak, and a trail pool filled to the brim.
 #include <benchmark/benchmark.h>
 
-#include "app/input.h"
-#include "app/scene.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "run/background.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/save_file.h"
+#include "records/save_file.h"
 
 namespace board {
 

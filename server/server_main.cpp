@@ -14,11 +14,11 @@
 #include <system_error>
 #include <thread>
 
-#include "app/replay_shelf.h"
 #include "connection_workers.h"
 #include "http_routes.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
+#include "records/replay_shelf.h"
 #include "run_verifier.h"
 #include "server_options.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/scene.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "runner/runner.h"

@@ -11,13 +11,13 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/ghost_race.h"
-#include "app/records_notice.h"
-#include "app/replay_shelf.h"
 #include "app/replay_watch.h"
-#include "app/run_recorder.h"
+#include "extras/ghost_race.h"
+#include "extras/run_recorder.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
+#include "records/replay_shelf.h"
+#include "records/save_file.h"
 #include "replay/replay_file.h"
 #include "shared/assets.h"
 

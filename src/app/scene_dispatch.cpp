@@ -1,7 +1,7 @@
-#include "app/ghost_race.h"
-#include "app/retry.h"
-#include "app/scene.h"
+#include "extras/ghost_race.h"
+#include "extras/retry.h"
 #include "frontend/title.h"
+#include "game/scene.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
 

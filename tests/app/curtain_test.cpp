@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
 #include "app/shell_fixture.h"
 #include "frontend/title.h"
+#include "game/input.h"
 #include "platform/platform.h"
 #include "shared/assets.h"
 

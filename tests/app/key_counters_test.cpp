@@ -1,5 +1,5 @@
-#include "app/input.h"
 #include "app/shell_fixture.h"
+#include "game/input.h"
 
 namespace {
 

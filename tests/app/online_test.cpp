@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/online_rules.h"
-#include "app/online_runs.h"
-#include "app/player_settings.h"
-#include "app/settings_file.h"
 #include "app/shell_fixture.h"
+#include "extras/online_runs.h"
+#include "records/online_rules.h"
+#include "records/player_settings.h"
+#include "records/settings_file.h"
 
 namespace {
 

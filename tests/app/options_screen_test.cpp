@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/player_settings.h"
-#include "app/retry.h"
-#include "app/settings_notice.h"
 #include "app/shell_fixture.h"
+#include "extras/retry.h"
+#include "menus/settings_notice.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "records/player_settings.h"
 #include "sim_options.h"
 #include "sim_session.h"
 

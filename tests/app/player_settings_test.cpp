@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/player_settings.h"
 #include "app/shell_fixture.h"
 #include "platform/platform.h"
+#include "records/player_settings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/replay_header.h"
-#include "app/retry.h"
 #include "app/shell_fixture.h"
+#include "extras/retry.h"
+#include "game/game_state.h"
+#include "game/replay_header.h"
 #include "sim_fork.h"
 #include "sim_session.h"
 

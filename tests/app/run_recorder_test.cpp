@@ -4,11 +4,11 @@
 #include <regex>
 
 #include "app/app.h"
-#include "app/records_notice.h"
-#include "app/replay_shelf.h"
-#include "app/run_recorder.h"
 #include "app/shell_fixture.h"
+#include "extras/run_recorder.h"
 #include "lib/test_system.h"
+#include "menus/records_notice.h"
+#include "records/replay_shelf.h"
 #include "replay/replay_file.h"
 #include "run/run_state.h"
 #include "sim_options.h"

@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/player_settings.h"
-#include "app/save_file.h"
 #include "app/shell_fixture.h"
 #include "platform/file_store.h"
 #include "platform/game_folders.h"
+#include "records/player_settings.h"
+#include "records/save_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <filesystem>
 
-#include "app/save_file.h"
 #include "app/shell_fixture.h"
+#include "records/save_file.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
-#include "app/save_file.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
+#include "records/save_file.h"
 #include "runner/runner.h"
 
 // Makes a new empty directory the working directory and removes it afterwards.

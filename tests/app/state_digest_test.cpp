@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/state_digest.h"
-#include "app/state_fields.h"
+#include "game/state_digest.h"
+#include "game/state_fields.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ std::string LayoutVisitor::checkRecord(const R& r) {
 
 TEST(StateDigest, NamesEveryFieldOfEveryRecord) {
     const auto state = std::make_unique<GameState>();
-    EXPECT_EQ(LayoutVisitor::checkRecord(*state), "") << "add the new field to src/app/state_fields.h";
+    EXPECT_EQ(LayoutVisitor::checkRecord(*state), "") << "add the new field to src/game/state_fields.h";
 }
 
 // A change anywhere moves the digest, also in the parts no state line shows.

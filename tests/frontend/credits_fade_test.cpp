@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "title_fixture.h"
 
 namespace titletest {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "title_fixture.h"
 
 namespace titletest {

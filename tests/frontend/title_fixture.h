@@ -15,13 +15,13 @@
 #include <array>
 #include <fstream>
 
-#include "app/input.h"
-#include "app/save_file.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "records/save_file.h"
 #include "run/run_state.h"
 #include "shared/assets.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "level/block.h"
 #include "level/level_state.h"
 #include "level/map_grid.h"

@@ -3,10 +3,10 @@
 // carried back over every pit, and runs on until it lands on the finish floor.
 #include <vector>
 
-#include "app/input.h"
-#include "app/save_file.h"
 #include "chunk_fixture.h"
+#include "game/input.h"
 #include "level/level_state.h"
+#include "records/save_file.h"
 #include "run/run_frame.h"
 
 namespace {

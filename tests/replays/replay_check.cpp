@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/state_digest.h"
+#include "game/game_state.h"
+#include "game/state_digest.h"
 #include "input_script.h"
 #include "json_line.h"
 #include "lib/test_system.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "run_look_fixture.h"
 #include "shared/assets.h"
 

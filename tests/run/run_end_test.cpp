@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/input.h"
-#include "app/save_file.h"
+#include "game/input.h"
+#include "records/save_file.h"
 #include "run/race_board.h"
 #include "run/run_end.h"
 #include "run_look_fixture.h"

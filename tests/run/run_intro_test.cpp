@@ -1,4 +1,4 @@
-#include "app/input.h"
+#include "game/input.h"
 #include "run/light_effects.h"
 #include "run/run_frame.h"
 #include "runner/runner_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/test_files.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "run/run_music.h"
 #include "run_look_fixture.h"
 #include "shared/assets.h"

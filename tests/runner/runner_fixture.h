@@ -9,13 +9,13 @@
 #include <ostream>
 #include <string>
 
-#include "app/save_file.h"
-#include "app/scene.h"
+#include "game/scene.h"
 #include "level/block.h"
 #include "level/level_state.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "records/save_file.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/collision.h"

@@ -15,7 +15,13 @@ plants=(
     'src/level/planted_seed.cpp|unsigned long long planted() { return randomSeed(); }|asks the platform'
     'src/frontend/planted_sound.cpp|int planted() { return isSoundPlaying(1); }|asks the platform'
     'src/runner/planted_pad.cpp|int planted() { return readPad(0x1001); }|asks the platform'
-    'src/run/planted_include.cpp|#include "app/game_state.h"|is not below run'
+    'src/run/planted_include.cpp|#include "game/game_state.h"|is not below run'
+    'src/records/planted_beside.cpp|#include "level/chunk.h"|is not below records'
+    'src/records/planted_up.cpp|#include "game/scene.h"|is not below records'
+    'src/game/planted_extra.cpp|#include "extras/retry.h"|is not below game'
+    'src/extras/planted_menu.cpp|#include "menus/pause.h"|is not below extras'
+    'src/menus/planted_program.cpp|#include "app/app.h"|is not below menus'
+    'src/records/planted_keys.cpp|void planted(char* k) { readKeyboard(k); }|asks the platform'
     'src/level/planted_global.cpp|extern int planted;|a global declared outside'
 )
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/player_settings.h"
 #include "frontend/title.h"
 #include "lib/test_system.h"
 #include "platform/common/png_codec.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "records/player_settings.h"
 
 namespace {
 

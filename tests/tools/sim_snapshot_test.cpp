@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "lib/test_system.h"
 #include "platform/platform.h"
 #include "shared/random.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "sim_options.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/ghost_race.h"
-#include "app/scene.h"
+#include "extras/ghost_race.h"
+#include "game/game_state.h"
+#include "game/scene.h"
 #include "platform/headless.h"
 #include "run/race_board.h"
 #include "sim_session.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "level/block.h"
 #include "level/chunk.h"
 #include "level/level_state.h"

@@ -3,9 +3,9 @@
 // the generated files; the "files" counter says how many of them were found.
 #include <benchmark/benchmark.h>
 
-#include "app/input.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "platform/headless.h"
 #include "shared/assets.h"
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "app/input.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "shared/assets.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/scene.h"
 #include "platform/common/text_cache.h"
 #include "platform/platform.h"
 #include "run/light_effects.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "input_script.h"
 #include "sim_options.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/replay_header.h"
-#include "app/replay_shelf.h"
 #include "app/replay_watch.h"
-#include "app/run_outcome.h"
-#include "app/save_file.h"
+#include "game/replay_header.h"
+#include "game/run_outcome.h"
 #include "input_script.h"
 #include "platform/headless.h"
+#include "records/replay_shelf.h"
+#include "records/save_file.h"
 #include "sim_fork.h"
 #include "sim_options.h"
 #include "sim_replay.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/scene.h"
+#include "game/scene.h"
 
 const char* const SimUsage =
     "usage: prismdash-sim [options]\n"

@@ -1,10 +1,10 @@
 #include "sim_replay.h"
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/replay_header.h"
-#include "app/run_outcome.h"
-#include "app/scene.h"
+#include "game/game_state.h"
+#include "game/replay_header.h"
+#include "game/run_outcome.h"
+#include "game/scene.h"
 #include "platform/headless.h"
 #include "sim_session.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/ghost_race.h"
+#include "extras/ghost_race.h"
 #include "platform/headless.h"
 #include "sim_start.h"
 

@@ -1,7 +1,7 @@
 #include "sim_start.h"
 
-#include "app/scene.h"
 #include "frontend/title.h"
+#include "game/scene.h"
 #include "run/run_state.h"
 #include "shared/assets.h"
 

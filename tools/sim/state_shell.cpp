@@ -1,6 +1,6 @@
-#include "app/input.h"
-#include "app/save_file.h"
-#include "app/scene.h"
+#include "game/input.h"
+#include "game/scene.h"
+#include "records/save_file.h"
 #include "state_sections.h"
 
 void writeSceneState(JsonLine& line) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_state.h"
 #include "beam_search.h"
+#include "game/game_state.h"
 #include "input_script.h"
 #include "sim_options.h"
 

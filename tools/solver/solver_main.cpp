@@ -12,13 +12,13 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/replay_header.h"
-#include "app/replay_shelf.h"
-#include "app/run_outcome.h"
-#include "app/scene.h"
 #include "beam_search.h"
+#include "game/replay_header.h"
+#include "game/run_outcome.h"
+#include "game/scene.h"
 #include "game_world.h"
 #include "platform/platform.h"
+#include "records/replay_shelf.h"
 #include "run/run_state.h"
 #include "sim_session.h"
 
