@@ -57,14 +57,21 @@ build_all() {
 
   if ! built libpng; then
     say "libpng"
-    (cd "$(source_dir "$work" libpng1.6)" && ./configure -q "${configure[@]}" && make -s -j"$jobs" install >/dev/null)
+    # The library alone: not pngfix and png-fix-itxt, nor the manual pages.
+    (cd "$(source_dir "$work" libpng1.6)" && ./configure -q "${configure[@]}" \
+       && make -s -j"$jobs" install bin_PROGRAMS= dist_man_MANS= >/dev/null)
     mark_built libpng
   fi
 
   if ! built mpg123; then
     say "mpg123"
-    (cd "$(source_dir "$work" mpg123)" && ./configure -q "${configure[@]}" --disable-components --enable-libmpg123 \
-       && make -s -j"$jobs" install >/dev/null)
+    # Its configure builds the player, libout123 and libsyn123 whatever it is
+    # told; naming the decoder's files alone to make leaves them unbuilt.
+    local decoder=(lib_LTLIBRARIES=src/libmpg123/libmpg123.la nodist_include_HEADERS=src/libmpg123/mpg123.h
+      include_HEADERS=src/libmpg123/fmt123.h pkgconfig_DATA=libmpg123.pc)
+    (cd "$(source_dir "$work" mpg123)" && ./configure -q "${configure[@]}" --with-audio=dummy --disable-modules \
+       && make -s -j"$jobs" "${decoder[@]}" install-libLTLIBRARIES install-nodist_includeHEADERS \
+         install-includeHEADERS install-pkgconfigDATA >/dev/null)
     mark_built mpg123
   fi
 
@@ -135,7 +142,8 @@ build_lame() {
 }
 
 ensure_source_entries
-key=$(source_key)
+# The recipe names the folder too, as the versions do: a changed recipe builds anew.
+key=$( (source_key; sha256sum <"${BASH_SOURCE[0]}") | sha256sum | cut -c1-16)
 prefix=$cache_root/mingw-$key
 work=$cache_root/mingw-build-$key
 stamp=$(lame_stamp)
