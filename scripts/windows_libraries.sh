@@ -57,9 +57,11 @@ build_all() {
 
   if ! built libpng; then
     say "libpng"
-    # The library alone: not pngfix and png-fix-itxt, nor the manual pages.
+    # The library alone: not pngfix and png-fix-itxt, nor the manual pages, nor
+    # the test programs its make builds with the library (each cross-linked
+    # program also starts Wine, for libtool's wrapper).
     (cd "$(source_dir "$work" libpng1.6)" && ./configure -q "${configure[@]}" \
-       && make -s -j"$jobs" install bin_PROGRAMS= dist_man_MANS= >/dev/null)
+       && make -s -j"$jobs" install bin_PROGRAMS= check_PROGRAMS= dist_man_MANS= >/dev/null)
     mark_built libpng
   fi
 
