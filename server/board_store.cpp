@@ -44,18 +44,35 @@ constexpr Migration Migrations[] = {
      " rank_key DOUBLE PRECISION NOT NULL,"
      " PRIMARY KEY (board, player_id));"
      "CREATE INDEX bests_in_order ON bests (board, rank_key, run_id);"},
+    // Moderation: a run taken off the boards keeps its row (and its replay, for
+    // the admin command); a banned name keeps its row, so no one else takes it.
+    {2,
+     "ALTER TABLE runs ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE players ADD COLUMN banned INTEGER NOT NULL DEFAULT 0;"
+     "CREATE TABLE audit_log ("
+     " id {id},"
+     " at TEXT NOT NULL,"
+     " actor TEXT NOT NULL,"
+     " action TEXT NOT NULL,"
+     " target TEXT NOT NULL,"
+     " reason TEXT NOT NULL);"},
 };
 
 const Statement SchemaVersion = {"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"};
 const Statement RecordMigration = {"record_migration",
                                    "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)"};
-const Statement FindPlayer = {"find_player", "SELECT id, name, token_hash FROM players WHERE name_key = $1"};
+const Statement FindPlayer = {"find_player", "SELECT id, name, token_hash, banned FROM players WHERE name_key = $1"};
+// A keep waits here for a ban being made at the same moment, and sees it. SQLite
+// needs no lock: its writers take turns.
+const Statement FindPlayerToKeep = {"find_player_to_keep",
+                                    "SELECT id, name, token_hash, banned FROM players WHERE name_key = $1 FOR UPDATE"};
 const Statement AddPlayer = {"add_player",
                              "INSERT INTO players (name, name_key, token_hash, created_at) VALUES ($1, $2, $3, $4)"
                              " ON CONFLICT (name_key) DO NOTHING RETURNING id"};
-const Statement FindRunByReplay = {"find_run_by_replay",
-                                   "SELECT r.id, p.name, r.board, r.result, r.submitted_at, r.player_id, r.rank_key"
-                                   " FROM runs r JOIN players p ON p.id = r.player_id WHERE r.replay_sha256 = $1"};
+const Statement FindRunByReplay = {
+    "find_run_by_replay",
+    "SELECT r.id, p.name, r.board, r.result, r.submitted_at, r.player_id, r.rank_key,"
+    " r.hidden FROM runs r JOIN players p ON p.id = r.player_id WHERE r.replay_sha256 = $1"};
 const Statement AddRun = {"add_run",
                           "INSERT INTO runs (player_id, board, result, rank_key, frames, game, replay_sha256, replay,"
                           " submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
@@ -72,7 +89,7 @@ const Statement BoardPage = {"board_page",
                              "SELECT r.id, p.name, r.board, r.result, r.submitted_at FROM bests b"
                              " JOIN runs r ON r.id = b.run_id JOIN players p ON p.id = b.player_id"
                              " WHERE b.board = $1 ORDER BY b.rank_key, b.run_id LIMIT $2 OFFSET $3"};
-const Statement ReplayOf = {"replay_of", "SELECT replay FROM runs WHERE id = $1"};
+const Statement ReplayOf = {"replay_of", "SELECT replay FROM runs WHERE id = $1 AND hidden = 0"};
 
 std::string withDialect(std::string sql, const std::string& dialect) {
     const std::string key =
@@ -88,6 +105,7 @@ StoredRun storedRun(const SqlRow& row) {
     run.board = row[2];
     run.result = row[3];
     run.submittedAt = row[4];
+    run.hidden = row.size() > 7 && row[7] != "0";
     return run;
 }
 
@@ -106,9 +124,35 @@ int placeOf(SqlSession& session, const std::string& boardKey, std::int64_t playe
 
 }  // namespace
 
-std::unique_ptr<BoardStore> BoardStore::open(const std::string& where, int connections) {
+namespace {
+
+class ErrorsTold : public SqlDatabase {
+public:
+    ErrorsTold(std::unique_ptr<SqlDatabase> database, std::function<void()> onError)
+        : database_(std::move(database)), onError_(std::move(onError)) {}
+    void transaction(Access access, const std::function<void(SqlSession&)>& work) override {
+        try {
+            database_->transaction(access, work);
+        } catch (const std::exception&) {
+            onError_();
+            throw;
+        }
+    }
+    std::string dialect() const override { return database_->dialect(); }
+
+private:
+    std::unique_ptr<SqlDatabase> database_;
+    std::function<void()> onError_;
+};
+
+}  // namespace
+
+std::unique_ptr<BoardStore> BoardStore::open(const std::string& where, int connections, std::function<void()> onError) {
     const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
-    return std::make_unique<BoardStore>(postgres ? openPostgres(where, connections) : openSqlite(where, connections));
+    std::unique_ptr<SqlDatabase> database =
+        postgres ? openPostgres(where, connections) : openSqlite(where, connections);
+    if (onError) database = std::make_unique<ErrorsTold>(std::move(database), std::move(onError));
+    return std::make_unique<BoardStore>(std::move(database));
 }
 
 BoardStore::BoardStore(std::unique_ptr<SqlDatabase> database) : database_(std::move(database)) { migrate(); }
@@ -146,7 +190,7 @@ std::optional<Player> BoardStore::findPlayer(const std::string& name) {
     std::optional<Player> player;
     database_->transaction(Access::Read, [&](SqlSession& session) {
         const std::vector<SqlRow> rows = session.run(FindPlayer, {nameKey(name)});
-        if (!rows.empty()) player = Player{std::stoll(rows[0][0]), rows[0][1], rows[0][2]};
+        if (!rows.empty()) player = Player{std::stoll(rows[0][0]), rows[0][1], rows[0][2], rows[0][3] != "0"};
     });
     return player;
 }
@@ -223,9 +267,14 @@ BoardStore::Kept BoardStore::keepIn(SqlSession& session, const std::string& name
         playerId = std::stoll(added[0][0]);
         kept.newPlayer = true;
     } else {
-        const std::vector<SqlRow> found = session.run(FindPlayer, {key});
+        const bool postgres = database_->dialect() == "postgresql";
+        const std::vector<SqlRow> found = session.run(postgres ? FindPlayerToKeep : FindPlayer, {key});
         if (found.empty() || !sameHash(found[0][2], tokenHashGiven)) {
             kept.outcome = Kept::Outcome::NameTaken;
+            return kept;
+        }
+        if (found[0][3] != "0") {
+            kept.outcome = Kept::Outcome::Banned;
             return kept;
         }
         playerId = std::stoll(found[0][0]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct Player {
     std::int64_t id = 0;
     std::string name;
     std::string tokenHash;
+    bool banned = false;  // its runs are off the boards and its next are refused
 };
 
 // A verified run about to be kept.
@@ -36,6 +38,7 @@ struct StoredRun {
     std::string result;
     std::string submittedAt;  // UTC, 2026-12-18T01:02:03Z
     int place = 0;            // among the players' bests on its board
+    bool hidden = false;      // taken off the boards by a moderator
 };
 
 struct Page {
@@ -47,13 +50,16 @@ class BoardStore {
 public:
     // Opens SQLite (a path) or PostgreSQL (a postgresql:// or postgres:// URL)
     // and brings the schema up to date. Throws std::runtime_error with one line.
-    static std::unique_ptr<BoardStore> open(const std::string& where, int connections);
+    // onError, when given, is told of every transaction that fails.
+    static std::unique_ptr<BoardStore> open(const std::string& where, int connections,
+                                            std::function<void()> onError = {});
 
     explicit BoardStore(std::unique_ptr<SqlDatabase> database);
     int schemaVersion();
 
     std::optional<Player> findPlayer(const std::string& name);
     std::optional<StoredRun> findRunByReplay(const std::string& replaySha256);
+    // A run on the boards' replay; a hidden run's only through the admin command.
     std::optional<std::string> replayOf(std::int64_t id);
     std::vector<StoredRun> board(const std::string& boardKey, const Page& page);
 
@@ -61,12 +67,13 @@ public:
     // or why not: another player holds the name (token mismatch), or the same replay
     // was kept already (then that run comes back).
     struct Kept {
-        enum class Outcome { Added, AlreadyKept, NameTaken } outcome = Outcome::Added;
+        enum class Outcome { Added, AlreadyKept, NameTaken, Banned } outcome = Outcome::Added;
         StoredRun run;
         bool newPlayer = false;  // the name was first used now: its token was just made
     };
     Kept keep(const std::string& name, const std::string& tokenHashIfNew, const std::string& tokenHashGiven,
               const NewRun& run);
+    SqlDatabase& database() { return *database_; }
 
 private:
     void migrate();

@@ -18,6 +18,8 @@ void sendJson(httplib::Response& response, const Answer& answer) {
                          "application/json");
 }
 
+}  // namespace
+
 // Behind a load balancer the peer is the balancer: the client is the last address it added.
 std::string clientAddress(const httplib::Request& request, bool behindProxy) {
     if (behindProxy && request.has_header("X-Forwarded-For")) {
@@ -29,6 +31,8 @@ std::string clientAddress(const httplib::Request& request, bool behindProxy) {
     }
     return request.remote_addr;
 }
+
+namespace {
 
 std::size_t declaredLength(const httplib::Request& request) {
     const std::string text = request.get_header_value("Content-Length");
@@ -50,14 +54,6 @@ const char* reasonForStatus(int status) {
         default:
             return status >= 500 ? "server-fault" : "bad-request";
     }
-}
-
-void logSubmission(const Submission& submission, const Answer& answer) {
-    const std::string what = answer.status < 300 ? "run " + answer.body.value("board", std::string()) + " place " +
-                                                       std::to_string(answer.body.value("place", 0))
-                                                 : answer.body.value("reason", std::string("?"));
-    std::printf("%s POST /api/runs %d %s\n", submission.address.c_str(), answer.status, what.c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -85,7 +81,6 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
         const Answer answer = whole || submission.bytes > largest
                                   ? leaderboard.submit(submission)
                                   : Answer{400, {{"error", "the body was cut short"}, {"reason", "damaged"}}, 0};
-        logSubmission(submission, answer);
         sendJson(response, answer);
     });
     server.Get(R"(/api/boards/([^/]+)/([^/]+)/([^/]+))", [&leaderboard](const httplib::Request& request,

@@ -12,6 +12,9 @@ struct RouteSettings {
     int entriesPerBoardOnPage = 10;
 };
 
+// The client's address, for the rate limits and the access log.
+std::string clientAddress(const httplib::Request& request, bool behindProxy);
+
 void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSettings& settings);
 
 }  // namespace board

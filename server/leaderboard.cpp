@@ -41,6 +41,10 @@ bool parseCount(const std::string& text, int fallback, int& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
+Answer bannedName(const std::string& name) {
+    return refusal(403, "banned", "the name '" + name + "' is banned from this board");
+}
+
 double rankKey(const replay::Result& result) {
     return result.kind == replay::Result::Kind::Time ? static_cast<double>(result.centis)
                                                      : -static_cast<double>(result.range);
@@ -128,6 +132,7 @@ Answer Leaderboard::checkSender(const Submission& submission, std::string& token
         return refusal(401, "token-needed", "the name '" + player->name + "' is taken; send its token to use it");
     if (player && tokenHash != player->tokenHash)
         return refusal(403, "wrong-token", "this token is not the token of the name '" + player->name + "'");
+    if (player && player->banned) return bannedName(player->name);
     return Answer{0, {}, 0};
 }
 
@@ -145,6 +150,7 @@ Answer Leaderboard::submit(const Submission& submission) {
         return refusal(400, "damaged", "damaged replay: it holds bytes a replay never has (not printable text)");
     const std::string hash = sha256Hex(submission.replay);
     if (const std::optional<StoredRun> kept = store_.findRunByReplay(hash)) {
+        if (kept->hidden) return refusal(403, "hidden", "this run was taken off the boards by their moderators");
         nlohmann::json body = runJson(*kept);
         body["duplicate"] = true;
         return Answer{200, body, 0};
@@ -195,7 +201,10 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
     if (kept.outcome == BoardStore::Kept::Outcome::Added) boards_.forget(run.board);
     if (kept.outcome == BoardStore::Kept::Outcome::NameTaken)
         return refusal(403, "wrong-token", "the name '" + submission.name + "' was taken meanwhile");
+    if (kept.outcome == BoardStore::Kept::Outcome::Banned) return bannedName(submission.name);
     nlohmann::json body = runJson(kept.run);
+    if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept && kept.run.hidden)
+        return refusal(403, "hidden", "this run was taken off the boards by their moderators");
     if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept) {
         body["duplicate"] = true;
         return Answer{200, body, 0};

@@ -57,7 +57,14 @@ void RunVerifier::work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job->played.set_value(play(job->replay));
+        const auto began = std::chrono::steady_clock::now();
+        PlayedReplay played = play(job->replay);
+        if (observer_) {
+            const std::chrono::duration<double> waited = began - job->queuedAt;
+            const std::chrono::duration<double> playing = std::chrono::steady_clock::now() - began;
+            observer_(waited.count(), playing.count());
+        }
+        job->played.set_value(std::move(played));
     }
 }
 

@@ -3,8 +3,10 @@
 // submission that finds it full is told to come back rather than wait unseen.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -28,11 +30,15 @@ public:
     // Empty when the queue is full.
     std::optional<std::future<PlayedReplay>> verify(replay::ReplayFile replay);
     std::size_t waiting();
+    // Told of each run played: how long it waited in the queue and how long it took, in seconds.
+    using Observer = std::function<void(double waited, double played)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
     struct Job {
         replay::ReplayFile replay;
         std::promise<PlayedReplay> played;
+        std::chrono::steady_clock::time_point queuedAt = std::chrono::steady_clock::now();
     };
     void work();
     PlayedReplay play(const replay::ReplayFile& replay);
@@ -43,6 +49,7 @@ private:
     std::condition_variable ready_;
     std::deque<std::unique_ptr<Job>> queue_;
     bool stopping_ = false;
+    Observer observer_;
     std::thread worker_;
 };
 

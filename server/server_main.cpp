@@ -14,12 +14,17 @@
 #include <system_error>
 #include <thread>
 
+#include "admin_command.h"
+#include "backup_command.h"
 #include "connection_workers.h"
 #include "http_routes.h"
+#include "metrics.h"
+#include "observability.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
 #include "records/replay_shelf.h"
 #include "run_verifier.h"
+#include "server_config.h"
 #include "server_options.h"
 
 namespace {
@@ -95,9 +100,13 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "admin") return board::adminMain(argc - 1, argv + 1);
+    if (command == "backup") return board::backupMain(argc - 1, argv + 1);
+    if (command == "restore") return board::restoreMain(argc - 1, argv + 1);
     board::ServerOptions options;
     std::string error;
-    if (!board::parseServerOptions(argc, argv, options, error)) return fail(error + " (see --help)", 2);
+    if (!board::loadServerOptions(argc, argv, options, error)) return fail(error + " (see --help)", 2);
     if (options.help) {
         std::fputs(board::ServerUsage, stdout);
         return 0;
@@ -111,9 +120,10 @@ int main(int argc, char* argv[]) {
     if (!isUrl(options.database)) options.database = std::filesystem::absolute(options.database).string();
 
     const sigset_t stopSignals = blockStopSignals();
+    board::Metrics metrics;
     std::unique_ptr<board::BoardStore> store;
     try {
-        store = board::BoardStore::open(options.database, options.connections);
+        store = board::BoardStore::open(options.database, options.connections, [&metrics] { metrics.databaseError(); });
     } catch (const std::exception& problem) {
         return fail(problem.what(), 1);
     }
@@ -122,10 +132,14 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         board::RunVerifier verifier(workFolder, options.queue);
+        verifier.setObserver([&metrics](double waited, double played) { metrics.runPlayed(waited, played); });
         board::Leaderboard leaderboard(*store, verifier, options.limits, gameVersion());
         BoardHttpServer server;
         const int threads = options.threads;
-        server.new_task_queue = [threads] { return new board::ConnectionWorkers(static_cast<std::size_t>(threads)); };
+        server.new_task_queue = [threads, &metrics] {
+            return new board::CountedConnections(
+                std::make_unique<board::ConnectionWorkers>(static_cast<std::size_t>(threads)), metrics);
+        };
         server.set_payload_max_length(options.limits.largestReplayBytes);
         server.set_read_timeout(10, 0);
         server.set_write_timeout(10, 0);
@@ -134,6 +148,10 @@ int main(int argc, char* argv[]) {
         // waits out a minute in the kernel's TIME_WAIT.
         server.set_keep_alive_max_count(100);
         board::addRoutes(server, leaderboard, board::RouteSettings{options.behindProxy, 10});
+        const bool behindProxy = options.behindProxy;
+        board::addObservability(
+            server, metrics, [&verifier] { return verifier.waiting(); },
+            [behindProxy](const httplib::Request& request) { return board::clientAddress(request, behindProxy); });
 
         int port = options.port;
         if (port == 0) {

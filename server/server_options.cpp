@@ -21,7 +21,14 @@ const char* const ServerUsage =
     "  --per-address N         submissions a minute from one address (default 30, in bursts of up to 10)\n"
     "  --per-name N            submissions a minute for one name (default 12, in bursts of up to 10)\n"
     "  --behind-proxy          take the client's address from X-Forwarded-For (a load balancer's)\n"
-    "  --help, --version\n";
+    "  --config FILE           the settings file, read before the command line, which wins (default\n"
+    "                          /etc/prismdash/server.conf when it exists; none: no file): these options\n"
+    "                          without their dashes, one 'name = value' a line, behind-proxy = yes or no\n"
+    "  --help, --version\n"
+    "\n"
+    "  prismdash-server admin ...          hide and ban runs and names (admin --help)\n"
+    "  prismdash-server backup ... OUT     copy an SQLite board while it runs (backup --help)\n"
+    "  prismdash-server restore ...        a new board from a backup (restore --help)\n";
 
 namespace {
 
@@ -68,6 +75,9 @@ bool parseServerOptions(int argc, const char* const argv[], ServerOptions& optio
             ok = parseListen(value, options);
         } else if (option == "--database") {
             options.database = value;
+            ok = !value.empty();
+        } else if (option == "--config") {
+            options.config = value;
             ok = !value.empty();
         } else if (option == "--data") {
             options.dataFolder = value;

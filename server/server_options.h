@@ -17,6 +17,7 @@ struct ServerOptions {
     int connections = 8;       // database connections
     std::size_t queue = 16;    // runs waiting to be played
     bool behindProxy = false;
+    std::string config;  // the settings file named on the command line; "none" reads none
     Limits limits;
     bool help = false;
     bool version = false;

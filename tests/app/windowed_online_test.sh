@@ -95,7 +95,7 @@ fi
 
 start_game one
 tries=1200 wait_for queued_run_placed "the queued run's place told on the title" place_notice
-grep -q "POST /api/runs 201 run timeattack/1/normal place 1" "$work/server.log" ||
+grep -q '"route":"/api/runs",.*"status":201,.*"board":"timeattack/1/normal","place":1' "$work/server.log" ||
   fail "the server did not place the queued run first: $(cat "$work/server.log")"
 [ -z "$(ls -A "$work/one/online/queue")" ] || fail "the placed run is still queued: $(ls "$work/one/online/queue")"
 [ "$(stat -c %a "$work/one/online/tokens")" = 600 ] ||
@@ -109,7 +109,7 @@ sleep 0.3
 key x
 tries=3000 wait_for mugen_end "the MUGEN run's end" result_prompt
 tries=1200 wait_for mugen_place "the MUGEN run's place on its end" run_end_place
-grep -q "POST /api/runs 201 run mugen/0/normal place 1" "$work/server.log" ||
+grep -q '"route":"/api/runs",.*"status":201,.*"board":"mugen/0/normal","place":1' "$work/server.log" ||
   fail "the server did not place the MUGEN run: $(cat "$work/server.log")"
 in_log one "verified the run of Runner <One>: place 1" || fail "the game did not say the place: $(cat "$work/one.log")"
 quit_game

@@ -162,7 +162,7 @@ class VerifiedRuns(unittest.TestCase):
             if status != 200:
                 self.assertIn("error", body)
         self.assertEqual(server.json("GET", "/api/runs/999999/replay")[0], 404)
-        self.assertEqual(server.json("GET", "/healthz"), (200, {"status": "ok", "schema": 1}))
+        self.assertEqual(server.json("GET", "/healthz"), (200, {"status": "ok", "schema": 2}))
 
 
 class Cheats(unittest.TestCase):
@@ -289,6 +289,379 @@ class Cheats(unittest.TestCase):
         self.assertEqual(sorted(body["place"] for _, body in answers), list(range(1, 13)))
         names = {e["name"] for e in board("timeattack/3/normal?limit=100")}
         self.assertTrue({name for name, _ in copies} <= names)
+
+
+def admin(*words, database=None):
+    """prismdash-server admin on the shared server's database: (status, stdout, stderr)."""
+    done = subprocess.run([PROGRAM, "admin", "--database", database or server.database, *words],
+                          capture_output=True, text=True, timeout=120)
+    return done.returncode, done.stdout, done.stderr
+
+
+def names_on(key):
+    return [entry["name"] for entry in board(key + "?limit=100")]
+
+
+def ids_on(key):
+    return [entry["id"] for entry in board(key + "?limit=100")]
+
+
+class Moderation(unittest.TestCase):
+    """The admin command beside the running server, on its database; the server
+    shows a change within the second it keeps a board in memory."""
+
+    def changed(self, *words):
+        status, out, err = admin(*words)
+        self.assertEqual(status, 0, (words, out, err))
+        return out
+
+    def test_a_hidden_run_leaves_every_board_and_only_the_admin_command_gives_it(self):
+        key = "timeattack/2/dark"
+        text = replay("timeattack2-dark.replay")
+        first = server.submit("Hide Me", another_copy(text, "hide first"))[1]
+        second = server.submit("Hide Me", another_copy(text, "hide second"), first["token"])[1]
+        self.assertIn(first["id"], ids_on(key))
+        self.changed("hide", str(first["id"]), "--reason", "a test of hiding")
+        # The player's next best takes the place; with it hidden too, the name leaves the board.
+        wait_until(lambda: second["id"] in ids_on(key) and first["id"] not in ids_on(key), "the next best shown")
+        self.changed("hide", str(second["id"]), "--reason", "and the other")
+        wait_until(lambda: "Hide Me" not in names_on(key), "the name off the board")
+        self.assertEqual(server.json("GET", f"/api/runs/{first['id']}/replay")[0], 404)
+        self.assertEqual(server.submit("Someone", another_copy(text, "hide first"))[1].get("reason"), "hidden")
+        status, out, _ = admin("replay", str(first["id"]))
+        self.assertEqual((status, out.encode()), (0, another_copy(text, "hide first")))
+        listing = self.changed("list", "--name", "hide me")
+        self.assertRegex(listing, rf"(?m)^{first['id']} +Hide Me +{key} +time \d+ .* hidden$")
+        self.assertIn(str(second["id"]), self.changed("list", "--hidden"))
+
+        self.changed("unhide", str(first["id"]), "--reason", "a mistake")
+        wait_until(lambda: first["id"] in ids_on(key), "the run back on its board")
+        audit = self.changed("audit", "--latest", "3").splitlines()
+        self.assertRegex(audit[0], rf"unhide +run {first['id']} +a mistake$")
+        self.assertRegex(audit[2], rf"hide +run {first['id']} +a test of hiding$")
+
+    def test_a_ban_hides_the_names_runs_refuses_its_next_and_lifting_it_brings_them_back(self):
+        boards = ["timeattack/1/normal", "timeattack/2/normal"]
+        token = server.submit("Banned Runner", another_copy(replay("timeattack1.replay"), "ban one"))[1]["token"]
+        third = server.submit("Banned Runner", another_copy(replay("timeattack2.replay"), "ban two"), token)[1]
+        # Hidden on its own before the ban, it stays hidden after it.
+        extra = server.submit("Banned Runner", another_copy(replay("timeattack2.replay"), "ban extra"), token)[1]
+        self.changed("hide", str(extra["id"]), "--reason", "on its own")
+        self.assertIn("2 runs", self.changed("ban", "banned runner", "--reason", "abuse"))
+        wait_until(lambda: all("Banned Runner" not in names_on(key) for key in boards), "the name off every board")
+        status, body = server.submit("Banned Runner", another_copy(replay("timeattack3.replay"), "ban next"), token)
+        self.assertEqual((status, body.get("reason")), (403, "banned"), body)
+        self.assertEqual(admin("unhide", str(third["id"]), "--reason", "no")[0], 1)
+
+        self.assertIn("2 runs", self.changed("unban", "Banned Runner", "--reason", "appeal"))
+        wait_until(lambda: all("Banned Runner" in names_on(key) for key in boards), "the name back on its boards")
+        self.assertRegex(self.changed("list", "--name", "Banned Runner").splitlines()[-1], rf"^{extra['id']} .* hidden$")
+
+    def test_a_renamed_player_keeps_runs_and_token(self):
+        key = "timeattack/1/dark"
+        text = replay("timeattack1-dark.replay")
+        old = server.submit("Old Name", another_copy(text, "rename"))[1]
+        server.submit("Taken Name", another_copy(text, "rename taken"))
+        self.changed("rename", "Old Name", "New Name", "--reason", "asked for it")
+        wait_until(lambda: "New Name" in names_on(key) and "Old Name" not in names_on(key), "the new name shown")
+        status, body = server.submit("new name", another_copy(text, "rename after"), old["token"])
+        self.assertEqual((status, body.get("name")), (201, "New Name"), body)
+        for words, message in [(["New Name", "taken name"], "belongs to another player"),
+                               (["New Name", "x"], "cannot be a name"), (["Nobody Here", "Fresh"], "no player")]:
+            with self.subTest(words):
+                status, _, err = admin("rename", *words, "--reason", "r")
+                self.assertEqual(status, 1, err)
+                self.assertIn(message, err)
+
+    def test_bad_command_lines_answer_in_one_line_and_change_nothing(self):
+        before = self.changed("audit", "--latest", "1000")
+        missing = os.path.join(tempfile.gettempdir(), "prismdash-no-such-board.sqlite")
+        cases = [
+            ([], 2, "which action"),
+            (["vanish", "1"], 2, "not an action"),
+            (["hide", "1"], 2, "needs --reason"),
+            (["hide", "one", "--reason", "r"], 2, "not a run number"),
+            (["hide", "999999", "--reason", "r"], 1, "no run 999999"),
+            (["ban", "--reason", "r"], 2, "ban takes one name"),
+            (["ban", "Never Seen", "--reason", "r"], 1, "no player is named 'Never Seen'"),
+            (["list"], 2, "--name NAME or --hidden"),
+            (["audit", "--latest", "0"], 2, "--latest"),
+            (["hide", "1", "--reason"], 2, "needs a value"),
+        ]
+        for words, status, message in cases:
+            with self.subTest(words):
+                got, out, err = admin(*words)
+                self.assertEqual((got, out), (status, ""), err)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn(message, err)
+        if DATABASE == "sqlite":
+            got, _, err = admin("list", "--hidden", database=missing)
+            self.assertEqual(got, 1, err)
+            self.assertIn("no board database", err)
+            self.assertFalse(os.path.exists(missing))
+        self.assertEqual(self.changed("audit", "--latest", "1000"), before)
+
+
+ALL_BOARDS = [f"timeattack/{stage}/{variant}" for stage in (1, 2, 3) for variant in ("normal", "dark")] + \
+             [f"mugen/0/{variant}" for variant in ("normal", "dark")]
+FINISHED = ["timeattack1.replay", "timeattack2.replay", "timeattack3.replay", "timeattack1-dark.replay",
+            "timeattack2-dark.replay", "timeattack3-dark.replay"]
+
+
+def all_boards(of):
+    return {key: of.json("GET", f"/api/boards/{key}?limit=100") for key in ALL_BOARDS}
+
+
+class Backups(unittest.TestCase):
+    """A board copied while runs are sent and read, then served anew from the copy."""
+
+    def setUp(self):
+        self.database = "sqlite" if DATABASE == "sqlite" else postgres.create_database(f"live_{self.id()[-8:]}")
+        self.live = Server(PROGRAM, DATA, self.database, "--per-address", "100000", "--per-name", "100000")
+        self.folder = tempfile.mkdtemp(prefix="prismdash-backup-")
+        self.restored = None
+
+    def tearDown(self):
+        self.live.stop()
+        if self.restored is not None:
+            self.restored.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def back_up(self, out):
+        if DATABASE == "sqlite":
+            done = subprocess.run([PROGRAM, "backup", "--database", self.live.database, out], capture_output=True,
+                                  text=True, timeout=300)
+        else:  # the README's line
+            done = subprocess.run(["pg_dump", "--format=custom", "--file", out, self.live.database],
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout
+
+    def restore(self, backup, tag):
+        if DATABASE == "sqlite":
+            target = os.path.join(self.folder, f"restored-{tag}.sqlite")
+            done = subprocess.run([PROGRAM, "restore", "--database", target, backup], capture_output=True, text=True,
+                                  timeout=300)
+        else:
+            target = postgres.create_database(f"restored_{tag}")
+            done = subprocess.run(["pg_restore", "--dbname", target, backup], capture_output=True, text=True,
+                                  timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        if self.restored is not None:
+            self.restored.stop()
+        self.restored = Server(PROGRAM, DATA, target)
+        return self.restored
+
+    def test_a_backup_under_load_restores_into_a_server_with_the_same_boards(self):
+        kept = []  # (id, replay) of each run kept, in the order their answers came
+        stop = threading.Event()
+
+        def send(worker):
+            number = 0
+            while not stop.is_set():
+                text = another_copy(replay(FINISHED[(worker + number) % len(FINISHED)]), f"load {worker} {number}")
+                status, body = self.live.submit(f"Load {worker} {number % 5}", text, tokens.get((worker, number % 5)))
+                if status == 201:
+                    tokens.setdefault((worker, number % 5), body.get("token"))
+                    kept.append((body["id"], text))
+                number += 1
+
+        def read():
+            while not stop.is_set():
+                all_boards(self.live)
+
+        tokens = {}
+        threads = [threading.Thread(target=send, args=(worker,)) for worker in range(2)] + \
+                  [threading.Thread(target=read) for _ in range(2)]
+        for thread in threads:
+            thread.start()
+        try:
+            wait_until(lambda: len(kept) >= 4, "some runs kept before the backup", 600)
+            before = list(kept)
+            under_load = os.path.join(self.folder, "under-load.backup")
+            said = self.back_up(under_load)
+            wait_until(lambda: len(kept) >= len(before) + 2, "runs kept after the backup", 600)
+        finally:
+            stop.set()
+            for thread in threads:
+                thread.join()
+        if DATABASE == "sqlite":
+            self.assertRegex(said, r"^backed up .* \(\d+ runs of \d+ players, schema \d+\)$")
+
+        # Every run kept before the backup began is in it, byte for byte; each board it serves is whole.
+        restored = self.restore(under_load, "load")
+        for run_id, text in before:
+            self.assertEqual(restored.request("GET", f"/api/runs/{run_id}/replay")[::2], (200, text))
+        for key, (status, body) in all_boards(restored).items():
+            self.assertEqual(status, 200, body)
+            for entry in body["entries"]:
+                self.assertEqual(restored.request("GET", entry["replay"])[0], 200, entry)
+
+        # Once quiet, a copy serves exactly the boards the live server serves.
+        quiet = os.path.join(self.folder, "quiet.backup")
+        self.back_up(quiet)
+        expected = all_boards(self.live)
+        self.assertEqual(all_boards(self.restore(quiet, "quiet")), expected)
+        self.assertTrue(any(body["entries"] for _, body in expected.values()))
+
+    def test_bad_backups_and_restores_answer_in_one_line_and_leave_nothing(self):
+        if DATABASE != "sqlite":
+            self.skipTest("PostgreSQL's own pg_dump and pg_restore")
+        not_a_board = os.path.join(self.folder, "not-a-board")
+        with open(not_a_board, "w") as file:
+            file.write("hello\n")
+        existing = self.live.database
+        cases = [
+            (["backup", "--database", os.path.join(self.folder, "none.sqlite"), os.path.join(self.folder, "a")], 1,
+             "no board database"),
+            (["backup", "--database", existing], 2, "needs a file"),
+            (["backup", "--database", "postgresql://board@127.0.0.1/board", "x"], 2, "pg_dump"),
+            (["restore", "--database", existing, not_a_board], 1, "exists"),
+            (["restore", "--database", os.path.join(self.folder, "b.sqlite"), not_a_board], 1, ""),
+            (["restore", "--database", os.path.join(self.folder, "c.sqlite"), os.path.join(self.folder, "none")], 1,
+             "no backup"),
+            (["restore", os.path.join(self.folder, "none")], 2, "--database"),
+        ]
+        for words, status, message in cases:
+            with self.subTest(words):
+                done = subprocess.run([PROGRAM, *words], capture_output=True, text=True, timeout=120)
+                self.assertEqual((done.returncode, done.stdout), (status, ""), done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn(message, done.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["not-a-board"])
+        self.assertEqual(self.live.json("GET", "/healthz")[0], 200)
+
+
+class Settings(unittest.TestCase):
+    """The settings file as the packaged service reads it: the command line wins."""
+
+    def setUp(self):
+        if DATABASE != "sqlite":
+            self.skipTest("the same on any database")
+        self.folder = tempfile.mkdtemp(prefix="prismdash-settings-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def settings(self, text):
+        path = os.path.join(self.folder, "server.conf")
+        with open(path, "w") as file:
+            file.write(text)
+        return path
+
+    def test_a_server_starts_from_its_settings_and_the_command_line_wins(self):
+        from_file = os.path.join(self.folder, "from-file.sqlite")
+        given = os.path.join(self.folder, "given.sqlite")
+        config = self.settings(f"# a board\n\nlisten = 127.0.0.1:0   # any free port\ndatabase = {from_file}\n"
+                               f"data={DATA}\nbehind-proxy = yes\nper-name = 1\n")
+        started = subprocess.Popen([PROGRAM, "--config", config, "--database", given], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, cwd=self.folder)
+        try:
+            line = started.stdout.readline()
+            self.assertIn("listening on http://127.0.0.1:", line, started.stderr.read() if not line else line)
+            self.assertIn(given, line)
+            self.assertFalse(os.path.exists(from_file))
+        finally:
+            started.terminate()
+            self.assertEqual(started.wait(timeout=60), 0)
+            started.stdout.close()
+            started.stderr.close()
+
+    def test_a_bad_settings_file_stops_the_start_naming_the_line(self):
+        cases = [
+            ("listen 127.0.0.1:8080\n", "server.conf:1: expected 'name = value'"),
+            ("# fine\nlisten = 127.0.0.1:99999\n", "server.conf:2: bad value '127.0.0.1:99999' for --listen"),
+            ("colour = blue\n", "server.conf:1: option --colour is not known"),
+            ("--listen = 127.0.0.1:0\n", "server.conf:1: '--listen' is not a setting"),
+            ("help = yes\n", "server.conf:1: 'help' is not a setting"),
+            ("behind-proxy = maybe\n", "server.conf:1: behind-proxy is yes or no"),
+            ("threads =\n", "server.conf:1: bad value '' for --threads"),
+        ]
+        for text, message in cases:
+            with self.subTest(text):
+                done = subprocess.run([PROGRAM, "--config", self.settings(text), "--data", DATA], capture_output=True,
+                                      text=True, timeout=60, cwd=self.folder)
+                self.assertEqual((done.returncode, done.stdout), (2, ""), done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        done = subprocess.run([PROGRAM, "--config", os.path.join(self.folder, "none.conf")], capture_output=True,
+                              text=True, timeout=60, cwd=self.folder)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("cannot read the settings file", done.stderr)
+        self.assertEqual(os.listdir(self.folder), ["server.conf"])
+
+
+class Observability(unittest.TestCase):
+    def test_metrics_count_what_the_server_did_and_the_log_has_a_line_a_request_without_tokens(self):
+        watched = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("watched"))
+        try:
+            text = replay("timeattack1.replay")
+            status, first = watched.submit("Watched", another_copy(text, "watched"))
+            self.assertEqual(status, 201, first)
+            status, again = watched.submit("Watched", another_copy(text, "watched 2"), first["token"])
+            self.assertEqual(status, 201, again)
+            self.assertEqual(watched.submit("Watched", with_end(text, b"end 3533 time 4999"), first["token"])[0], 422)
+            self.assertEqual(watched.submit("Watched", another_copy(text, "watched"))[0], 401)
+            for _ in range(3):
+                self.assertEqual(watched.json("GET", "/api/boards/timeattack/1/normal")[0], 200)
+            self.assertEqual(watched.json("GET", "/no/such/thing")[0], 404)
+
+            status, headers, body = watched.request("GET", "/metrics")
+            self.assertEqual(status, 200)
+            self.assertTrue(headers["Content-Type"].startswith("text/plain; version=0.0.4"), headers)
+            samples = parse_metrics(body.decode())
+            boards = 'route="/api/boards/{mode}/{stage}/{variant}"'
+            expected = {
+                'prismdash_runs_kept_total{board="timeattack/1/normal"}': 2,
+                'prismdash_runs_refused_total{reason="mismatch"}': 1,
+                'prismdash_runs_refused_total{reason="token-needed"}': 1,
+                f'prismdash_http_requests_total{{{boards},method="GET",status="200"}}': 3,
+                'prismdash_http_requests_total{route="/api/runs",method="POST",status="201"}': 2,
+                'prismdash_http_requests_total{route="other",method="GET",status="404"}': 1,
+                f'prismdash_http_request_duration_seconds_count{{{boards}}}': 3,
+                f'prismdash_http_request_duration_seconds_bucket{{{boards},le="+Inf"}}': 3,
+                # Three runs were played: two kept, one found not to be what it claimed.
+                "prismdash_verification_seconds_count": 3,
+                "prismdash_verification_wait_seconds_count": 3,
+                "prismdash_verification_queue_length": 0,
+                "prismdash_database_errors_total": 0,
+            }
+            for name, value in expected.items():
+                self.assertEqual(samples.get(name), value, name)
+            self.assertGreater(samples["prismdash_verification_seconds_sum"], 0)
+            self.assertGreaterEqual(samples["prismdash_connections_open"], 1)
+            buckets = [v for k, v in samples.items() if k.startswith("prismdash_verification_seconds_bucket")]
+            self.assertEqual(buckets, sorted(buckets))
+
+            # A line is written once its answer is sent: wait for the last, the scrape's.
+            def log_lines():
+                return [json.loads(line) for line in list(watched.log) if line.startswith("{")]
+
+            wait_until(lambda: len(log_lines()) >= 9, "a log line for each request")
+            lines = log_lines()
+        finally:
+            watched.stop()
+        self.assertEqual(sorted((line["method"], line["route"], line["status"]) for line in lines), sorted([
+            ("POST", "/api/runs", 201), ("POST", "/api/runs", 201), ("POST", "/api/runs", 422),
+            ("POST", "/api/runs", 401)] + [("GET", "/api/boards/{mode}/{stage}/{variant}", 200)] * 3 + [
+            ("GET", "other", 404), ("GET", "/metrics", 200)]))
+        for line in lines:
+            self.assertTrue({"time", "address", "path", "seconds"} <= set(line), line)
+            self.assertEqual(line["address"], "127.0.0.1", line)
+        kept = next(line for line in lines if line.get("run") == first["id"])
+        self.assertEqual((kept["name"], kept["board"], kept["place"]), ("Watched", "timeattack/1/normal", 1))
+        self.assertEqual(sorted(line.get("reason") for line in lines if line["status"] in (401, 422)),
+                         ["mismatch", "token-needed"])
+        self.assertNotIn(first["token"], "".join(watched.log))
+
+
+def parse_metrics(text):
+    samples = {}
+    for line in text.splitlines():
+        if line and not line.startswith("#"):
+            name, value = line.rsplit(" ", 1)
+            samples[name] = float(value)
+    return samples
 
 
 class Crowds(unittest.TestCase):
