@@ -57,13 +57,36 @@ for deb in "$out"/prismdash*.deb; do
 done
 $install_check || exit 0
 
+# The installed server, as an operator meets it. Without systemd as PID 1
+# (a container) the unit can only be checked offline.
+check_server() {
+  local unit=/lib/systemd/system/prismdash-server.service rating
+  [[ "$(/usr/bin/prismdash-server --help)" == "usage: prismdash-server "* ]] || fail "prismdash-server --help"
+  systemd-analyze verify "$unit" >&2 || fail "systemd-analyze verify $unit"
+  rating=$(systemd-analyze security --offline=true "$unit" 2>&1 | sed -n 's/.*Overall exposure level for .*: \([0-9.]*\) .*/\1/p')
+  awk -v r="$rating" 'BEGIN { exit !(r != "" && r <= 2.0) }' || fail "the unit's exposure is '$rating', over 2.0"
+  if [ "$(cat /proc/1/comm)" = systemd ]; then
+    systemctl is-active --quiet prismdash-server || fail "prismdash-server.service is not running"
+    for _ in $(seq 600); do
+      curl -fsS http://127.0.0.1:8080/healthz >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    curl -fsS http://127.0.0.1:8080/healthz >/dev/null || fail "the service does not answer /healthz"
+    [ -f /var/lib/private/prismdash/board.sqlite ] || fail "the service keeps no database in /var/lib/prismdash"
+    echo "installed: the server's unit (exposure $rating) started and answers"
+  else
+    echo "installed: the server's unit verifies and rates $rating offline (systemd is not PID 1 here)"
+  fi
+}
+
 # The installed game, as a player meets it.
-for package in prismdash prismdash-data; do
+for package in prismdash prismdash-data prismdash-server; do
   ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is installed already: purge it first"
 done
-sudo_if_needed apt-get -o DPkg::Lock::Timeout=900 install -y "$out"/prismdash_*.deb "$out"/prismdash-data_*.deb >"$out/install.log" 2>&1 ||
+sudo_if_needed apt-get -o DPkg::Lock::Timeout=900 install -y "$out"/prismdash_*.deb "$out"/prismdash-data_*.deb \
+  "$out"/prismdash-server_*.deb >"$out/install.log" 2>&1 ||
   fail "apt-get install failed: $(tail -n 10 "$out/install.log")"
-listed=$(dpkg -L prismdash prismdash-data | sort -u)
+listed=$(dpkg -L prismdash prismdash-data prismdash-server | sort -u)
 status=0
 (
   set +e
@@ -81,13 +104,15 @@ status=0
   [ "$started" -eq 124 ] && [ ! -s "$work/start.err" ] ||
     fail "the installed game stopped with status $started: $(head -c 600 "$work/start.err")"
   echo "installed: --help, desktop entry, AppStream file and a 10 s start are fine"
+  check_server
 ) || status=1
-sudo_if_needed apt-get -o DPkg::Lock::Timeout=900 purge -y prismdash prismdash-data >"$out/purge.log" 2>&1 ||
+sudo_if_needed apt-get -o DPkg::Lock::Timeout=900 purge -y prismdash prismdash-data prismdash-server >"$out/purge.log" 2>&1 ||
   fail "apt-get purge failed: $(tail -n 10 "$out/purge.log")"
 left=$(while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done <<<"$listed")
 [ -z "$left" ] || fail "left after the purge: $left"
 [ ! -e /usr/share/prismdash ] || fail "/usr/share/prismdash is left after the purge"
+[ ! -e /etc/prismdash ] || fail "/etc/prismdash is left after the purge"
 [ "$status" -eq 0 ] || exit 1
 echo "purged: nothing of the $(grep -c . <<<"$listed") listed paths is left"
