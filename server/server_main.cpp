@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,15 +164,20 @@ int main(int argc, char* argv[]) {
         if (port < 0 || !server.widenListenQueue()) {
             status = fail("cannot listen on " + options.host + ":" + std::to_string(options.port), 1);
         } else {
-            std::thread stopper([&server, stopSignals] {
+            std::atomic<bool> listening{true};
+            std::thread stopper([&server, &listening, stopSignals] {
                 int signal = 0;
                 sigwait(&stopSignals, &signal);
+                // httplib's stop() does nothing until the server has begun to listen: a SIGTERM
+                // just after the start (systemd's stop, a test's) was lost and the server ran on.
+                while (listening && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 server.stop();
             });
             std::printf("prismdash-server: listening on http://%s:%d (%s)\n", options.host.c_str(), port,
                         isUrl(options.database) ? "PostgreSQL" : options.database.c_str());
             std::fflush(stdout);
             if (!server.listen_after_bind()) status = fail("the server stopped on an error", 1);
+            listening = false;
             // Whatever stopped the server, the waiting thread is woken and gone before the end.
             pthread_kill(stopper.native_handle(), SIGTERM);
             stopper.join();
