@@ -1,14 +1,13 @@
 // Program entry: start-up, the frame loop and shutdown.
 #pragma once
 
+#include "game/game_step.h"
 #include "shared/frame_input.h"
 
 // Runs the whole program; windowed is the argument of setWindowed.
 // Returns 0 after a normal shutdown, -1 when the platform cannot start.
 // settings.ini's full_screen choice wins over windowed unless that came from the command line.
 int programMain(int windowed, bool windowedFromCommandLine = false);
-
-void gameInit();
 
 // The program in pieces, so that the headless player runs the same code path.
 constexpr int StartFailed = -1;     // the platform or its back buffer could not be set up
@@ -17,12 +16,6 @@ constexpr int StartQuitAtOnce = 1;  // the platform asked to quit before the fir
 
 int startUp(int windowed);  // configure and start the platform, then gameInit
 bool runOneFrame();         // one iteration of the frame loop; false: leave the loop
-
-// One frame of the game, given everything the platform told it this frame:
-// counts the held keys, runs the scene and draws it into the back buffer. False
-// when Escape ends the program, before anything is drawn. The caller reads the
-// input, records and saves, and presents; tools step copies of the game with it.
-bool stepGame(const FrameInput& input);
 
 // Whose run a frame plays: a watched replay's run is not the player's, so it is
 // neither recorded again nor allowed to write its records into save.ini.

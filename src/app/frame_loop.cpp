@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "extras/extras.h"
 #include "extras/ghost_race.h"
 #include "extras/online_runs.h"
 #include "extras/retry.h"
@@ -29,6 +30,7 @@ bool configurePlatform(int windowed) {
 int startUp(int windowed) {
     resetPause();
     resetRetry();
+    attachExtras();
     if (!configurePlatform(windowed) || startPlatform() == -1) return StartFailed;
     if (setDrawTarget(BackBuffer) != 0) return StartFailed;
     gameInit();
@@ -41,23 +43,12 @@ bool runOneFrame() {
     return playGameFrame(RunOwner::Player);
 }
 
-bool stepGame(const FrameInput& input) {
-    countHeldKeys(input);
-    // Escape ends the program in the very frame it goes down, before anything is drawn.
-    if (keys.heldFrames[DikEscape] != 0) return false;
-    clearScreen();
-    setDrawTarget(BackBuffer);
-    dispatchScene(input);
-    drawRecordsNotice();
-    applyPendingScroll(runner);
-    return true;
-}
-
 bool playGameFrame(RunOwner owner) {
     if (clearScreen() != 0) return false;
     const FrameInput read = readFrameInput();
     const FrameInput input = owner == RunOwner::Player ? takeRetryKey(read) : read;
     if (!stepGame(input)) return false;
+    drawRecordsNotice();
     if (owner == RunOwner::Player) {
         showSettingsNotice();
         recordFrame(input);

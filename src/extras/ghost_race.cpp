@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "records/player_settings.h"
 #include "records/replay_shelf.h"
+#include "run/run_end.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
 #include "shared/random.h"
@@ -65,6 +66,7 @@ GhostChoice chosenGhost() {
     if (!job.chosenOnCommandLine && ghostChoiceNamed(playerSettings().ghost, fromSettings)) return fromSettings;
     return job.choice;
 }
+
 // Big values, kept for the program's life rather than taken per run. The run
 // under way races one pair of tracks while the next run's are computed in the other.
 GhostTrack tracks[2][2];  // [pair][best run, chosen ghost]
@@ -72,6 +74,7 @@ int racingPair = 0;
 GameState hidden;
 GameState live;
 RaceBoard hiddenBoard;
+RunResult hiddenResult;
 
 void say(const std::string& line) { std::fprintf(stderr, "prismdash: %s\n", line.c_str()); }
 
@@ -117,7 +120,7 @@ void playHiddenFrame(HiddenPlay& play) {
 
 void finishTrack(HiddenPlay& play) {
     play.track->splits = raceBoard().live;
-    play.track->finishCentis = raceBoard().timeKept ? raceBoard().keptCentis : 0;
+    play.track->finishCentis = runResult().timeKept ? runResult().keptCentis : 0;
 }
 
 bool pastDeadline(Clock::time_point deadline) { return Clock::now() >= deadline; }
@@ -128,12 +131,14 @@ void playSlice(Clock::time_point deadline) {
     if (job.current >= job.playCount) return;
     snapshotGame(live);
     const RaceBoard liveBoard = raceBoard();
+    const RunResult liveResult = runResult();
     setUnseen(true);
     while (job.current < job.playCount && !pastDeadline(deadline)) {
         HiddenPlay& play = job.plays[job.current];
         if (play.begun) {
             restoreGame(hidden);
             raceBoard() = hiddenBoard;
+            runResult() = hiddenResult;
         } else {
             restoreGame(live);
             startHidden(play);
@@ -148,12 +153,14 @@ void playSlice(Clock::time_point deadline) {
         } else {
             snapshotGame(hidden);
             hiddenBoard = raceBoard();
+            hiddenResult = runResult();
         }
     }
     stopRecordedFrames();
     setUnseen(false);
     restoreGame(live);
     raceBoard() = liveBoard;
+    runResult() = liveResult;
 }
 
 bool loadFitting(const std::string& path, int stage, bool dark, replay::ReplayFile& out, bool quiet) {

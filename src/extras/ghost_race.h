@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "extras/race_board.h"
 #include "replay/replay_file.h"
-#include "run/race_board.h"
 
 enum class GhostChoice {
     None,    // no ghost; the splits still race the best run

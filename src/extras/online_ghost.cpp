@@ -2,9 +2,10 @@
 
 #include <sstream>
 
+#include "extras/race_board.h"
 #include "platform/online.h"
 #include "records/online_rules.h"
-#include "run/race_board.h"
+#include "run/run_end.h"
 
 namespace {
 

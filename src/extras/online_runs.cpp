@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "extras/race_board.h"
 #include "extras/retry.h"
 #include "extras/run_recorder.h"
 #include "frontend/title.h"
@@ -23,7 +24,7 @@
 #include "records/player_settings.h"
 #include "records/replay_shelf.h"
 #include "records/save_file.h"
-#include "run/race_board.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "extras/race_board.h"
 #include "game/scene.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "records/player_settings.h"
-#include "run/race_board.h"
 #include "run/run_state.h"
 #include "shared/scene_state.h"
 

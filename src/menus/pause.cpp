@@ -1,5 +1,6 @@
 #include "menus/pause.h"
 
+#include "extras/race_board.h"
 #include "extras/retry.h"
 #include "frontend/title.h"
 #include "game/input.h"
@@ -10,7 +11,6 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "records/player_settings.h"
-#include "run/race_board.h"
 #include "shared/assets.h"
 #include "shared/key_prompts.h"
 #include "shared/pad_bits.h"

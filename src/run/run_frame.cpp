@@ -7,8 +7,8 @@
 #include "run/background.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
-#include "run/race_board.h"
 #include "run/run_end.h"
+#include "run/run_hooks.h"
 #include "run/run_music.h"
 #include "run/run_state.h"
 #include "runner/collision.h"
@@ -49,14 +49,14 @@ void runFrame(const FrameInput& input) {
     drawStreakTrails();
     if (generateChunk(run.distance)) {
         showChunkHint(level.chunk);
-        noteChunkSplit();
+        if (runHooks().chunkWritten != nullptr) runHooks().chunkWritten();
     }
     applyPendingScroll(runner);
     moveBlocks(blockDrive(runner));
     if (collideRunner(runner, level.blocks)) run.ended = true;
     drawBlockLayer(0);
     drawBlockLayer(1);
-    drawRaceWorld();
+    if (runHooks().drawBehindRunner != nullptr) runHooks().drawBehindRunner();
     if (!run.failed) stepRunner(runner, input);
     // Sparks are drawn where this frame moved them, behind the runner so its
     // silhouette stays readable in its own light.
@@ -64,7 +64,7 @@ void runFrame(const FrameInput& input) {
     drawSparks();
     if (!run.failed) drawRunner(runner);
     hudFrame(input);
-    drawRaceHud();
+    if (runHooks().drawOverHud != nullptr) runHooks().drawOverHud();
     if (run.ended) runEndFrame(input);
     if (!run.introDone) runIntro(input);
 }

@@ -3,6 +3,7 @@
 #include "level/level_state.h"
 #include "run/background.h"
 #include "run/light_effects.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 
@@ -51,6 +52,7 @@ void resetRunState() {
     run.clockStartMillis = previous.clockStartMillis;
     run.elapsedCentis = previous.elapsedCentis;
     clockFace = ClockFace{};
+    runResult() = RunResult{};
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include "app/app.h"
 #include "app/shell_fixture.h"
 #include "extras/ghost_race.h"
+#include "extras/race_board.h"
 #include "extras/retry.h"
 #include "extras/run_recorder.h"
 #include "game/game_state.h"
 #include "game/replay_header.h"
 #include "platform/platform.h"
 #include "records/replay_shelf.h"
-#include "run/race_board.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "shared/random.h"
 #include "sim_fork.h"
@@ -150,7 +151,7 @@ TEST_P(GhostTrackTest, FollowsTheRunnerOfItsReplayFrameByFrame) {
         ASSERT_EQ(at.pose, sheetRow(runner.pose)) << "frame " << frame_;
         ASSERT_EQ(at.animFrame, runner.animFrame % 30) << "frame " << frame_;
     }
-    EXPECT_EQ(raceBoard().keptCentis, file.result.centis);
+    EXPECT_EQ(runResult().keptCentis, file.result.centis);
 }
 
 INSTANTIATE_TEST_SUITE_P(FinishingRuns, GhostTrackTest, testing::Values("timeattack1", "timeattack2-dark"));
@@ -258,7 +259,7 @@ TEST_P(RecordTest, TheRunsEndAgreesWithSaveIni) {
     EXPECT_FALSE(splitsShown.empty());
     for (const std::string& shown : splitsShown) ASSERT_EQ(shown, "-0:00:00");
 
-    while (raceBoard().timeKept && run.bannerAlpha < 250) ASSERT_TRUE(playFrameWith(options, -1));
+    while (runResult().timeKept && run.bannerAlpha < 250) ASSERT_TRUE(playFrameWith(options, -1));
     ASSERT_TRUE(playFrameWith(options, -1));
     const std::vector<std::string> texts = drawnTexts();
     EXPECT_TRUE(has(texts, " TIME : 0:52:78"));

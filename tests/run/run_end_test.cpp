@@ -4,7 +4,6 @@
 
 #include "game/input.h"
 #include "records/save_file.h"
-#include "run/race_board.h"
 #include "run/run_end.h"
 #include "run_look_fixture.h"
 
@@ -179,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The result shows the time kept as the record, not the HUD's last reading a frame before.
 TEST_F(RunEndTest, TheResultShowsTheTimeKeptAsTheRecord) {
-    raceBoard() = RaceBoard{};
+    runResult() = RunResult{};
     scene.next = Scene::TimeAttack;
     scene.stage = 1;
     clockFace.seconds = 10;  // the frozen split says 0:10:00

@@ -14,6 +14,7 @@
 #include "run/background.h"
 #include "run/hud.h"
 #include "run/light_effects.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 
@@ -28,6 +29,7 @@ inline void clearEffectPools() { effects = EffectPools{}; }
 
 inline void clearRunState() {
     run = RunState{};
+    runResult() = RunResult{};
     clockFace = ClockFace{};
     scene.stage = 0;
     hint = HintPanel{};

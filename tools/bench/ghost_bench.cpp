@@ -9,10 +9,10 @@
 
 #include "app/app.h"
 #include "extras/ghost_race.h"
+#include "extras/race_board.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/headless.h"
-#include "run/race_board.h"
 #include "sim_session.h"
 
 namespace {

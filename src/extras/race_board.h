@@ -1,7 +1,7 @@
 // What a run races against and how it compares with the best: the records
-// when it started, the time it keeps, its splits and the ghost it races.
-// Drawn around the game and never read by it, so none of it is part of the
-// GameState: with no record and no ghost the game draws what it always drew.
+// when it started, its splits and the ghost it races, drawn at the run's
+// hooks. Drawn around the game and never read by it, so none of it is part of
+// the GameState: with no record and no ghost the game draws what it always drew.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,6 @@ struct RaceBoard {
     float bestRangeBefore = 0.0f;    // MUGEN's record when the run started
     float lastRange[2] = {};         // the range of the last MUGEN run of each variant
     float lastRangeBefore = 0.0f;    // the one before this run
-    bool timeKept = false;           // the run has kept its time (the first frame of its end)
-    int keptCentis = 0;
     SplitTimes live;
     SplitTimes best;  // the best run's, from its replay; empty when unknown
     int shownSplit = -1;
@@ -55,16 +53,11 @@ RaceBoard& raceBoard();
 void showRace(bool shown);
 bool raceShown();
 
+// The board's part at the run's hooks (run/run_hooks.h): the splits as chunks are
+// written, the ghost and markers behind the runner, the split delta over the HUD,
+// the range kept and the result. Counted and kept whether shown or not.
+void attachRaceBoard();
+
 // After the run reset: the records as they stand, no splits, no time kept.
 // best and ghost are what the run is raced against (either may be null).
 void startRaceBoard(const SplitTimes* best, const GhostTrack* ghost);
-
-// Once a run frame, in the order of the run frame.
-void noteChunkSplit();               // a chunk was written this frame
-void drawRaceWorld();                // the ghost and the MUGEN markers, behind the runner
-void drawRaceHud();                  // the split delta, for two seconds after each split
-void keepRaceTime(int centis);       // each frame of a finished TIME ATTACK run's end; the first counts
-void keepRaceRange(float distance);  // each frame of a MUGEN run's end
-void drawRaceResult(int alpha);      // on the run-end overlay: new record, delta and splits
-// " TIME : 0:45:80" and the like: minutes, seconds and centiseconds.
-void formatCentis(char* out, int size, int centis);

@@ -1,4 +1,4 @@
-#include "run/race_board.h"
+#include "extras/race_board.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +6,8 @@
 #include "level/level_state.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "run/run_end.h"
+#include "run/run_hooks.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
 #include "shared/assets.h"
@@ -111,46 +113,20 @@ void drawSplitTable() {
                      compared ? board.live.centis[i] - board.best.centis[i] : 0);
     }
     const bool compared = board.bestTimeBefore != NoTimeYet;
-    drawSplitRow(row, "finish", board.keptCentis, compared, board.keptCentis - board.bestTimeBefore);
+    drawSplitRow(row, "finish", runResult().keptCentis, compared, runResult().keptCentis - board.bestTimeBefore);
 }
 
 void drawTimeResult() {
-    if (!board.timeKept) return;
+    if (!runResult().timeKept) return;
     setFontSize(ResultFontSize);
     if (board.bestTimeBefore != NoTimeYet) {
         char text[40];
-        const int delta = board.keptCentis - board.bestTimeBefore;
+        const int delta = runResult().keptCentis - board.bestTimeBefore;
         formatDelta(text, sizeof text, delta);
         drawText(790, 300, text, deltaColour(delta), 0);
     }
-    if (board.keptCentis < board.bestTimeBefore) drawText(1000, 300, "NEW RECORD", recordColour(), 0);
+    if (runResult().keptCentis < board.bestTimeBefore) drawText(1000, 300, "NEW RECORD", recordColour(), 0);
     drawSplitTable();
-}
-
-}  // namespace
-
-RaceBoard& raceBoard() { return board; }
-
-void showRace(bool on) { shown = on; }
-
-bool raceShown() { return shown; }
-
-void formatCentis(char* out, int size, int centis) {
-    std::snprintf(out, static_cast<std::size_t>(size), "%d:%02d:%02d", centis / 6000, centis % 6000 / 100,
-                  centis % 100);
-}
-
-void startRaceBoard(const SplitTimes* best, const GhostTrack* ghost) {
-    const int variant = scene.dark ? 1 : 0;
-    const RaceBoard kept = board;
-    board = RaceBoard{};
-    board.lastRange[0] = kept.lastRange[0];
-    board.lastRange[1] = kept.lastRange[1];
-    board.lastRangeBefore = kept.lastRange[variant];
-    board.bestRangeBefore = saveData.bestRange[variant];
-    if (scene.stage >= 1 && scene.stage <= 3) board.bestTimeBefore = saveData.bestTimes[variant * 3 + scene.stage - 1];
-    if (best != nullptr) board.best = *best;
-    board.ghost = ghost;
 }
 
 void noteChunkSplit() {
@@ -185,12 +161,6 @@ void drawRaceHud() {
     setFontSize(DefaultFontSize);
 }
 
-void keepRaceTime(int centis) {
-    if (board.timeKept) return;
-    board.timeKept = true;
-    board.keptCentis = centis;
-}
-
 void keepRaceRange(float distance) { board.lastRange[scene.dark ? 1 : 0] = distance; }
 
 void drawRaceResult(int alpha) {
@@ -203,4 +173,35 @@ void drawRaceResult(int alpha) {
         drawText(1000, 300, "NEW RECORD", recordColour(), 0);
     }
     setFontSize(DefaultFontSize);
+}
+
+}  // namespace
+
+RaceBoard& raceBoard() { return board; }
+
+void showRace(bool on) { shown = on; }
+
+bool raceShown() { return shown; }
+
+void startRaceBoard(const SplitTimes* best, const GhostTrack* ghost) {
+    const int variant = scene.dark ? 1 : 0;
+    const RaceBoard kept = board;
+    board = RaceBoard{};
+    board.lastRange[0] = kept.lastRange[0];
+    board.lastRange[1] = kept.lastRange[1];
+    board.lastRangeBefore = kept.lastRange[variant];
+    board.bestRangeBefore = saveData.bestRange[variant];
+    if (scene.stage >= 1 && scene.stage <= 3) board.bestTimeBefore = saveData.bestTimes[variant * 3 + scene.stage - 1];
+    if (best != nullptr) board.best = *best;
+    board.ghost = ghost;
+}
+
+void attachRaceBoard() {
+    RunHooks& hooks = runHooks();
+    hooks.chunkWritten = noteChunkSplit;
+    hooks.drawBehindRunner = drawRaceWorld;
+    hooks.drawOverHud = drawRaceHud;
+    hooks.rangeKept = keepRaceRange;
+    hooks.drawResult = drawRaceResult;
+    hooks.resultHasItsPrompt = raceShown;
 }

@@ -1,7 +1,6 @@
-#include "extras/ghost_race.h"
-#include "extras/retry.h"
 #include "frontend/title.h"
 #include "game/scene.h"
+#include "game/scene_hooks.h"
 #include "run/run_frame.h"
 #include "run/run_state.h"
 
@@ -28,24 +27,30 @@ void resetForScene(Scene scene) {
         titleReset();
         stopAllMusic();
         runReset();
-        noteRunStarted();
-        startRace();
+        if (sceneHooks().runStarted != nullptr) sceneHooks().runStarted();
     } else if (scene == Scene::Title) {
         stopAllMusic();
     }
 }
 
+bool runAgainWanted() { return sceneHooks().runAgainWanted != nullptr && sceneHooks().runAgainWanted(); }
+
 }  // namespace
+
+SceneHooks& sceneHooks() {
+    static SceneHooks hooks;
+    return hooks;
+}
 
 // The old scene keeps running under the closing curtain; the switch happens in
 // the frame the curtain is shut, and the curtain opens over the new scene. A
 // retried run closes it over itself and starts again behind it.
 void dispatchScene(const FrameInput& input) {
     runSceneRoutine(input);
-    if (scene.next != scene.current || retryPending()) {
+    if (scene.next != scene.current || runAgainWanted()) {
         if (!closeCurtain()) return;
         resetForScene(scene.next);
-        retryDone();
+        if (sceneHooks().runAgainStarted != nullptr) sceneHooks().runAgainStarted();
     }
     scene.current = scene.next;
     if (curtain.opening) openCurtain();
