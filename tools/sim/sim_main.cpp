@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/replay_watch.h"
+#include "extras/retry.h"
 #include "game/replay_header.h"
 #include "game/run_outcome.h"
 #include "input_script.h"
@@ -220,7 +221,11 @@ int main(int argc, char* argv[]) {
 
     const int started = startSimGame(replay.options);
     if (started == StartFailed) return reportProblem("the platform could not start", 1);
-    if (!replay.options.replayPath.empty()) applyRunInheritance(replay.recorded.header);
+    if (!replay.options.replayPath.empty()) {
+        applyRunInheritance(replay.recorded.header);
+        // A recorded run never retries (a retry ends its recording), so a retry in one is a second run.
+        allowRetry(false);
+    }
 
     const auto begin = std::chrono::steady_clock::now();
     const int framesRun = playFrames(replay, started == StartRunning);

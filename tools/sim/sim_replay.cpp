@@ -1,6 +1,8 @@
 #include "sim_replay.h"
 
 #include "app/app.h"
+#include "app/replay_watch.h"
+#include "extras/retry.h"
 #include "game/game_state.h"
 #include "game/replay_header.h"
 #include "game/run_outcome.h"
@@ -27,7 +29,7 @@ void useReplay(const replay::ReplayFile& file, SimOptions& options, InputScript&
     frames = file.endFrame;
 }
 
-PlayedReplay playReplay(const replay::ReplayFile& file) {
+PlayedReplay playReplay(const replay::ReplayFile& file, const std::function<bool(int frame)>& afterFrame) {
     SimOptions options;
     InputScript input;
     int frames = 0;
@@ -43,15 +45,27 @@ PlayedReplay playReplay(const replay::ReplayFile& file) {
     // (three for each of a frame's thousand trails) was a fifth of its time.
     headless::setLogging(false);
     applyRunInheritance(file.header);
+    // A recorded run never retries: a retry ends its recording.
+    allowRetry(false);
     RunOutcome outcome;
     bool running = started == StartRunning;
     while (running && played.frames < frames) {
         ++played.frames;
         running = playSimFrame(options, played.frames, input.inputFor(played.frames));
         outcome.afterFrame(clockForFrame(options, played.frames));
+        if (afterFrame && !afterFrame(played.frames)) break;
+        // Whatever comes after the run left for the title is not this run.
+        if (!replayedRunGoesOn(played.frames)) {
+            played.leftFrame = played.frames;
+            played.lie = replay::endLineLie(file, played.frames);
+            break;
+        }
     }
     shutDown();
     headless::setLogging(true);
     played.result = outcome.result();
+    played.frameResult = outcome.frameResult();
+    played.goFrame = outcome.goFrame();
+    played.endedFrame = outcome.endedFrame();
     return played;
 }
