@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <set>
 #include <stdexcept>
 
 namespace board {
@@ -56,6 +57,12 @@ constexpr Migration Migrations[] = {
      " action TEXT NOT NULL,"
      " target TEXT NOT NULL,"
      " reason TEXT NOT NULL);"},
+    // A run is its play: the digest of its frames from GO to its end, one run however its file is written.
+    // A name is taken with its look-alikes; players kept before keep their names (fillSkeletons).
+    {3,
+     "ALTER TABLE runs ADD COLUMN play_sha256 TEXT;"
+     "CREATE UNIQUE INDEX runs_by_play ON runs (play_sha256);"
+     "ALTER TABLE players ADD COLUMN name_skeleton TEXT;"},
 };
 
 const Statement SchemaVersion = {"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"};
@@ -66,17 +73,27 @@ const Statement FindPlayer = {"find_player", "SELECT id, name, token_hash, banne
 // needs no lock: its writers take turns.
 const Statement FindPlayerToKeep = {"find_player_to_keep",
                                     "SELECT id, name, token_hash, banned FROM players WHERE name_key = $1 FOR UPDATE"};
+const Statement FindLookAlike = {"find_look_alike",
+                                 "SELECT id, name, token_hash, banned FROM players WHERE name_skeleton = $1"};
+// Either key taken (the name, or a name it looks like) adds nothing.
 const Statement AddPlayer = {"add_player",
-                             "INSERT INTO players (name, name_key, token_hash, created_at) VALUES ($1, $2, $3, $4)"
-                             " ON CONFLICT (name_key) DO NOTHING RETURNING id"};
+                             "INSERT INTO players (name, name_key, token_hash, created_at, name_skeleton)"
+                             " VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"};
+const Statement AllPlayers = {"all_players", "SELECT id, name FROM players ORDER BY id"};
+const Statement SetSkeleton = {"set_skeleton", "UPDATE players SET name_skeleton = $1 WHERE id = $2"};
+const Statement CreateSkeletonIndex = {
+    "create_skeleton_index", "CREATE UNIQUE INDEX players_by_skeleton ON players (name_skeleton)"};  // a script
 const Statement FindRunByReplay = {
     "find_run_by_replay",
     "SELECT r.id, p.name, r.board, r.result, r.submitted_at, r.player_id, r.rank_key,"
     " r.hidden FROM runs r JOIN players p ON p.id = r.player_id WHERE r.replay_sha256 = $1"};
+const Statement FindRunByPlay = {"find_run_by_play",
+                                 "SELECT r.id, p.name, r.board, r.result, r.submitted_at, r.player_id, r.rank_key,"
+                                 " r.hidden FROM runs r JOIN players p ON p.id = r.player_id WHERE r.play_sha256 = $1"};
 const Statement AddRun = {"add_run",
                           "INSERT INTO runs (player_id, board, result, rank_key, frames, game, replay_sha256, replay,"
-                          " submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                          " ON CONFLICT (replay_sha256) DO NOTHING RETURNING id"};
+                          " submitted_at, play_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
+                          " ON CONFLICT DO NOTHING RETURNING id"};
 const Statement KeepBest = {"keep_best",
                             "INSERT INTO bests (board, player_id, run_id, rank_key) VALUES ($1, $2, $3, $4)"
                             " ON CONFLICT (board, player_id) DO UPDATE SET run_id = excluded.run_id,"
@@ -114,6 +131,18 @@ bool sameHash(const std::string& a, const std::string& b) {
     unsigned char difference = 0;
     for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+// The players kept before look-alikes were one name: the first to take a
+// skeleton keeps it, a later look-alike keeps its name but claims no skeleton.
+void fillSkeletons(SqlSession& session) {
+    std::set<std::string> taken;
+    for (const SqlRow& row : session.run(AllPlayers, {})) {
+        const std::string skeleton = nameSkeleton(row[1]);
+        if (!taken.insert(skeleton).second) continue;
+        session.run(SetSkeleton, {skeleton, std::stoll(row[0])});
+    }
+    session.runScript(CreateSkeletonIndex.sql);
 }
 
 int placeOf(SqlSession& session, const std::string& boardKey, std::int64_t playerId, double rankKey,
@@ -174,6 +203,7 @@ void BoardStore::migrate() {
         for (const Migration& migration : Migrations) {
             if (migration.version <= current) continue;
             session.runScript(withDialect(migration.sql, dialect));
+            if (migration.version == 3) fillSkeletons(session);
             session.run(RecordMigration, {std::int64_t{migration.version}, nowUtc()});
         }
     });
@@ -195,15 +225,39 @@ std::optional<Player> BoardStore::findPlayer(const std::string& name) {
     return player;
 }
 
+namespace {
+
+std::optional<StoredRun> findRun(SqlSession& session, const Statement& statement, const std::string& sha256) {
+    const std::vector<SqlRow> rows = session.run(statement, {sha256});
+    if (rows.empty()) return std::nullopt;
+    StoredRun run = storedRun(rows[0]);
+    run.place = placeOf(session, run.board, std::stoll(rows[0][5]), std::stod(rows[0][6]), run.id);
+    return run;
+}
+
+}  // namespace
+
 std::optional<StoredRun> BoardStore::findRunByReplay(const std::string& replaySha256) {
     std::optional<StoredRun> run;
-    database_->transaction(Access::Read, [&](SqlSession& session) {
-        const std::vector<SqlRow> rows = session.run(FindRunByReplay, {replaySha256});
-        if (rows.empty()) return;
-        run = storedRun(rows[0]);
-        run->place = placeOf(session, run->board, std::stoll(rows[0][5]), std::stod(rows[0][6]), run->id);
-    });
+    database_->transaction(Access::Read,
+                           [&](SqlSession& session) { run = findRun(session, FindRunByReplay, replaySha256); });
     return run;
+}
+
+std::optional<StoredRun> BoardStore::findRunByPlay(const std::string& playSha256) {
+    std::optional<StoredRun> run;
+    database_->transaction(Access::Read,
+                           [&](SqlSession& session) { run = findRun(session, FindRunByPlay, playSha256); });
+    return run;
+}
+
+std::optional<Player> BoardStore::findLookAlike(const std::string& name) {
+    std::optional<Player> player;
+    database_->transaction(Access::Read, [&](SqlSession& session) {
+        const std::vector<SqlRow> rows = session.run(FindLookAlike, {nameSkeleton(name)});
+        if (!rows.empty()) player = Player{std::stoll(rows[0][0]), rows[0][1], rows[0][2], rows[0][3] != "0"};
+    });
+    return player;
 }
 
 std::optional<std::string> BoardStore::replayOf(std::int64_t id) {
@@ -230,46 +284,45 @@ std::vector<StoredRun> BoardStore::board(const std::string& boardKey, const Page
 
 namespace {
 
-// The same replay kept by another request between this one's look and its insert.
+// The same run kept by another request between this one's look and its insert.
 struct KeptMeanwhile {};
 
 }  // namespace
 
-BoardStore::Kept BoardStore::keep(const std::string& name, const std::string& tokenHashIfNew,
-                                  const std::string& tokenHashGiven, const NewRun& run) {
+BoardStore::Kept BoardStore::keep(const std::string& name, const std::string& tokenHash, const NewRun& run) {
     Kept kept;
     try {
-        database_->transaction(Access::Write, [&](SqlSession& session) {
-            kept = keepIn(session, name, tokenHashIfNew, tokenHashGiven, run);
-        });
+        database_->transaction(Access::Write,
+                               [&](SqlSession& session) { kept = keepIn(session, name, tokenHash, run); });
     } catch (const KeptMeanwhile&) {
-        kept = Kept{Kept::Outcome::AlreadyKept, findRunByReplay(run.replaySha256).value(), false};
+        std::optional<StoredRun> before = findRunByPlay(run.playSha256);
+        if (!before) before = findRunByReplay(run.replaySha256);
+        kept = Kept{Kept::Outcome::AlreadyKept, before.value(), false};
     }
     return kept;
 }
 
-BoardStore::Kept BoardStore::keepIn(SqlSession& session, const std::string& name, const std::string& tokenHashIfNew,
-                                    const std::string& tokenHashGiven, const NewRun& run) {
+BoardStore::Kept BoardStore::keepIn(SqlSession& session, const std::string& name, const std::string& tokenHash,
+                                    const NewRun& run) {
     Kept kept;
-    const std::vector<SqlRow> before = session.run(FindRunByReplay, {run.replaySha256});
-    if (!before.empty()) {
+    std::optional<StoredRun> before = findRun(session, FindRunByPlay, run.playSha256);
+    if (!before) before = findRun(session, FindRunByReplay, run.replaySha256);
+    if (before) {
         kept.outcome = Kept::Outcome::AlreadyKept;
-        kept.run = storedRun(before[0]);
-        kept.run.place =
-            placeOf(session, kept.run.board, std::stoll(before[0][5]), std::stod(before[0][6]), kept.run.id);
+        kept.run = *before;
         return kept;
     }
     const std::string key = nameKey(name);
     std::int64_t playerId = 0;
     std::string storedName = name;
-    const std::vector<SqlRow> added = session.run(AddPlayer, {name, key, tokenHashIfNew, nowUtc()});
+    const std::vector<SqlRow> added = session.run(AddPlayer, {name, key, tokenHash, nowUtc(), nameSkeleton(name)});
     if (!added.empty()) {
         playerId = std::stoll(added[0][0]);
         kept.newPlayer = true;
     } else {
         const bool postgres = database_->dialect() == "postgresql";
         const std::vector<SqlRow> found = session.run(postgres ? FindPlayerToKeep : FindPlayer, {key});
-        if (found.empty() || !sameHash(found[0][2], tokenHashGiven)) {
+        if (found.empty() || !sameHash(found[0][2], tokenHash)) {
             kept.outcome = Kept::Outcome::NameTaken;
             return kept;
         }
@@ -283,7 +336,7 @@ BoardStore::Kept BoardStore::keepIn(SqlSession& session, const std::string& name
     const std::string submittedAt = nowUtc();
     const std::vector<SqlRow> inserted =
         session.run(AddRun, {playerId, run.board, run.result, run.rankKey, std::int64_t{run.frames}, run.game,
-                             run.replaySha256, run.replay, submittedAt});
+                             run.replaySha256, run.replay, submittedAt, run.playSha256});
     // Thrown out of the transaction, so a player made for this run is not kept either.
     if (inserted.empty()) throw KeptMeanwhile{};
     kept.run = StoredRun{std::stoll(inserted[0][0]), storedName, run.board, run.result, submittedAt, 0};
@@ -306,6 +359,18 @@ std::string nameKey(const std::string& name) {
     std::string key;
     for (const char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
+}
+
+std::string nameSkeleton(const std::string& name) {
+    std::string skeleton;
+    for (const char c : nameKey(name)) {
+        char folded = c;
+        if (c == 'l' || c == '1' || c == '|' || c == '!') folded = 'i';
+        if (c == '0') folded = 'o';
+        if (folded == ' ' && !skeleton.empty() && skeleton.back() == ' ') continue;
+        skeleton += folded;
+    }
+    return skeleton;
 }
 
 std::string nowUtc() {

@@ -29,6 +29,7 @@ struct NewRun {
     std::string game;
     std::string replaySha256;
     std::string replay;
+    std::string playSha256;  // of its frames' whole-state digests from GO to its end
 };
 
 struct StoredRun {
@@ -58,27 +59,29 @@ public:
     int schemaVersion();
 
     std::optional<Player> findPlayer(const std::string& name);
+    // The player who took a name that looks like this one (I, l and 1 alike, O and 0, spaces run together).
+    std::optional<Player> findLookAlike(const std::string& name);
     std::optional<StoredRun> findRunByReplay(const std::string& replaySha256);
+    std::optional<StoredRun> findRunByPlay(const std::string& playSha256);
     // A run on the boards' replay; a hidden run's only through the admin command.
     std::optional<std::string> replayOf(std::int64_t id);
     std::vector<StoredRun> board(const std::string& boardKey, const Page& page);
 
-    // Keeps the run, making the player when the name is new. Answers what was kept,
-    // or why not: another player holds the name (token mismatch), or the same replay
-    // was kept already (then that run comes back).
+    // Keeps the run, making the player with the token's hash when the name is new.
+    // Answers what was kept, or why not: another player holds the name or one that
+    // looks like it (token mismatch), or the same play was kept already (then that
+    // run comes back, whoever holds it).
     struct Kept {
         enum class Outcome { Added, AlreadyKept, NameTaken, Banned } outcome = Outcome::Added;
         StoredRun run;
         bool newPlayer = false;  // the name was first used now: its token was just made
     };
-    Kept keep(const std::string& name, const std::string& tokenHashIfNew, const std::string& tokenHashGiven,
-              const NewRun& run);
+    Kept keep(const std::string& name, const std::string& tokenHash, const NewRun& run);
     SqlDatabase& database() { return *database_; }
 
 private:
     void migrate();
-    Kept keepIn(SqlSession& session, const std::string& name, const std::string& tokenHashIfNew,
-                const std::string& tokenHashGiven, const NewRun& run);
+    Kept keepIn(SqlSession& session, const std::string& name, const std::string& tokenHash, const NewRun& run);
     std::unique_ptr<SqlDatabase> database_;
 };
 
@@ -86,6 +89,8 @@ private:
 std::vector<std::string> allBoards();
 // Case and surrounding blanks aside, two names that read alike are one name.
 std::string nameKey(const std::string& name);
+// The name's key with look-alike letters folded together: "AIice" is "Alice".
+std::string nameSkeleton(const std::string& name);
 std::string nowUtc();
 
 }  // namespace board

@@ -1,10 +1,12 @@
 #include "leaderboard.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "tokens.h"
 
@@ -30,6 +32,15 @@ bool plainText(const std::string& bytes) {
         if ((byte < 0x20 || byte > 0x7E) && byte != '\n' && byte != '\r' && byte != '\t') return false;
     }
     return true;
+}
+
+// 256 random bits and more, written in any of the usual ways (hex, base64, base64url).
+bool goodToken(const std::string& token) {
+    if (token.size() < 32 || token.size() > 256) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("-._~+/=").find(c) != std::string_view::npos;
+    });
 }
 
 bool parseCount(const std::string& text, int fallback, int& value) {
@@ -109,8 +120,8 @@ Leaderboard::Leaderboard(BoardStore& store, RunVerifier& verifier, const Limits&
       perName_(limits.submissionsPerMinutePerName, std::min(limits.burst, limits.submissionsPerMinutePerName)),
       boards_(LongestBoardKept) {}
 
-// Who may send this run: a good name, a token that is the name's (or none for
-// a new name), and within the rate limits.
+// Who may send this run: a good name, a token that is the name's (or any for a
+// new name that looks like no other), and within the rate limits.
 Answer Leaderboard::checkSender(const Submission& submission, std::string& tokenHash) {
     int retryAfter = 0;
     if (!perAddress_.allow(submission.address, retryAfter)) {
@@ -120,20 +131,39 @@ Answer Leaderboard::checkSender(const Submission& submission, std::string& token
     }
     const std::string problem = nameProblem(submission.name);
     if (!problem.empty()) return refusal(400, "bad-name", problem);
-    if (!perName_.allow(nameKey(submission.name), retryAfter)) {
+    if (!perName_.allow(nameSkeleton(submission.name), retryAfter)) {
         Answer answer = refusal(429, "rate-limited", "too many submissions for this name; try again later");
         answer.retryAfterSeconds = retryAfter;
         return answer;
     }
     const std::string token = bearerToken(submission.authorization);
+    if (!submission.authorization.empty() && !goodToken(token))
+        return refusal(400, "bad-token",
+                       "a token is sent as 'Authorization: Bearer' and 32 to 256 letters, digits or -._~+/=");
     tokenHash = token.empty() ? "" : sha256Hex(token);
-    const std::optional<Player> player = store_.findPlayer(submission.name);
-    if (player && token.empty())
-        return refusal(401, "token-needed", "the name '" + player->name + "' is taken; send its token to use it");
-    if (player && tokenHash != player->tokenHash)
-        return refusal(403, "wrong-token", "this token is not the token of the name '" + player->name + "'");
-    if (player && player->banned) return bannedName(player->name);
+    if (const std::optional<Player> player = store_.findPlayer(submission.name)) {
+        if (token.empty())
+            return refusal(401, "token-needed", "the name '" + player->name + "' is taken; send its token to use it");
+        if (tokenHash != player->tokenHash)
+            return refusal(403, "wrong-token", "this token is not the token of the name '" + player->name + "'");
+        if (player->banned) return bannedName(player->name);
+        return Answer{0, {}, 0};
+    }
+    if (const std::optional<Player> alike = store_.findLookAlike(submission.name))
+        return refusal(
+            403, "look-alike",
+            "the name '" + submission.name + "' reads like '" + alike->name + "', which is taken; choose another");
     return Answer{0, {}, 0};
+}
+
+// A run kept already: its owner sending it again gets the answer it got first;
+// anyone else gets the owner's entry.
+Answer Leaderboard::keptAlready(const StoredRun& kept, const Submission& submission) {
+    if (kept.hidden) return refusal(403, "hidden", "this run was taken off the boards by their moderators");
+    nlohmann::json body = runJson(kept);
+    if (nameKey(kept.name) == nameKey(submission.name)) return Answer{201, body, 0};
+    body["duplicate"] = true;
+    return Answer{200, body, 0};
 }
 
 Answer Leaderboard::submit(const Submission& submission) {
@@ -148,15 +178,49 @@ Answer Leaderboard::submit(const Submission& submission) {
     }
     if (!plainText(submission.replay))
         return refusal(400, "damaged", "damaged replay: it holds bytes a replay never has (not printable text)");
-    const std::string hash = sha256Hex(submission.replay);
-    if (const std::optional<StoredRun> kept = store_.findRunByReplay(hash)) {
-        if (kept->hidden) return refusal(403, "hidden", "this run was taken off the boards by their moderators");
-        nlohmann::json body = runJson(*kept);
-        body["duplicate"] = true;
-        return Answer{200, body, 0};
-    }
+    if (const std::optional<StoredRun> kept = store_.findRunByReplay(sha256Hex(submission.replay)))
+        return keptAlready(*kept, submission);
     return verifyAndKeep(submission, tokenHash);
 }
+
+namespace {
+
+// What the play says against the replay: empty when it is the run it claims.
+// Its end line names the frame the run ended in (a run sent as it ends is cut
+// there) or the frame it left for the title; the result is the one its play gives.
+Answer playProblem(const replay::ReplayFile& file, const Verified& verified, const Limits& limits) {
+    const PlayedReplay& played = verified.played;
+    if (!played.started) return refusal(500, "server-fault", "the server could not start the game to play the run");
+    if (verified.overLong) {
+        return refusal(413, "over-limits",
+                       "the run lasts longer than this server takes: " + std::to_string(limits.longestRunFrames) +
+                           " frames from GO to its end");
+    }
+    if (!played.lie.empty()) return refusal(422, "not-the-run", played.lie);
+    if (played.goFrame == 0) return refusal(422, "not-finished", "the run never reached GO");
+    if (played.endedFrame == 0)
+        return refusal(422, "not-finished",
+                       "the run had not ended by its end line's frame " + std::to_string(file.endFrame));
+    if (file.endFrame != played.endedFrame && file.endFrame != played.leftFrame) {
+        return refusal(422, "not-the-run",
+                       "the run ended in frame " + std::to_string(played.endedFrame) +
+                           ", but the end line says frame " + std::to_string(file.endFrame) +
+                           ": the replay is not the run it claims");
+    }
+    const replay::Result& claimed = file.result;
+    const replay::Result& result = played.frameResult;
+    // A TIME ATTACK time is counted from the play's frames; the clock's reading in the end line is not looked at.
+    const bool same = result.kind == claimed.kind && (result.kind != replay::Result::Kind::Range || result == claimed);
+    if (!same) {
+        // The play's own figure is not told: the end line is the sender's word, and it is wrong.
+        return refusal(422, "mismatch",
+                       "the replay's end line says '" + replay::formatResult(claimed).substr(0, 40) +
+                           "', which is not what its play gives");
+    }
+    return Answer{0, {}, 0};
+}
+
+}  // namespace
 
 Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::string& tokenHash) {
     std::istringstream in(submission.replay);
@@ -168,18 +232,18 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
                        "the replay was recorded by game version " + file.header.game + "; this server plays version " +
                            gameVersion_);
     }
-    if (file.endFrame > limits_.longestRunFrames) {
+    if (file.endFrame > verifier_.longestReplay()) {
         return refusal(413, "over-limits",
-                       "the run lasts " + std::to_string(file.endFrame) + " frames, over this server's " +
-                           std::to_string(limits_.longestRunFrames));
+                       "the replay lasts " + std::to_string(file.endFrame) + " frames, over this server's " +
+                           std::to_string(verifier_.longestReplay()));
     }
     const replay::Result claimed = file.result;
     if (claimed.kind == replay::Result::Kind::Fell || claimed.kind == replay::Result::Kind::Unfinished)
         return refusal(422, "not-finished",
                        "the run did not finish (it records '" + replay::formatResult(claimed) + "')");
-    NewRun run{boardOf(file.header), "", 0, file.endFrame, file.header.game, sha256Hex(submission.replay),
-               submission.replay};
-    std::optional<std::future<PlayedReplay>> pending = verifier_.verify(std::move(file));
+    const replay::ReplayFile header{file.header, {}, {}, file.endFrame, file.result};
+    std::optional<std::future<Verified>> pending =
+        verifier_.verify(std::move(file), submission.address, nameSkeleton(submission.name));
     if (!pending) {
         Answer answer = refusal(503, "busy", "the server is busy verifying other runs; send it again in a moment");
         answer.retryAfterSeconds = 5;
@@ -187,29 +251,23 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
     }
     if (pending->wait_for(LongestWait) != std::future_status::ready)
         return refusal(503, "busy", "the verification did not finish in time");
-    const PlayedReplay played = pending->get();
-    if (!played.started) return refusal(500, "server-fault", "the server could not start the game to play the run");
-    if (played.result != claimed) {
-        return refusal(422, "mismatch",
-                       "the replay records " + replay::formatResult(claimed) + ", but playing it gives " +
-                           replay::formatResult(played.result));
-    }
-    run.result = replay::formatResult(played.result);
-    run.rankKey = rankKey(played.result);
-    const std::string newToken = board::newToken();
-    const BoardStore::Kept kept = store_.keep(submission.name, sha256Hex(newToken), tokenHash, run);
+    const Verified verified = pending->get();
+    const Answer problem = playProblem(header, verified, limits_);
+    if (problem.status != 0) return problem;
+    const replay::Result& result = verified.played.frameResult;
+    NewRun run{boardOf(header.header), replay::formatResult(result), rankKey(result),   verified.played.frames,
+               header.header.game,     sha256Hex(submission.replay), submission.replay, verified.playSha256};
+    // A sender with no token of its own (a game from before they made theirs) is given one.
+    const std::string newToken = tokenHash.empty() ? board::newToken() : "";
+    const BoardStore::Kept kept =
+        store_.keep(submission.name, tokenHash.empty() ? sha256Hex(newToken) : tokenHash, run);
     if (kept.outcome == BoardStore::Kept::Outcome::Added) boards_.forget(run.board);
     if (kept.outcome == BoardStore::Kept::Outcome::NameTaken)
         return refusal(403, "wrong-token", "the name '" + submission.name + "' was taken meanwhile");
     if (kept.outcome == BoardStore::Kept::Outcome::Banned) return bannedName(submission.name);
+    if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept) return keptAlready(kept.run, submission);
     nlohmann::json body = runJson(kept.run);
-    if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept && kept.run.hidden)
-        return refusal(403, "hidden", "this run was taken off the boards by their moderators");
-    if (kept.outcome == BoardStore::Kept::Outcome::AlreadyKept) {
-        body["duplicate"] = true;
-        return Answer{200, body, 0};
-    }
-    if (kept.newPlayer) body["token"] = newToken;
+    if (kept.newPlayer && !newToken.empty()) body["token"] = newToken;
     return Answer{201, body, 0};
 }
 

@@ -51,6 +51,7 @@ public:
 private:
     Answer checkSender(const Submission& submission, std::string& tokenHash);
     Answer verifyAndKeep(const Submission& submission, const std::string& tokenHash);
+    static Answer keptAlready(const StoredRun& kept, const Submission& submission);
 
     BoardStore& store_;
     RunVerifier& verifier_;

@@ -31,7 +31,9 @@ const Statement ChooseBest = {"moderation_choose_best",
                               "INSERT INTO bests (board, player_id, run_id, rank_key)"
                               " SELECT board, player_id, id, rank_key FROM runs"
                               " WHERE board = $1 AND player_id = $2 AND hidden = 0 ORDER BY rank_key, id LIMIT 1"};
-const Statement Rename = {"moderation_rename", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1"};
+const Statement Rename = {"moderation_rename",
+                          "UPDATE players SET name = $2, name_key = $3, name_skeleton = $4 WHERE id = $1"};
+const Statement LookAlikeHolder = {"moderation_look_alike", "SELECT id, name FROM players WHERE name_skeleton = $1"};
 const Statement Audit = {"moderation_audit",
                          "INSERT INTO audit_log (at, actor, action, target, reason) VALUES ($1, $2, $3, $4, $5)"};
 const Statement RunsOfName = {"moderation_runs_of_name",
@@ -179,7 +181,12 @@ std::string Moderation::rename(const std::string& name, const std::string& newNa
         const std::vector<SqlRow> holder = session.run(PlayerToModerate, {nameKey(newName)});
         if (!holder.empty() && std::stoll(holder[0][0]) != player.id)
             throw ModerationError("the name '" + holder[0][1] + "' belongs to another player");
-        session.run(Rename, {player.id, newName, nameKey(newName)});
+        // A name that reads like another player's is theirs too.
+        const std::vector<SqlRow> alike = session.run(LookAlikeHolder, {nameSkeleton(newName)});
+        if (!alike.empty() && std::stoll(alike[0][0]) != player.id)
+            throw ModerationError("the name '" + newName + "' reads like '" + alike[0][1] +
+                                  "', which belongs to another player");
+        session.run(Rename, {player.id, newName, nameKey(newName), nameSkeleton(newName)});
         session.run(Audit, {nowUtc(), actor_, std::string("rename"), player.name + " -> " + newName, reason});
         said = "'" + player.name + "' is now '" + newName + "' on every board; the token stays the same";
     });

@@ -133,7 +133,7 @@ int main(int argc, char* argv[]) {
     if (!makeWorkFolder(workFolder)) return fail("cannot make a working folder in the temporary folder", 1);
     int status = 0;
     {
-        board::RunVerifier verifier(workFolder, options.queue);
+        board::RunVerifier verifier(workFolder, options.queue, board::PlayLimits{options.limits.longestRunFrames});
         verifier.setObserver([&metrics](double waited, double played) { metrics.runPlayed(waited, played); });
         board::Leaderboard leaderboard(*store, verifier, options.limits, gameVersion());
         BoardHttpServer server;

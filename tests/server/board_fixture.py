@@ -69,6 +69,10 @@ class Postgres:
         self._as_user([os.path.join(self.BIN, "createdb"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "board", name])
         return self.url(name)
 
+    def run_sql(self, database, script):
+        self._as_user([os.path.join(self.BIN, "psql"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "board",
+                       "-v", "ON_ERROR_STOP=1", "-q", "-d", database, "-c", script])
+
     def stop(self):
         if self.folder is None:
             return

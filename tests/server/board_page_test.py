@@ -43,7 +43,11 @@ def main():
         markup = "<b>Bold</b>&amp;"
         status, body = server.submit(markup, text)
         assert status == 201, (status, body)
-        status, plain = server.submit("Plain Runner", text + b"# another copy\n")
+        # A copy of a kept run is its owner's: it adds no line to the board.
+        status, copy = server.submit("Copy Runner", text + b"# another copy\n")
+        assert (status, copy["name"]) == (200, markup), (status, copy)
+        with open(os.path.join(FINISH, "timeattack1-dark.replay"), "rb") as file:
+            status, plain = server.submit("Plain Runner", file.read())
         assert status == 201, (status, plain)
 
         driver, profile = chromium()
@@ -53,8 +57,10 @@ def main():
         section = driver.find_element(By.ID, "board-timeattack-1-normal")
         rows = section.find_elements(By.CSS_SELECTOR, "tr")
         cells = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")] for row in rows[1:]]
-        assert cells == [["1", markup, "0:52:78", body["date"][:10], "replay"],
-                         ["2", "Plain Runner", "0:52:78", plain["date"][:10], "replay"]], cells
+        assert cells == [["1", markup, "0:52:78", body["date"][:10], "replay"]], cells
+        dark = driver.find_element(By.ID, "board-timeattack-1-dark").find_elements(By.CSS_SELECTOR, "tr")
+        cells = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")] for row in dark[1:]]
+        assert cells == [["1", "Plain Runner", "1:18:46", plain["date"][:10], "replay"]], cells
         # The markup stayed text: no element was made of it anywhere on the page.
         assert not driver.find_elements(By.CSS_SELECTOR, "td.name b"), "the name's markup became an element"
         link = section.find_element(By.LINK_TEXT, "replay").get_attribute("href")

@@ -4,11 +4,13 @@ SQLite or on a throwaway PostgreSQL cluster (the same cases for both).
     server_test.py SERVER DATA_DIR FINISH_REPLAYS_DIR SIM sqlite|postgresql
 """
 import concurrent.futures
+import hashlib
 import http.client
 import json
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -37,19 +39,51 @@ def with_end(text, end_line):
     return b"\n".join(lines[:-1] + [end_line]) + b"\n"
 
 
-def mugen_replay():
-    """A short MUGEN run with the light held; its range is what the headless player gives."""
-    body = (b"prismdash-replay 1 game=1.0.0 mode=mugen variant=normal seed=00000000000000aa\n"
-            b"31-400 z\n200-210 x\n")
+def sim_says(body):
+    """What the headless player says of a replay: its result line, or its complaint."""
     with tempfile.TemporaryDirectory() as folder:
         os.symlink(os.path.abspath(DATA), os.path.join(folder, "data"))
         path = os.path.join(folder, "run.replay")
         with open(path, "wb") as file:
-            file.write(body + b"end 400 range 0\n")
+            file.write(body)
         played = subprocess.run([SIM, "--replay", path, "--no-draw", "--dir", folder], capture_output=True,
-                                text=True, check=True).stdout.split()
+                                text=True)
+    return played.stdout + played.stderr
+
+
+MUGEN_RUNS = {}
+
+
+def mugen_run(jump, variant="normal"):
+    """A MUGEN run of its own for each jump frame, as the game records it: the light held from the
+    start until the run leaves for the title, one jump; the end line is the headless player's."""
+    if (jump, variant) in MUGEN_RUNS:
+        return MUGEN_RUNS[(jump, variant)]
+    header = f"prismdash-replay 1 game=1.0.0 mode=mugen variant={variant} seed=00000000000000aa\n".encode()
+    jumps = f"{jump}-{jump + 10} x\n".encode()
+    left = re.search(r"left for the title in frame (\d+)", sim_says(header + b"31-5000 z\n" + jumps + b"end 9000 range 0\n"))
+    assert left, "the light held never left the run for the title"
+    body = header + f"31-{left[1]} z\n".encode() + jumps
+    played = sim_says(body + f"end {left[1]} range 0\n".encode()).split()
     assert played[0] == "range", played
-    return body + f"end 400 range {played[1]}\n".encode()
+    MUGEN_RUNS[(jump, variant)] = body + f"end {left[1]} range {played[1]}\n".encode()
+    return MUGEN_RUNS[(jump, variant)]
+
+
+def mugen_replay():
+    return mugen_run(300)
+
+
+def mugen_at(index, variant="normal"):
+    return mugen_run(307 + 7 * index, variant)
+
+
+def mugen_runs(count, variant="normal", first=0):
+    """Runs of their own: a jump a few frames apart after GO plays otherwise, however alike they end
+    (in the dark the runner has fallen before a jump from the fourteenth on)."""
+    jumps = [307 + 7 * i for i in range(first, first + count)]
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        return list(pool.map(lambda jump: mugen_run(jump, variant), jumps))
 
 
 def setUpModule():
@@ -58,8 +92,9 @@ def setUpModule():
     if DATABASE == "postgresql":
         postgres = Postgres().start()
         url = postgres.url()
-    # Rate limits high: the flood case has a server of its own.
-    server = Server(PROGRAM, DATA, url, "--per-address", "100000", "--per-name", "100000")
+    # Rate limits high: the flood case has a server of its own. The queue holds the crowd of runs sent at
+    # once from this one address (an address may fill half of it).
+    server = Server(PROGRAM, DATA, url, "--per-address", "100000", "--per-name", "100000", "--queue", "32")
 
 
 def tearDownModule():
@@ -95,18 +130,20 @@ class VerifiedRuns(unittest.TestCase):
         self.assertNotIn("Someone Else", names)
 
     def test_places_follow_each_players_best(self):
-        text = replay("timeattack3-dark.replay")
-        first = server.submit("Place One", another_copy(text, "one"))[1]
+        # Three runs of their own that end at the same range.
+        one, two, again = mugen_runs(3, first=14)
+        self.assertEqual(one.split(b" range ")[-1], two.split(b" range ")[-1])
+        first = server.submit("Place One", one)[1]
         token = first["token"]
-        second = server.submit("Place Two", another_copy(text, "two"))[1]
-        self.assertEqual((first["place"], second["place"]), (1, 2))  # a tie goes to the run kept first
+        second = server.submit("Place Two", two)[1]
+        self.assertEqual(second["place"], first["place"] + 1)  # a tie goes to the run kept first
         # A second run of the same player is still one line on the board.
-        status, again = server.submit("place one", another_copy(text, "one again"), token)
-        self.assertEqual((status, again["name"]), (201, "Place One"), again)
-        entries = board("timeattack/3/dark")
-        self.assertEqual([(e["place"], e["name"], e["time"]) for e in entries],
-                         [(1, "Place One", 9176), (2, "Place Two", 9176)])
-        self.assertEqual(board("timeattack/3/dark?limit=1&offset=1")[0]["name"], "Place Two")
+        status, later = server.submit("place one", again, token)
+        self.assertEqual((status, later["name"]), (201, "Place One"), later)
+        entries = [(e["name"], e["range"]) for e in board("mugen/0/normal?limit=100")]
+        self.assertEqual(entries.index(("Place One", first["range"])) + 1,
+                         entries.index(("Place Two", first["range"])))
+        self.assertEqual([name for name, _ in entries].count("Place One"), 1)
 
     def test_a_mugen_run_keeps_its_exact_range(self):
         text = mugen_replay()
@@ -114,7 +151,7 @@ class VerifiedRuns(unittest.TestCase):
         self.assertEqual(status, 201, body)
         recorded = float(text.split(b"range ")[-1])
         self.assertEqual(body["range"], recorded)
-        self.assertEqual(board("mugen/0/normal")[0]["range"], recorded)
+        self.assertIn((body["id"], recorded), [(e["id"], e["range"]) for e in board("mugen/0/normal?limit=100")])
 
     def test_a_long_replay_sent_as_curl_sends_it(self):
         # curl --data-binary says application/x-www-form-urlencoded; the body is still the replay.
@@ -162,7 +199,7 @@ class VerifiedRuns(unittest.TestCase):
             if status != 200:
                 self.assertIn("error", body)
         self.assertEqual(server.json("GET", "/api/runs/999999/replay")[0], 404)
-        self.assertEqual(server.json("GET", "/healthz"), (200, {"status": "ok", "schema": 2}))
+        self.assertEqual(server.json("GET", "/healthz"), (200, {"status": "ok", "schema": 3}))
 
 
 class Cheats(unittest.TestCase):
@@ -178,20 +215,92 @@ class Cheats(unittest.TestCase):
         for key in ["timeattack/1/normal", "timeattack/1/dark", "mugen/0/normal"]:
             self.assertNotIn(name, [entry["name"] for entry in board(key)])
 
-    def test_an_end_line_claiming_a_better_time(self):
-        body = self.refused("Liar One", with_end(replay("timeattack1.replay"), b"end 3533 time 4999"), 422, "mismatch")
-        self.assertIn("time 5278", body["error"])
-        self.assertEqual(server.json("GET", "/api/boards/timeattack/1/normal")[0], 200)
-        self.assert_nothing_kept_for("Liar One")
+    def test_a_claimed_clock_never_reaches_the_board(self):
+        # The course plays the same on any clock: the board counts the play's frames from GO to the finish.
+        text = replay("timeattack1.replay")
+        no_clock = b"\n".join(line for line in text.split(b"\n") if not line.startswith(b"clock "))
+        cases = [
+            ("a better time", with_end(text, b"end 3533 time 4999")),
+            ("a clock that stands still", no_clock.replace(b"\n", b"\nclock 31 0\n", 1)),
+            ("8 ms frames", no_clock.replace(b"seed=", b"clock=8 seed=", 1)),
+            ("the true clock", text),
+        ]
+        first = None
+        for what, body in cases:
+            with self.subTest(what):
+                status, answer = server.submit("Clock Liar", body, "c" * 64)
+                self.assertEqual((status, answer.get("time")), (201, 5278), answer)
+                first = first or answer["id"]
+                self.assertEqual(answer["id"], first)
+        self.assertEqual([(e["name"], e["time"]) for e in board("timeattack/1/normal") if e["name"] == "Clock Liar"],
+                         [("Clock Liar", 5278)])
+
+    def test_a_copy_of_anothers_run_is_theirs(self):
+        text = replay("timeattack3.replay")
+        status, owner = server.submit("Run Owner", text)
+        self.assertEqual(status, 201, owner)
+        lines = text.rstrip(b"\n").split(b"\n")
+        cases = [
+            ("a comment after its end", another_copy(text, "mine now")),
+            ("trailing spaces", b"\n".join(line + b"  " for line in lines) + b"\n"),
+            ("CRLF line ends", text.replace(b"\n", b"\r\n")),
+            ("10 ms cut from its clock", text.replace(b"\nclock 31 500 ", b"\nclock 31 490 ", 1)),
+            ("no clock at all", b"\n".join(line for line in lines if not line.startswith(b"clock ")) + b"\n"),
+        ]
+        for what, body in cases:
+            with self.subTest(what):
+                status, answer = server.submit("Run Thief", body)
+                self.assertEqual((status, answer.get("name"), answer.get("id"), answer.get("duplicate")),
+                                 (200, "Run Owner", owner["id"], True), answer)
+                self.assertNotIn("token", answer)
+        self.assertEqual([e["name"] for e in board("timeattack/3/normal?limit=100")].count("Run Owner"), 1)
+        self.assert_nothing_kept_for("Run Thief")
+        self.assertNotIn("Run Thief", [e["name"] for e in board("timeattack/3/normal?limit=100")])
+
+    def test_a_replay_is_played_only_to_its_runs_end(self):
+        run = mugen_run(307)
+        body, end = run.rsplit(b"end ", 1)
+        left = int(end.split()[0])
+        claim = end.split(b" ", 1)[1]
+        header = run.split(b"\n")[0] + b"\n"
+        cases = [
+            ("a second run through the title",
+             body + f"{left + 90}-{left + 95} z\n{left + 400}-{left + 405} z\n".encode() +
+             f"end {left + 3000} ".encode() + claim, 422, "not-the-run"),
+            ("an end line long after the run's end", body + f"end {left + 600} ".encode() + claim, 422, "not-the-run"),
+            ("an end line before the run's end", header + b"31-500 z\nend 500 " + claim, 422, "not-finished"),
+            ("31 frames", header + b"end 31 range 0\n", 422, "not-finished"),
+            ("never past Ready", header + b"31-150 z\nend 150 range 0\n", 422, "not-finished"),
+        ]
+        for what, text, status, reason in cases:
+            with self.subTest(what):
+                self.refused("Past The End", text, status, reason)
+        self.assertNotIn("Past The End", [e["name"] for e in board("mugen/0/normal?limit=100")])
+
+    def test_a_name_like_a_taken_one(self):
+        first, second = mugen_runs(2, first=30)
+        status, owner = server.submit("Alice Runner", first)
+        self.assertEqual(status, 201, owner)
+        for name in ["AIice Runner", "A1ice Runner", "Alice  Runner", "ALlCE RUNNER", "A|ice Runner"]:
+            with self.subTest(name):
+                body = self.refused(name, second, 403, "look-alike")
+                self.assertIn("Alice Runner", body["error"])
+        self.refused("ALICE RUNNER", second, 401, "token-needed")
+        self.assertEqual(server.submit("Alice Runner", second, owner["token"])[0], 201)
 
     def test_a_run_claimed_for_what_its_play_does_not_do(self):
         text = replay("timeattack1.replay")
         cases = [
-            ("relabelled dark", text.replace(b"variant=normal", b"variant=dark", 1), 422, "mismatch"),
-            ("relabelled stage 2", text.replace(b"stage=1", b"stage=2", 1), 422, "mismatch"),
-            ("another seed", re.sub(rb"seed=[0-9a-f]{16}", b"seed=00000000000000ff", text, count=1), 422, "mismatch"),
+            # Played as labelled, the keys leave the run for the title before the end line.
+            ("relabelled dark", text.replace(b"variant=normal", b"variant=dark", 1), 422, "not-the-run"),
+            ("relabelled stage 2", text.replace(b"stage=1", b"stage=2", 1), 422, "not-the-run"),
+            ("another seed", re.sub(rb"seed=[0-9a-f]{16}", b"seed=00000000000000ff", text, count=1), 422,
+             "not-the-run"),
             # Its keys go on after the frame its end line names.
             ("ended sooner", with_end(text, b"end 3000 time 5278"), 400, "damaged"),
+            ("a longer MUGEN range", re.sub(rb"range [0-9.]+\n$", b"range 99999\n", mugen_run(314)), 422, "mismatch"),
+            ("a MUGEN run claimed as a time", re.sub(rb"range [0-9.]+\n$", b"time 100\n", mugen_run(314)), 400,
+             "damaged"),
         ]
         for what, body, status, reason in cases:
             with self.subTest(what):
@@ -205,7 +314,7 @@ class Cheats(unittest.TestCase):
         keys = [i for i, line in enumerate(lines) if re.match(rb"^\d+(-\d+)? ", line)]
         edited = lines[:]
         del edited[keys[len(keys) // 2]]  # one press fewer, the same claim
-        self.refused("Liar Two", b"\n".join(edited), 422, "mismatch")
+        self.refused("Liar Two", b"\n".join(edited), 422, "not-the-run")
         self.assert_nothing_kept_for("Liar Two")
 
     def test_damaged_files(self):
@@ -260,35 +369,95 @@ class Cheats(unittest.TestCase):
 
     def test_sql_metacharacters_are_just_a_name(self):
         name = "'; DROP TABLE--"
-        status, body = server.submit(name, another_copy(replay("timeattack1-dark.replay"), "sql"))
+        first, second = mugen_runs(2, first=8)
+        status, body = server.submit(name, first)
         self.assertEqual(status, 201, body)
-        self.assertIn(name, [entry["name"] for entry in board("timeattack/1/dark")])
+        self.assertIn(name, [entry["name"] for entry in board("mugen/0/normal?limit=100")])
         name2 = 'x" OR 1=1 --'
-        status, body = server.submit(name2, another_copy(replay("timeattack1-dark.replay"), "sql2"))
+        status, body = server.submit(name2, second)
         self.assertEqual((status, body["name"]), (201, name2), body)
         self.assertEqual(server.json("GET", "/healthz")[0], 200)
 
     def test_a_token_for_another_name(self):
-        text = replay("timeattack2-dark.replay")
-        owner = server.submit("Token Owner", another_copy(text, "owner"))[1]
-        other = server.submit("Token Other", another_copy(text, "other"))[1]
-        self.refused("Token Owner", another_copy(text, "no token"), 401, "token-needed")
-        self.refused("TOKEN OWNER", another_copy(text, "case"), 401, "token-needed")
-        self.refused("Token Owner", another_copy(text, "wrong"), 403, "wrong-token", other["token"])
-        self.refused("Token Owner", another_copy(text, "made up"), 403, "wrong-token", "0" * 64)
-        status, body = server.submit("Token Owner", another_copy(text, "right"), owner["token"])
+        first, second, third = mugen_runs(3, first=3)
+        owner = server.submit("Token Owner", first)[1]
+        other = server.submit("Token Other", second)[1]
+        self.refused("Token Owner", third, 401, "token-needed")
+        self.refused("TOKEN OWNER", third, 401, "token-needed")
+        self.refused("Token Owner", third, 403, "wrong-token", other["token"])
+        self.refused("Token Owner", third, 403, "wrong-token", "0" * 64)
+        status, body = server.submit("Token Owner", third, owner["token"])
         self.assertEqual(status, 201, body)
-        self.assertEqual([e["name"] for e in board("timeattack/2/dark")].count("Token Owner"), 1)
+        self.assertEqual([e["name"] for e in board("mugen/0/normal")].count("Token Owner"), 1)
+
+    def test_a_token_made_by_the_game(self):
+        # The game makes its own secret before its first run: a lost answer loses nothing.
+        secret = "f" * 20 + "0123456789abcdef0123456789abcdef0123456789ab"
+        first, second = mugen_runs(2, first=6)
+        status, body = server.submit("Own Secret", first, secret)
+        self.assertEqual(status, 201, body)
+        self.assertNotIn("token", body)
+        # The answer was lost and the game sends the run again: the same answer.
+        self.assertEqual(server.submit("Own Secret", first, secret), (201, body))
+        self.assertEqual(server.submit("own secret", second, secret)[0], 201)
+        self.refused("Own Secret", another_copy(first, "no token"), 401, "token-needed")
+        self.refused("Own Secret", another_copy(first, "other secret"), 403, "wrong-token", "e" * 64)
+        for what, token in [("short", "abc"), ("blank inside", "a" * 20 + " " + "b" * 20), ("not ascii", "\u00e9" * 40)]:
+            with self.subTest(what):
+                got, answer = server.json("POST", "/api/runs?name=Own%20Secret", first,
+                                          {"Authorization": "Bearer " + token.encode().decode("latin-1")})
+                self.assertEqual((got, answer["reason"]), (400, "bad-token"), answer)
+        self.assertEqual([e["name"] for e in board("mugen/0/normal")].count("Own Secret"), 1)
 
     def test_many_at_once_lose_nothing(self):
-        text = replay("timeattack3.replay")
-        copies = [(f"Crowd {i:02}", another_copy(text, f"crowd {i}")) for i in range(12)]
+        copies = [(f"Crowd {i:02}", run) for i, run in enumerate(mugen_runs(12, "dark"))]
         with concurrent.futures.ThreadPoolExecutor(12) as pool:
             answers = list(pool.map(lambda item: server.submit(*item), copies))
         self.assertEqual([status for status, _ in answers], [201] * 12, answers)
-        self.assertEqual(sorted(body["place"] for _, body in answers), list(range(1, 13)))
-        names = {e["name"] for e in board("timeattack/3/normal?limit=100")}
-        self.assertTrue({name for name, _ in copies} <= names)
+        names = [e["name"] for e in board("mugen/0/dark?limit=100")]
+        self.assertEqual(sorted(name for name in names if name.startswith("Crowd ")), [name for name, _ in copies])
+
+
+SCHEMA_ONE = """
+CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL);
+INSERT INTO schema_migrations VALUES (1, '2026-01-01T00:00:00Z');
+CREATE TABLE players (id {id}, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE, token_hash TEXT NOT NULL,
+  created_at TEXT NOT NULL);
+CREATE TABLE runs (id {id}, player_id BIGINT NOT NULL REFERENCES players(id), board TEXT NOT NULL,
+  result TEXT NOT NULL, rank_key DOUBLE PRECISION NOT NULL, frames INTEGER NOT NULL, game TEXT NOT NULL,
+  replay_sha256 TEXT NOT NULL UNIQUE, replay TEXT NOT NULL, submitted_at TEXT NOT NULL);
+CREATE TABLE bests (board TEXT NOT NULL, player_id BIGINT NOT NULL REFERENCES players(id),
+  run_id BIGINT NOT NULL REFERENCES runs(id), rank_key DOUBLE PRECISION NOT NULL, PRIMARY KEY (board, player_id));
+INSERT INTO players (name, name_key, token_hash, created_at) VALUES
+  ('Old Alice', 'old alice', '{alice}', '2026-01-01T00:00:00Z'),
+  ('Old AIice', 'old aiice', '{aiice}', '2026-01-01T00:00:00Z');
+"""
+
+
+class Upgrade(unittest.TestCase):
+    def test_names_and_tokens_kept_before_look_alikes_were_one_name_keep_working(self):
+        tokens = {"alice": "a" * 64, "aiice": "b" * 64}
+        script = SCHEMA_ONE.format(
+            id="INTEGER PRIMARY KEY" if DATABASE == "sqlite" else "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY",
+            **{name: hashlib.sha256(token.encode()).hexdigest() for name, token in tokens.items()})
+        folder = tempfile.mkdtemp(prefix="prismdash-upgrade-")
+        if DATABASE == "sqlite":
+            url = os.path.join(folder, "old.sqlite")
+            with sqlite3.connect(url) as database:
+                database.executescript(script)
+        else:
+            url = postgres.create_database("upgrade")
+            postgres.run_sql("upgrade", script)
+        old = Server(PROGRAM, DATA, url)
+        try:
+            self.assertEqual(old.json("GET", "/healthz"), (200, {"status": "ok", "schema": 3}))
+            first, second = mugen_runs(2, first=32)
+            self.assertEqual(old.submit("Old AIice", first, tokens["aiice"])[0], 201)
+            self.assertEqual(old.submit("Old Alice", second, tokens["alice"])[0], 201)
+            self.assertEqual(old.submit("Old A1ice", another_copy(first, "new"))[1]["reason"], "look-alike")
+        finally:
+            old.stop()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def admin(*words, database=None):
@@ -316,10 +485,11 @@ class Moderation(unittest.TestCase):
         return out
 
     def test_a_hidden_run_leaves_every_board_and_only_the_admin_command_gives_it(self):
-        key = "timeattack/2/dark"
-        text = replay("timeattack2-dark.replay")
-        first = server.submit("Hide Me", another_copy(text, "hide first"))[1]
-        second = server.submit("Hide Me", another_copy(text, "hide second"), first["token"])[1]
+        # Two runs of one player, the first the better.
+        key = "mugen/0/normal"
+        text = mugen_at(17)
+        first = server.submit("Hide Me", text)[1]
+        second = server.submit("Hide Me", mugen_at(23), first["token"])[1]
         self.assertIn(first["id"], ids_on(key))
         self.changed("hide", str(first["id"]), "--reason", "a test of hiding")
         # The player's next best takes the place; with it hidden too, the name leaves the board.
@@ -327,11 +497,12 @@ class Moderation(unittest.TestCase):
         self.changed("hide", str(second["id"]), "--reason", "and the other")
         wait_until(lambda: "Hide Me" not in names_on(key), "the name off the board")
         self.assertEqual(server.json("GET", f"/api/runs/{first['id']}/replay")[0], 404)
-        self.assertEqual(server.submit("Someone", another_copy(text, "hide first"))[1].get("reason"), "hidden")
+        self.assertEqual(server.submit("Someone", text)[1].get("reason"), "hidden")
+        self.assertEqual(server.submit("Someone", another_copy(text, "the same play"))[1].get("reason"), "hidden")
         status, out, _ = admin("replay", str(first["id"]))
-        self.assertEqual((status, out.encode()), (0, another_copy(text, "hide first")))
+        self.assertEqual((status, out.encode()), (0, text))
         listing = self.changed("list", "--name", "hide me")
-        self.assertRegex(listing, rf"(?m)^{first['id']} +Hide Me +{key} +time \d+ .* hidden$")
+        self.assertRegex(listing, rf"(?m)^{first['id']} +Hide Me +{key} +range [0-9.]+ .* hidden$")
         self.assertIn(str(second["id"]), self.changed("list", "--hidden"))
 
         self.changed("unhide", str(first["id"]), "--reason", "a mistake")
@@ -341,15 +512,15 @@ class Moderation(unittest.TestCase):
         self.assertRegex(audit[2], rf"hide +run {first['id']} +a test of hiding$")
 
     def test_a_ban_hides_the_names_runs_refuses_its_next_and_lifting_it_brings_them_back(self):
-        boards = ["timeattack/1/normal", "timeattack/2/normal"]
-        token = server.submit("Banned Runner", another_copy(replay("timeattack1.replay"), "ban one"))[1]["token"]
-        third = server.submit("Banned Runner", another_copy(replay("timeattack2.replay"), "ban two"), token)[1]
+        boards = ["mugen/0/normal", "mugen/0/dark"]
+        token = server.submit("Banned Runner", mugen_at(18))[1]["token"]
+        third = server.submit("Banned Runner", mugen_at(12, "dark"), token)[1]
         # Hidden on its own before the ban, it stays hidden after it.
-        extra = server.submit("Banned Runner", another_copy(replay("timeattack2.replay"), "ban extra"), token)[1]
+        extra = server.submit("Banned Runner", mugen_at(19), token)[1]
         self.changed("hide", str(extra["id"]), "--reason", "on its own")
         self.assertIn("2 runs", self.changed("ban", "banned runner", "--reason", "abuse"))
         wait_until(lambda: all("Banned Runner" not in names_on(key) for key in boards), "the name off every board")
-        status, body = server.submit("Banned Runner", another_copy(replay("timeattack3.replay"), "ban next"), token)
+        status, body = server.submit("Banned Runner", mugen_at(20), token)
         self.assertEqual((status, body.get("reason")), (403, "banned"), body)
         self.assertEqual(admin("unhide", str(third["id"]), "--reason", "no")[0], 1)
 
@@ -358,15 +529,15 @@ class Moderation(unittest.TestCase):
         self.assertRegex(self.changed("list", "--name", "Banned Runner").splitlines()[-1], rf"^{extra['id']} .* hidden$")
 
     def test_a_renamed_player_keeps_runs_and_token(self):
-        key = "timeattack/1/dark"
-        text = replay("timeattack1-dark.replay")
-        old = server.submit("Old Name", another_copy(text, "rename"))[1]
-        server.submit("Taken Name", another_copy(text, "rename taken"))
+        key = "mugen/0/normal"
+        old = server.submit("Old Name", mugen_at(22))[1]
+        self.assertEqual(server.submit("Taken Name", mugen_at(24))[0], 201)
         self.changed("rename", "Old Name", "New Name", "--reason", "asked for it")
         wait_until(lambda: "New Name" in names_on(key) and "Old Name" not in names_on(key), "the new name shown")
-        status, body = server.submit("new name", another_copy(text, "rename after"), old["token"])
+        status, body = server.submit("new name", mugen_at(25), old["token"])
         self.assertEqual((status, body.get("name")), (201, "New Name"), body)
         for words, message in [(["New Name", "taken name"], "belongs to another player"),
+                               (["New Name", "Taken  Name"], "reads like 'Taken Name'"),
                                (["New Name", "x"], "cannot be a name"), (["Nobody Here", "Fresh"], "no player")]:
             with self.subTest(words):
                 status, _, err = admin("rename", *words, "--reason", "r")
@@ -453,15 +624,18 @@ class Backups(unittest.TestCase):
         return self.restored
 
     def test_a_backup_under_load_restores_into_a_server_with_the_same_boards(self):
+        global LOAD_RUNS
+        LOAD_RUNS = [replay(name) for name in FINISHED] + mugen_runs(12) + mugen_runs(12, "dark")
         kept = []  # (id, replay) of each run kept, in the order their answers came
         stop = threading.Event()
 
         def send(worker):
             number = 0
             while not stop.is_set():
-                text = another_copy(replay(FINISHED[(worker + number) % len(FINISHED)]), f"load {worker} {number}")
+                # Runs of their own: a copy of a kept run is answered with that run, not kept again.
+                text = LOAD_RUNS[(worker + 2 * number) % len(LOAD_RUNS)]
                 status, body = self.live.submit(f"Load {worker} {number % 5}", text, tokens.get((worker, number % 5)))
-                if status == 201:
+                if status == 201 and body["id"] not in [run_id for run_id, _ in kept]:
                     tokens.setdefault((worker, number % 5), body.get("token"))
                     kept.append((body["id"], text))
                 number += 1
@@ -595,13 +769,14 @@ class Observability(unittest.TestCase):
     def test_metrics_count_what_the_server_did_and_the_log_has_a_line_a_request_without_tokens(self):
         watched = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("watched"))
         try:
-            text = replay("timeattack1.replay")
-            status, first = watched.submit("Watched", another_copy(text, "watched"))
+            text = mugen_at(0)
+            status, first = watched.submit("Watched", text)
             self.assertEqual(status, 201, first)
-            status, again = watched.submit("Watched", another_copy(text, "watched 2"), first["token"])
+            status, again = watched.submit("Watched", mugen_at(1), first["token"])
             self.assertEqual(status, 201, again)
-            self.assertEqual(watched.submit("Watched", with_end(text, b"end 3533 time 4999"), first["token"])[0], 422)
-            self.assertEqual(watched.submit("Watched", another_copy(text, "watched"))[0], 401)
+            claimed = re.sub(rb"range [0-9.]+\n$", b"range 99999\n", text)
+            self.assertEqual(watched.submit("Watched", claimed, first["token"])[0], 422)
+            self.assertEqual(watched.submit("Watched", text)[0], 401)
             for _ in range(3):
                 self.assertEqual(watched.json("GET", "/api/boards/timeattack/1/normal")[0], 200)
             self.assertEqual(watched.json("GET", "/no/such/thing")[0], 404)
@@ -612,7 +787,7 @@ class Observability(unittest.TestCase):
             samples = parse_metrics(body.decode())
             boards = 'route="/api/boards/{mode}/{stage}/{variant}"'
             expected = {
-                'prismdash_runs_kept_total{board="timeattack/1/normal"}': 2,
+                'prismdash_runs_kept_total{board="mugen/0/normal"}': 2,
                 'prismdash_runs_refused_total{reason="mismatch"}': 1,
                 'prismdash_runs_refused_total{reason="token-needed"}': 1,
                 f'prismdash_http_requests_total{{{boards},method="GET",status="200"}}': 3,
@@ -649,7 +824,7 @@ class Observability(unittest.TestCase):
             self.assertTrue({"time", "address", "path", "seconds"} <= set(line), line)
             self.assertEqual(line["address"], "127.0.0.1", line)
         kept = next(line for line in lines if line.get("run") == first["id"])
-        self.assertEqual((kept["name"], kept["board"], kept["place"]), ("Watched", "timeattack/1/normal", 1))
+        self.assertEqual((kept["name"], kept["board"], kept["place"]), ("Watched", "mugen/0/normal", 1))
         self.assertEqual(sorted(line.get("reason") for line in lines if line["status"] in (401, 422)),
                          ["mismatch", "token-needed"])
         self.assertNotIn(first["token"], "".join(watched.log))
@@ -690,7 +865,10 @@ class Crowds(unittest.TestCase):
                     self.assertEqual(response.status, 200, response.read())
                     self.assertNotEqual(response.getheader("Connection"), "close")
                     response.read()
-                self.assertEqual([run.result()[0] for run in runs], [201] * 4, [run.result() for run in runs])
+                # Four copies of one run: the first kept owns it, the others are told whose it is.
+                answers = [run.result() for run in runs]
+                self.assertEqual(sorted(status for status, _ in answers), [200, 200, 200, 201], answers)
+                self.assertEqual(len({body["id"] for _, body in answers}), 1, answers)
             self.assertGreaterEqual(listen_queue(port), 128)
         finally:
             for reader in readers:
@@ -739,13 +917,14 @@ class Flood(unittest.TestCase):
                     {"Content-Type": "text/plain"}), range(40)))
             statuses = [status for status, _ in answers]
             self.assertGreaterEqual(statuses.count(429), 30, statuses)
-            self.assertTrue(all(s in (201, 401, 403, 429) for s in statuses), answers)
+            self.assertTrue(all(s in (201, 401, 429) for s in statuses), answers)
             limited = next(body for status, body in answers if status == 429)
             self.assertEqual(limited["reason"], "rate-limited")
             self.assertEqual(flooded.json("GET", "/healthz")[0], 200)
             kept = flooded.json("GET", "/api/boards/timeattack/1/normal")[1]["entries"]
             self.assertEqual(len(kept), 1)
-            self.assertEqual(statuses.count(201), 1)
+            # Copies of the one run sent for its name before it was kept are answered with that run.
+            self.assertEqual({body["id"] for status, body in answers if status == 201}, {kept[0]["id"]})
         finally:
             flooded.stop()
 
@@ -753,15 +932,14 @@ class Flood(unittest.TestCase):
         busy = Server(PROGRAM, DATA, "sqlite" if DATABASE == "sqlite" else postgres.create_database("busy"),
                       "--queue", "1")
         try:
-            text = replay("timeattack2.replay")
+            runs = mugen_runs(8, first=10)
             with concurrent.futures.ThreadPoolExecutor(8) as pool:
-                answers = list(pool.map(lambda i: busy.submit(f"Queue {i}", another_copy(text, f"queue {i}")),
-                                        range(8)))
+                answers = list(pool.map(lambda i: busy.submit(f"Queue {i}", runs[i]), range(8)))
             statuses = [status for status, _ in answers]
             self.assertTrue(set(statuses) <= {201, 503}, answers)
             self.assertIn(503, statuses)
             self.assertEqual({body["reason"] for status, body in answers if status == 503}, {"busy"})
-            kept = {e["name"] for e in busy.json("GET", "/api/boards/timeattack/2/normal")[1]["entries"]}
+            kept = {e["name"] for e in busy.json("GET", "/api/boards/mugen/0/normal")[1]["entries"]}
             self.assertEqual(kept, {body["name"] for status, body in answers if status == 201})
         finally:
             busy.stop()

@@ -164,21 +164,22 @@ class BehindNginx(unittest.TestCase):
     def test_runs_sent_and_read_through_tls_reach_both_servers(self):
         with open(os.path.join(FINISH, "timeattack2.replay"), "rb") as file:
             text = file.read()
-        kept = []
+        answers = []
         token = None
-        # Enough runs that nginx's turns give each server some to play.
+        # Enough runs that nginx's turns give each server some to play. Each file is another copy of the one
+        # run: whichever server plays it, its owner is given the run kept first.
         for number in range(4):
             copy = text + f"# through nginx {number}\n".encode()
             status, body = self.submit("Behind Nginx", copy, token, forwarded="203.0.113.9")
             self.assertEqual(status, 201, body)
             token = token or body["token"]
-            kept.append((body["id"], copy))
+            answers.append(body["id"])
+        self.assertEqual(set(answers), {answers[0]})
         # Each server's copy of the board is at most a second old: every read through nginx soon has the best.
-        best = kept[0][0]
+        best = answers[0]
         wait_until(lambda: all(best in self.board_ids("timeattack/2/normal") for _ in range(4)),
                    "the best run on the board whichever server answers")
-        for run_id, copy in kept:
-            self.assertEqual(self.request("GET", f"/api/runs/{run_id}/replay"), (200, copy))
+        self.assertEqual(self.request("GET", f"/api/runs/{best}/replay"), (200, text + b"# through nginx 0\n"))
         self.assertEqual(self.request("GET", "/metrics")[0], 403)
 
         submissions = [line for line in self.logged() if line["route"] == "/api/runs"]
