@@ -2,7 +2,8 @@
 
 namespace board {
 
-std::vector<StoredRun> BoardCache::runs(const std::string& board, const Page& page, const Fetch& fetch) {
+std::vector<StoredRun> BoardCache::runs(const std::string& board, const Page& page, const Fetch& fetch, bool* stale) {
+    if (stale != nullptr) *stale = false;
     if (page.offset != 0) return fetch();
     const std::string key = board + "?" + std::to_string(page.limit);
     std::unique_lock lock(mutex_);
@@ -16,11 +17,11 @@ std::vector<StoredRun> BoardCache::runs(const std::string& board, const Page& pa
         rereader = true;
     }
     lock.unlock();
-    return read(board, key, generation, rereader, fetch);
+    return read(board, key, generation, rereader, fetch, stale);
 }
 
 std::vector<StoredRun> BoardCache::read(const std::string& board, const std::string& key, std::uint64_t generation,
-                                        bool rereader, const Fetch& fetch) {
+                                        bool rereader, const Fetch& fetch, bool* stale) {
     // A read that began before a change is not kept after it.
     const Clock::time_point readAt = Clock::now();
     std::vector<StoredRun> runs;
@@ -28,8 +29,11 @@ std::vector<StoredRun> BoardCache::read(const std::string& board, const std::str
         runs = fetch();
     } catch (...) {
         std::lock_guard lock(mutex_);
-        if (rereader && tops_.count(key) != 0) tops_[key].rereading = false;
-        throw;
+        const auto kept = tops_.find(key);
+        if (kept == tops_.end() || stale == nullptr) throw;
+        if (rereader) kept->second.rereading = false;
+        *stale = true;
+        return kept->second.runs;
     }
     std::lock_guard lock(mutex_);
     if (generations_[board] == generation) tops_[key] = Top{runs, readAt, generation, false};

@@ -30,7 +30,9 @@ public:
     // The page's runs: from memory, or from fetch (which may throw) and kept.
     // Only the top of a board (no offset) is kept: pages further down are asked
     // for rarely, and a client could otherwise fill the memory with them.
-    std::vector<StoredRun> runs(const std::string& board, const Page& page, const Fetch& fetch);
+    // While the database is away (fetch throws), the last top read of the
+    // board is given however old, with stale set; a board never read throws on.
+    std::vector<StoredRun> runs(const std::string& board, const Page& page, const Fetch& fetch, bool* stale = nullptr);
     // The board changed: what was kept of it is not given again.
     void forget(const std::string& board);
 
@@ -42,7 +44,7 @@ private:
         bool rereading = false;  // one reader reads it again; the others are given the old one meanwhile
     };
     std::vector<StoredRun> read(const std::string& board, const std::string& key, std::uint64_t generation,
-                                bool rereader, const Fetch& fetch);
+                                bool rereader, const Fetch& fetch, bool* stale);
 
     Clock::duration longestKept_;
     std::mutex mutex_;

@@ -9,6 +9,7 @@ void ConnectionWorkers::enqueue(std::function<void()> connection) {
         // Idle threads already woken for earlier connections are not free for this one.
         if (!stopping_ && idle_ < waiting_.size() && threads_.size() < mostThreads_)
             threads_.emplace_back([this] { work(); });
+        noteCrowd();
     }
     ready_.notify_one();
 }
@@ -33,6 +34,7 @@ void ConnectionWorkers::work() {
         if (waiting_.empty()) return;
         std::function<void()> connection = std::move(waiting_.front());
         waiting_.pop_front();
+        noteCrowd();
         lock.unlock();
         connection();
         lock.lock();

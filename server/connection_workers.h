@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,7 +19,9 @@ namespace board {
 
 class ConnectionWorkers : public httplib::TaskQueue {
 public:
-    explicit ConnectionWorkers(std::size_t mostThreads) : mostThreads_(mostThreads) {}
+    // crowded is kept true while a connection waits with every thread taken.
+    ConnectionWorkers(std::size_t mostThreads, std::atomic<bool>& crowded)
+        : mostThreads_(mostThreads), crowded_(crowded) {}
     ~ConnectionWorkers() override { shutdown(); }
     ConnectionWorkers(const ConnectionWorkers&) = delete;
     ConnectionWorkers& operator=(const ConnectionWorkers&) = delete;
@@ -29,8 +32,10 @@ public:
 
 private:
     void work();
+    void noteCrowd() { crowded_ = waiting_.size() > idle_ && threads_.size() >= mostThreads_; }
 
     std::size_t mostThreads_;
+    std::atomic<bool>& crowded_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> waiting_;

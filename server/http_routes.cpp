@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "board_page.h"
+#include "connection_guard.h"
 
 namespace board {
 
@@ -20,16 +21,11 @@ void sendJson(httplib::Response& response, const Answer& answer) {
 
 }  // namespace
 
-// Behind a load balancer the peer is the balancer: the client is the last address it added.
-std::string clientAddress(const httplib::Request& request, bool behindProxy) {
-    if (behindProxy && request.has_header("X-Forwarded-For")) {
-        std::string forwarded = request.get_header_value("X-Forwarded-For");
-        const std::size_t comma = forwarded.rfind(',');
-        if (comma != std::string::npos) forwarded = forwarded.substr(comma + 1);
-        while (!forwarded.empty() && forwarded.front() == ' ') forwarded.erase(0, 1);
-        if (!forwarded.empty()) return forwarded;
-    }
-    return request.remote_addr;
+std::string clientAddress(const httplib::Request& request, const ConnectionRules& rules) {
+    std::vector<std::string> forwarded;
+    const auto [first, last] = request.headers.equal_range("X-Forwarded-For");
+    for (auto line = first; line != last; ++line) forwarded.push_back(line->second);
+    return clientAddress(request.remote_addr, forwarded, rules);
 }
 
 namespace {
@@ -64,7 +60,7 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
     server.Post("/api/runs", [&leaderboard, settings](const httplib::Request& request, httplib::Response& response,
                                                       const httplib::ContentReader& content) {
         Submission submission{request.get_param_value("name"), request.get_header_value("Authorization"),
-                              clientAddress(request, settings.behindProxy), ""};
+                              clientAddress(request, settings.connections), ""};
         // A body that says it is over the limit is refused unread; one that grows past it is cut there.
         const std::size_t largest = leaderboard.limits().largestReplayBytes;
         const std::size_t declared = declaredLength(request);
@@ -78,6 +74,8 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
             });
         }
         submission.bytes = std::max(declared, received);
+        // The rest of a body left unread is not read: the connection closes after the answer.
+        if (submission.bytes > largest) ConnectionGuard::closeAfterAnswer();
         const Answer answer = whole || submission.bytes > largest
                                   ? leaderboard.submit(submission)
                                   : Answer{400, {{"error", "the body was cut short"}, {"reason", "damaged"}}, 0};
@@ -106,7 +104,8 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
     server.Get("/", [&leaderboard, settings](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
         const ReadBoard read = [&leaderboard](const std::string& key, const Page& page) {
-            return leaderboard.runsOn(key, page);
+            bool stale = false;  // the page shows the boards as last read while the database is away
+            return leaderboard.runsOn(key, page, &stale);
         };
         response.set_content(boardPage(read, settings.entriesPerBoardOnPage), "text/html; charset=utf-8");
     });
@@ -125,6 +124,7 @@ void addRoutes(httplib::Server& server, Leaderboard& leaderboard, const RouteSet
         });
     // httplib's own refusals (a body over the cap, an unknown path) answer in the API's JSON too.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.status == 413) ConnectionGuard::closeAfterAnswer();
         if (!response.body.empty()) return;
         const std::string message = response.status == 413 ? "the request is over this server's size limit"
                                                            : "HTTP " + std::to_string(response.status);

@@ -271,8 +271,9 @@ Answer Leaderboard::verifyAndKeep(const Submission& submission, const std::strin
     return Answer{201, body, 0};
 }
 
-std::vector<StoredRun> Leaderboard::runsOn(const std::string& boardKey, const Page& page) {
-    return boards_.runs(boardKey, page, [this, &boardKey, &page] { return store_.board(boardKey, page); });
+std::vector<StoredRun> Leaderboard::runsOn(const std::string& boardKey, const Page& page, bool* stale) {
+    return boards_.runs(
+        boardKey, page, [this, &boardKey, &page] { return store_.board(boardKey, page); }, stale);
 }
 
 Answer Leaderboard::board(const std::string& mode, const std::string& stage, const std::string& variant,
@@ -287,14 +288,18 @@ Answer Leaderboard::board(const std::string& mode, const std::string& stage, con
         return refusal(400, "bad-page", "limit is 1 to " + std::to_string(limits_.longestBoardPage));
     if (!parseCount(offset, 0, page.offset)) return refusal(400, "bad-page", "offset is a whole number from 0");
     nlohmann::json entries = nlohmann::json::array();
-    for (const StoredRun& run : runsOn(key, page)) entries.push_back(runJson(run));
-    return Answer{200,
+    bool stale = false;
+    for (const StoredRun& run : runsOn(key, page, &stale)) entries.push_back(runJson(run));
+    Answer answer{200,
                   {{"board", key},
                    {"title", boardTitle(key)},
                    {"limit", page.limit},
                    {"offset", page.offset},
                    {"entries", entries}},
                   0};
+    // The database is away: the board as last read, said to be so.
+    if (stale) answer.body["stale"] = true;
+    return answer;
 }
 
 }  // namespace board

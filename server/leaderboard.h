@@ -44,7 +44,8 @@ public:
     Answer board(const std::string& mode, const std::string& stage, const std::string& variant,
                  const std::string& limit, const std::string& offset);
     // A board's runs in place order, the top of it kept in memory for a moment.
-    std::vector<StoredRun> runsOn(const std::string& boardKey, const Page& page);
+    // stale: set when the database is away and the board is the last one read.
+    std::vector<StoredRun> runsOn(const std::string& boardKey, const Page& page, bool* stale = nullptr);
     BoardStore& store() { return store_; }
     const Limits& limits() const { return limits_; }
 

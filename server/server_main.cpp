@@ -18,6 +18,7 @@
 
 #include "admin_command.h"
 #include "backup_command.h"
+#include "connection_guard.h"
 #include "connection_workers.h"
 #include "http_routes.h"
 #include "metrics.h"
@@ -87,9 +88,10 @@ sigset_t blockStopSignals() {
 // seconds or failed. It also lets any other process bind the same port
 // (SO_REUSEPORT), so a second server started by mistake would silently take
 // half the clients instead of being refused.
+// Each connection is held by the server's own guard (connection_guard.h), not by httplib's loop.
 class BoardHttpServer : public httplib::Server {
 public:
-    BoardHttpServer() {
+    explicit BoardHttpServer(board::ConnectionGuard& guard) : guard_(guard) {
         set_socket_options([](socket_t socket) {
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -97,6 +99,16 @@ public:
     }
     // Once bound: listening again on the same socket only changes the length of its queue.
     bool widenListenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
+private:
+    bool process_and_close_socket(socket_t socket) override {
+        guard_.serve(socket, [this](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+            return process_request(stream, closeConnection, connectionClosed, nullptr);
+        });
+        return true;
+    }
+
+    board::ConnectionGuard& guard_;
 };
 
 }  // namespace
@@ -136,24 +148,25 @@ int main(int argc, char* argv[]) {
         board::RunVerifier verifier(workFolder, options.queue, board::PlayLimits{options.limits.longestRunFrames});
         verifier.setObserver([&metrics](double waited, double played) { metrics.runPlayed(waited, played); });
         board::Leaderboard leaderboard(*store, verifier, options.limits, gameVersion());
-        BoardHttpServer server;
+        std::atomic<bool> crowded{false};
+        board::ConnectionGuard guard(options.connectionRules, [&crowded] { return crowded.load(); });
+        BoardHttpServer server(guard);
         const int threads = options.threads;
-        server.new_task_queue = [threads, &metrics] {
+        server.new_task_queue = [threads, &metrics, &crowded] {
             return new board::CountedConnections(
-                std::make_unique<board::ConnectionWorkers>(static_cast<std::size_t>(threads)), metrics);
+                std::make_unique<board::ConnectionWorkers>(static_cast<std::size_t>(threads), crowded), metrics);
         };
         server.set_payload_max_length(options.limits.largestReplayBytes);
+        // What the answers' Keep-Alive header says; the guard holds connections to it.
+        server.set_keep_alive_timeout(options.connectionRules.idle.count());
+        server.set_keep_alive_max_count(options.connectionRules.requestsPerConnection);
         server.set_read_timeout(10, 0);
         server.set_write_timeout(10, 0);
-        server.set_keep_alive_timeout(options.keepAliveSeconds);
-        // httplib closes a connection after 5 requests: each new one costs a handshake, and the closed one
-        // waits out a minute in the kernel's TIME_WAIT.
-        server.set_keep_alive_max_count(100);
-        board::addRoutes(server, leaderboard, board::RouteSettings{options.behindProxy, 10});
-        const bool behindProxy = options.behindProxy;
+        board::addRoutes(server, leaderboard, board::RouteSettings{options.connectionRules, 10});
+        const board::ConnectionRules rules = options.connectionRules;
         board::addObservability(
             server, metrics, [&verifier] { return verifier.waiting(); },
-            [behindProxy](const httplib::Request& request) { return board::clientAddress(request, behindProxy); });
+            [rules](const httplib::Request& request) { return board::clientAddress(request, rules); });
 
         int port = options.port;
         if (port == 0) {

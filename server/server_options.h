@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "connection_guard.h"
 #include "leaderboard.h"
 
 namespace board {
@@ -11,13 +12,12 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0: any free port (the one taken is printed)
     std::string database = "board.sqlite";
-    std::string dataFolder;    // empty: $PRISMDASH_DATA, ./data, then the installed data
-    int threads = 512;         // connections answered at once, each on its own thread while it stays open
-    int keepAliveSeconds = 5;  // an idle connection is closed after this
-    int connections = 8;       // database connections
-    std::size_t queue = 16;    // runs waiting to be played
-    bool behindProxy = false;
-    std::string config;  // the settings file named on the command line; "none" reads none
+    std::string dataFolder;           // empty: $PRISMDASH_DATA, ./data, then the installed data
+    int threads = 2048;               // connections held at once, each on its own thread while it stays open
+    int connections = 8;              // database connections
+    std::size_t queue = 16;           // runs waiting to be played
+    ConnectionRules connectionRules;  // deadlines, connections per address, proxies
+    std::string config;               // the settings file named on the command line; "none" reads none
     Limits limits;
     bool help = false;
     bool version = false;

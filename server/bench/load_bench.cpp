@@ -63,6 +63,7 @@ void submitter(const Settings& settings, const std::string& base, int index, Clo
     std::string token;
     for (int n = 0; Clock::now() < until; ++n) {
         const std::string text = base + "# load " + std::to_string(index) + "-" + std::to_string(n) + "\n";
+        // A name without a kept run sends no token: it is given one with its first kept run.
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         const auto start = Clock::now();
@@ -81,17 +82,19 @@ void submitter(const Settings& settings, const std::string& base, int index, Clo
             client.stop();
             continue;
         }
-        if (result->status != 201) {
+        // Every file is another copy of one run, played all the same: the first kept owns it, its
+        // owner sending it again is given it again (201), anyone else is told whose it is (200).
+        const bool copy = result->status == 200 && result->body.find("\"duplicate\":true") != std::string::npos;
+        if (result->status != 201 && !copy) {
             std::fprintf(stderr, "submit %d: %s", result->status, result->body.c_str());
             ++tally.failed;
             continue;
         }
         std::lock_guard lock(tally.mutex);
-        if (token.empty()) {
-            token = field(result->body, "token");
-            tally.namesKept.push_back(name);
-        }
         tally.submitMs.push_back(ms);
+        if (copy || !token.empty()) continue;
+        token = field(result->body, "token");
+        tally.namesKept.push_back(name);
         tally.kept.emplace_back(std::atoll(field(result->body, "id").c_str()), text);
     }
 }

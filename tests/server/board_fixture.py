@@ -69,6 +69,17 @@ class Postgres:
         self._as_user([os.path.join(self.BIN, "createdb"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "board", name])
         return self.url(name)
 
+    def halt(self):
+        """The cluster stops, its data kept: the database is away."""
+        self._as_user([os.path.join(self.BIN, "pg_ctl"), "-D", os.path.join(self.folder, "data"), "-m", "fast",
+                       "-w", "stop"])
+
+    def resume(self):
+        self._as_user([os.path.join(self.BIN, "pg_ctl"), "-D", os.path.join(self.folder, "data"), "-l",
+                       os.path.join(self.folder, "log"), "-o",
+                       f"-p {self.port} -k {self.folder} -c listen_addresses=127.0.0.1 -c fsync=off",
+                       "-w", "-t", "120", "start"])
+
     def run_sql(self, database, script):
         self._as_user([os.path.join(self.BIN, "psql"), "-h", "127.0.0.1", "-p", str(self.port), "-U", "board",
                        "-v", "ON_ERROR_STOP=1", "-q", "-d", database, "-c", script])

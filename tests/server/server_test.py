@@ -10,11 +10,13 @@ import json
 import os
 import re
 import shutil
+import socket
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 from board_fixture import SKIP, Postgres, Server, wait_until
@@ -839,6 +841,190 @@ def parse_metrics(text):
     return samples
 
 
+def own_database(name):
+    return "sqlite" if DATABASE == "sqlite" else postgres.create_database(name)
+
+
+def raw_connection(server_, source):
+    host, port = server_.base.split("//")[1].split(":")
+    return socket.create_connection((host, int(port)), timeout=60, source_address=(source, 0))
+
+
+def raw_answer(connection):
+    """The status of one HTTP answer read off a raw socket, and its body."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = connection.recv(65536)
+        if not piece:
+            raise AssertionError(f"the connection closed after {data!r}")
+        data += piece
+    head, body = data.split(b"\r\n\r\n", 1)
+    length = int(re.search(rb"(?i)content-length: *(\d+)", head)[1])
+    while len(body) < length:
+        body += connection.recv(65536)
+    return int(head.split()[1]), json.loads(body)
+
+
+BOARD_GET = b"GET /api/boards/timeattack/1/normal HTTP/1.1\r\nHost: board\r\n\r\n"
+
+
+class Connections(unittest.TestCase):
+    """Clients that hold connections open, send slowly or send too much."""
+
+    def test_trickling_clients_are_cut_at_their_deadline_and_readers_go_on(self):
+        # 200 connections from 100 addresses send a request a byte at a time and never finish it.
+        slow = Server(PROGRAM, DATA, own_database("trickle"), "--header-seconds", "3")
+        tricklers = []
+        try:
+            for number in range(200):
+                connection = raw_connection(slow, f"127.0.{1 + number // 200}.{1 + number // 2 % 100}")
+                connection.setblocking(False)
+                tricklers.append(connection)
+            request = BOARD_GET * 1000
+            sent = 0
+            readers = concurrent.futures.ThreadPoolExecutor(8)
+            reads = [readers.submit(slow.json, "GET", "/api/boards/timeattack/1/normal") for _ in range(100)]
+
+            def all_cut():
+                nonlocal sent
+                for connection in tricklers:
+                    if connection.fileno() < 0:
+                        continue
+                    try:
+                        if connection.recv(1) == b"":
+                            connection.close()
+                            continue
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        connection.close()
+                        continue
+                    try:
+                        connection.send(request[sent:sent + 1])
+                    except OSError:
+                        connection.close()
+                sent += 1
+                time.sleep(0.2)
+                return all(connection.fileno() < 0 for connection in tricklers)
+
+            wait_until(all_cut, "the server closing every trickling connection", 120)
+            # Far fewer bytes than a request's headers: none was ever answered.
+            self.assertLess(sent, len(BOARD_GET) * 10)
+            self.assertEqual([read.result()[0] for read in reads], [200] * 100)
+            readers.shutdown()
+        finally:
+            for connection in tricklers:
+                connection.close()
+            slow.stop()
+
+    def test_an_over_limit_body_is_answered_and_the_connection_closed(self):
+        connection = raw_connection(server, "127.0.0.1")
+        try:
+            connection.sendall(b"POST /api/runs?name=Big%20Sender HTTP/1.1\r\nHost: board\r\n"
+                               b"Content-Type: text/plain\r\nContent-Length: 268435456\r\n\r\n")
+            status, body = raw_answer(connection)
+            self.assertEqual((status, body["reason"]), (413, "over-limits"), body)
+            # The server reads no more than a little of what follows before it closes.
+            sent = 0
+            with self.assertRaises(OSError):
+                while sent < 64 * 1024 * 1024:
+                    connection.sendall(b"x" * 65536)
+                    sent += 65536
+            self.assertLess(sent, 32 * 1024 * 1024)
+        finally:
+            connection.close()
+        self.assertEqual(server.json("GET", "/healthz")[0], 200)
+
+    def test_an_address_holds_only_so_many_connections(self):
+        capped = Server(PROGRAM, DATA, own_database("capped"), "--per-address-connections", "3", "--keep-alive", "120")
+        held = []
+        try:
+            for _ in range(3):
+                held.append(raw_connection(capped, "127.0.4.1"))
+                held[-1].sendall(BOARD_GET)
+                self.assertEqual(raw_answer(held[-1])[0], 200)
+            extra = raw_connection(capped, "127.0.4.1")
+            held.append(extra)
+            extra.sendall(BOARD_GET)
+            status, body = raw_answer(extra)
+            self.assertEqual((status, body["reason"]), (503, "busy"), body)
+            other = raw_connection(capped, "127.0.4.2")
+            held.append(other)
+            other.sendall(BOARD_GET)
+            self.assertEqual(raw_answer(other)[0], 200)
+            # A connection let go makes room again.
+            held[0].close()
+            wait_until(lambda: self.answered_from("127.0.4.1", capped) == 200, "a connection from the address again")
+        finally:
+            for connection in held:
+                connection.close()
+            capped.stop()
+
+    @staticmethod
+    def answered_from(source, server_):
+        connection = raw_connection(server_, source)
+        try:
+            connection.sendall(BOARD_GET)
+            return raw_answer(connection)[0]
+        finally:
+            connection.close()
+
+    def test_behind_a_trusted_proxy_the_client_is_the_proxys_word_not_its_own(self):
+        # Two submissions a minute an address: the third is refused, whatever the name.
+        proxied = Server(PROGRAM, DATA, own_database("proxied"), "--trusted-proxy", "127.0.5.1,::1",
+                         "--per-address", "2")
+        try:
+            def submit(source, forwarded):
+                connection = raw_connection(proxied, source)
+                try:
+                    lines = b"".join(b"X-Forwarded-For: " + line.encode() + b"\r\n" for line in forwarded)
+                    connection.sendall(b"POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\n" + lines +
+                                       b"Content-Length: 0\r\n\r\n")
+                    return raw_answer(connection)[1]["reason"]
+                finally:
+                    connection.close()
+
+            cases = [
+                # The client writes what it likes left of the address the proxy adds.
+                ("a forged first line", "127.0.5.1", [["1.1.1.1", "203.0.113.7"], ["2.2.2.2, 203.0.113.7"],
+                                                      ["3.3.3.3", "4.4.4.4, 203.0.113.7"]]),
+                ("the proxy's own address in the chain", "127.0.5.1",
+                 [["203.0.113.8, 127.0.5.1"], ["203.0.113.8"], ["9.9.9.9, 203.0.113.8, 127.0.5.1"]]),
+                ("a client that is no proxy", "127.0.5.2", [["203.0.113.10"], ["203.0.113.11"], ["203.0.113.12"]]),
+            ]
+            for what, source, sends in cases:
+                with self.subTest(what):
+                    self.assertEqual([submit(source, forwarded) for forwarded in sends],
+                                     ["bad-name", "bad-name", "rate-limited"])
+            self.assertEqual(submit("127.0.5.1", ["203.0.113.20"]), "bad-name")
+        finally:
+            proxied.stop()
+
+
+class DatabaseAway(unittest.TestCase):
+    @unittest.skipIf(DATABASE != "postgresql", "an SQLite file is never away")
+    def test_boards_are_read_from_memory_marked_stale_while_the_database_is_away(self):
+        separate = Postgres().start()
+        away = Server(PROGRAM, DATA, separate.create_database("away"))
+        try:
+            self.assertEqual(away.submit("Before Away", mugen_at(0))[0], 201)
+            key = "/api/boards/mugen/0/normal"
+            self.assertEqual(away.json("GET", key)[1].get("stale"), None)
+            self.assertEqual(away.request("GET", "/")[0], 200)
+            separate.halt()
+            # Once the board kept in memory is due to be read again, it is given as it was, marked stale.
+            wait_until(lambda: away.json("GET", key)[1].get("stale") is True, "a stale board")
+            status, body = away.json("GET", key)
+            self.assertEqual((status, [e["name"] for e in body["entries"]]), (200, ["Before Away"]), body)
+            self.assertEqual(away.json("GET", "/api/boards/mugen/0/dark")[0], 500)  # never read: nothing to give
+            self.assertEqual(away.request("GET", "/")[0], 200)
+            separate.resume()
+            wait_until(lambda: away.json("GET", key)[1].get("stale") is None, "the board fresh again", 120)
+        finally:
+            away.stop()
+            separate.stop()
+
+
 class Crowds(unittest.TestCase):
     READERS = 200  # the load benchmark's readers, far more than the 64 threads the server once had
 
@@ -854,7 +1040,9 @@ class Crowds(unittest.TestCase):
                 runs = [pool.submit(crowded.submit, f"Crowd Run {i}", another_copy(text, f"crowd run {i}"))
                         for i in range(4)]
                 for _ in range(self.READERS):
-                    readers.append(http.client.HTTPConnection(host, int(port), timeout=120))
+                    # Ten to an address, within the connections one address may hold.
+                    readers.append(http.client.HTTPConnection(host, int(port), timeout=120,
+                                                              source_address=(f"127.0.6.{1 + len(readers) // 10}", 0)))
                     readers[-1].request("GET", "/api/boards/timeattack/1/normal")
                 for number, reader in enumerate(readers, 1):
                     try:
