@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,30 @@ void keepToken(const std::string& server, const std::string& name, const std::st
         say("the board's token for " + name + " could not be kept in " + OnlineTokenFile + ": " + reason +
             "; it holds for this session only");
     }
+}
+
+// 256 random bits, in hex: the name's secret on a board, made by the game itself.
+std::string newSecret() {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::random_device device;
+    std::string secret;
+    for (int word = 0; word < 8; ++word) {
+        std::uint32_t bits = device();
+        for (int digit = 0; digit < 8; ++digit, bits >>= 4) secret += Digits[bits & 15];
+    }
+    return secret;
+}
+
+// A name's first run carries a secret made and kept before it is sent: an
+// answer lost on the way (or a server that kept the run and then failed)
+// loses nothing, as the run sent again carries the same secret.
+std::string secretFor(const std::string& server, const std::string& name) {
+    std::string secret = tokenFor(server, name);
+    if (secret.empty()) {
+        secret = newSecret();
+        keepToken(server, name, secret);
+    }
+    return secret;
 }
 
 void forget(const std::string& name) {
@@ -352,7 +377,7 @@ bool readyToSend(const Settings& settings) {
 void sendNext(const Settings& settings) {
     OnlineRequest request;
     request.url = serverBase(settings) + "/api/runs?name=" + queryEscaped(settings.onlineName);
-    request.bearer = tokenFor(settings.onlineServer, settings.onlineName);
+    request.bearer = secretFor(settings.onlineServer, settings.onlineName);
     request.bodyPath = queuePath(online.queue.front());
     if (!startOnlineRequest(request)) return;
     online.sending = true;

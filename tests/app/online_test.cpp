@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "app/shell_fixture.h"
@@ -129,6 +132,28 @@ TEST_F(OnlineQueueTest, AFinishedRunWaitsInTheQueueWhenNoAnswerComes) {
     changePlayerSettings([](Settings& s) { s.onlineName = "ab"; });
     offerRunToBoard(run(replay::Result::Kind::Time));
     EXPECT_EQ(queued(), 2) << "a name the board would refuse still keeps the run, for when it is mended";
+}
+
+TEST_F(OnlineQueueTest, TheGameMakesTheNamesSecretBeforeItsFirstRunGoesAndKeepsIt) {
+    changePlayerSettings([](Settings& s) {
+        s.online = true;
+        s.onlineServer = "http://127.0.0.1:9";
+        s.onlineName = "Secret Keeper";
+    });
+    offerRunToBoard(run(replay::Result::Kind::Time));
+    for (int frame = 0; frame < 5; ++frame) tendOnlineRuns();
+    const auto kept = [] {
+        std::ifstream in(OnlineTokenFile);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string first = kept();
+    EXPECT_TRUE(std::regex_match(first, std::regex("http://127\\.0\\.0\\.1:9\tSecret Keeper\t[0-9a-f]{64}\n")))
+        << "no answer came, yet the secret sent is kept: " << first;
+    // A later session sends the run again with the same secret.
+    stopOnlineRuns();
+    startOnlineRuns();
+    for (int frame = 0; frame < 5; ++frame) tendOnlineRuns();
+    EXPECT_EQ(kept(), first);
 }
 
 }  // namespace
