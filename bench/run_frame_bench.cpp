@@ -16,6 +16,7 @@
 #include "game/scene.h"
 #include "platform/common/png_codec.h"
 #include "platform/headless.h"
+#include "platform/key_codes.h"
 #include "run/light_effects.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int DikZ = 0x2C;  // the light key of the default map
 constexpr int WarmUpFrames = 3600;
 
 struct StandIn {

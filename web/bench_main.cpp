@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "frontend/title.h"
 #include "game/scene.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "runner/runner.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int DikZ = 0x2C;  // the light key of the default map
 constexpr int WarmUpFrames = 600;
 constexpr int MeasuredFrames = 1800;
 constexpr int FramesPerCall = 4;  // the page is not paced: frames follow each other as fast as they go

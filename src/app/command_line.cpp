@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef PRISMDASH_GAME_VERSION
-#define PRISMDASH_GAME_VERSION "0"
-#endif
+#include "records/replay_shelf.h"
 
 namespace {
 
@@ -81,7 +79,7 @@ std::string usageText(const std::string& program) {
            "records go beside ./data, or to ${XDG_DATA_HOME:-~/.local/share}/prismdash when installed.\n";
 }
 
-std::string versionText() { return std::string("prismdash ") + PRISMDASH_GAME_VERSION + "\n"; }
+std::string versionText() { return "prismdash " + gameVersion() + "\n"; }
 
 int answerCommandLine(const CommandLine& line) {
     switch (line.action) {

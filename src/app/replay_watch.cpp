@@ -12,6 +12,7 @@
 #include "game/replay_header.h"
 #include "game/scene.h"
 #include "menus/pause.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "shared/assets.h"
@@ -62,22 +63,20 @@ struct PlayersStart {
     replay::Header header;
 };
 
-constexpr int PadStartButton = 0x800;
-
 // Keys that make no choice on the result: the pause key pauses, Escape leaves
 // through the game, and the modifiers, Caps Lock and F11 only come along.
 bool choosesNothing(int dik) {
     switch (dik) {
-        case 0x01:  // Escape
+        case DikEscape:
         case DikPause:
-        case 0x1D:  // left Ctrl
-        case 0x9D:  // right Ctrl
-        case 0x2A:  // left Shift
-        case 0x36:  // right Shift
-        case 0x38:  // left Alt
-        case 0xB8:  // right Alt
-        case 0x3A:  // Caps Lock
-        case 0x57:  // F11
+        case DikLeftCtrl:
+        case DikRightCtrl:
+        case DikLeftShift:
+        case DikRightShift:
+        case DikLeftAlt:
+        case DikRightAlt:
+        case DikCapsLock:
+        case DikF11:
             return true;
         default:
             return false;
@@ -105,7 +104,7 @@ bool resultFrame(HeldAtResult& held, int millis, AtResult& choice) {
     const std::uint32_t pad = readPadButtons();
     bool race = wentDown(keys[retryKey()] != 0, held.keys[retryKey()] != 0) ||
                 wentDown((pad & PadBack) != 0, (held.pad & PadBack) != 0);
-    bool leave = (pad & ~held.pad & ~(PadBack | PadStartButton)) != 0;
+    bool leave = (pad & ~held.pad & ~(PadBack | PadStart)) != 0;
     for (int k = 0; k < 256; ++k) {
         if (k != retryKey() && !choosesNothing(k) && wentDown(keys[k] != 0, held.keys[k] != 0)) leave = true;
     }

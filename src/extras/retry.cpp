@@ -17,7 +17,7 @@ constexpr int PromptSize = 20;
 constexpr int PromptTop = 600;
 
 struct Retry {
-    int key = DefaultRetryKey;
+    int key = DikR;
     char keyName[24] = "R";
     char prompt[48] = "R or Back: retry";
     bool pending = false;

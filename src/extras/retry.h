@@ -4,10 +4,8 @@
 // are untouched.
 #pragma once
 
+#include "platform/key_codes.h"
 #include "shared/frame_input.h"
-
-constexpr int DefaultRetryKey = 0x13;  // R
-constexpr int PadBack = 0x400;         // a pad's Back / Select
 
 // The keyboard key that retries (DirectInput code), settings.ini's retry_key.
 int retryKey();

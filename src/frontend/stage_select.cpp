@@ -1,7 +1,7 @@
 #include "frontend/title.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "shared/assets.h"
-#include "shared/pad_bits.h"
 #include "shared/save_data.h"
 #include "shared/scene_state.h"
 

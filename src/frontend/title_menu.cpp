@@ -1,8 +1,8 @@
 #include "frontend/title.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "shared/assets.h"
 #include "shared/key_prompts.h"
-#include "shared/pad_bits.h"
 #include "shared/scene_state.h"
 
 namespace {

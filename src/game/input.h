@@ -1,8 +1,8 @@
 // Per-key hold counters and the fixed pad bits the menus read.
 #pragma once
 
+#include "platform/key_codes.h"
 #include "shared/frame_input.h"
-#include "shared/pad_bits.h"
 
 struct KeyCounters {
     int heldFrames[256] = {};  // frames each key (DirectInput code) has been held, 0 when up
@@ -14,5 +14,3 @@ extern KeyCounters& keys;
 FrameInput readFrameInput();
 
 void countHeldKeys(const FrameInput& input);  // once per frame, before anything reads heldFrames
-
-constexpr int DikEscape = 0x01;

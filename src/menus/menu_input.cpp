@@ -2,14 +2,11 @@
 
 #include <cstring>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "shared/pad_bits.h"
 
 namespace {
 
-constexpr int DikEscapeKey = 0x01, DikBackspace = 0x0E, DikEnter = 0x1C, DikPadEnter = 0x9C;
-constexpr int DikUp = 0xC8, DikDown = 0xD0, DikLeft = 0xCB, DikRight = 0xCD;
-constexpr std::uint32_t PadEastFace = 0x40;
 constexpr int RepeatAfter = 18;  // frames a direction is held before it repeats
 constexpr int RepeatEvery = 5;
 constexpr int HeldBeforeTheMenu = -1000000;  // a direction already held acts only once let go and pressed again
@@ -60,7 +57,7 @@ MenuInput MenuReader::read() {
 
     const int gameNew = now.gamePad & ~gamePad_;
     in.confirm = (gameNew & PadConfirm) != 0 || pressed(DikEnter) || pressed(DikPadEnter);
-    in.back = !in.confirm && (pressed(DikEscapeKey) || pressed(DikBackspace) || (newPad & PadEastFace) != 0);
+    in.back = !in.confirm && (pressed(DikEscape) || pressed(DikBackspace) || (newPad & PadEastFace) != 0);
 
     const int dirBits[4] = {PadUp, PadDown, PadLeft, PadRight};
     const int dirKeys[4] = {DikUp, DikDown, DikLeft, DikRight};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "menus/menu_look.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "records/online_rules.h"
@@ -231,8 +232,6 @@ void bindPadButton(int action, std::uint32_t bit) {
 // Escape on the keyboard or Back on the pad gives up waiting; any other key or button is bound.
 void waitForBinding(const MenuInput& input) {
     const Row& row = Rows[options.cursor];
-    constexpr int DikEscape = 0x01;
-    constexpr std::uint32_t PadBack = 0x400;
     if (input.keyPressed == DikEscape || input.padPressed == PadBack) {
         options.waiting = false;
         options.message.clear();
@@ -258,8 +257,6 @@ void stopTyping() {
 
 // Enter keeps the text when it is good (or empty: not set), Escape or the pad's Back keeps the old one.
 void typeText(const MenuInput& input) {
-    constexpr int DikEscape = 0x01, DikBackspace = 0x0E, DikEnter = 0x1C, DikPadEnter = 0x9C;
-    constexpr std::uint32_t PadBack = 0x400;
     const TextRule& rule = TextRules[Rows[options.cursor].action];
     char typed[80];
     const int count = takeTypedText(typed, sizeof typed);

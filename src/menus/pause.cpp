@@ -8,17 +8,14 @@
 #include "menus/menu_input.h"
 #include "menus/menu_look.h"
 #include "menus/options_screen.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "records/player_settings.h"
 #include "shared/assets.h"
 #include "shared/key_prompts.h"
-#include "shared/pad_bits.h"
 
 namespace {
-
-constexpr int DikOptions = 0x18;                // O
-constexpr std::uint32_t PadBackButton = 0x400;  // Back / Select
 
 enum class Layer { Off, Menu, Options, Leaving };
 enum class Entry { Resume, Retry, Options, QuitToTitle, QuitGame };
@@ -85,7 +82,6 @@ void leaveAfterConfirmReleased() {
 }
 
 bool confirmHeld() {
-    constexpr int DikEnter = 0x1C, DikPadEnter = 0x9C;
     char machine[256];
     readMachineKeyboard(machine);
     return machine[DikEnter] != 0 || machine[DikPadEnter] != 0 || (readPad() & PadConfirm) != 0;
@@ -208,7 +204,7 @@ bool holdForPause(int ask) {
 bool optionsKeyPressed() {
     char machine[256];
     readMachineKeyboard(machine);
-    const bool asked = machine[DikOptions] != 0 || (readPadButtons() & PadBackButton) != 0;
+    const bool asked = machine[DikO] != 0 || (readPadButtons() & PadBack) != 0;
     const bool pressed = asked && !optionsAskedBefore;
     optionsAskedBefore = asked;
     return pressed;
@@ -221,7 +217,7 @@ bool openOptionsFromTitle() {
     if (!listening || !pressed) return false;
     beginHold(Layer::Options, false);
     pause.optionsOnly = true;
-    pause.leavingKey = DikOptions;
+    pause.leavingKey = DikO;
     openOptionsScreen();
     playSound(select1Sound, Play::Background);
     return true;

@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "platform/file_store.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "records/save_file.h"
 
 namespace {
 
 // The game's own key and pad bit for each action, in KeyAction order.
-constexpr int ActionKeys[KeyActionCount] = {0x2D, 0x2C, 0xD0, 0xCB, 0xCD, 0xC8};
-constexpr int ActionPadBits[KeyActionCount] = {0x20, 0x10, 0x1, 0x2, 0x4, 0x8};
+constexpr int ActionKeys[KeyActionCount] = {DikX, DikZ, DikDown, DikLeft, DikRight, DikUp};
+constexpr int ActionPadBits[KeyActionCount] = {PadConfirm, PadWestFace, PadDown, PadLeft, PadRight, PadUp};
 
 struct InPlay {
     Settings settings;
@@ -98,6 +99,8 @@ void applyPlayerSettings(const Settings& settings) {
 }
 
 const Settings& playerSettings() { return inPlay.settings; }
+
+void resetPlayerSettings() { inPlay = InPlay{}; }
 
 const KeyPrompts& playerKeyPrompts() { return inPlay.prompts; }
 

@@ -24,6 +24,8 @@ void applyPlayerSettings(const Settings& settings);
 
 // The settings in play.
 const Settings& playerSettings();
+// The defaults in play again, no notices kept: for a test's fresh start.
+void resetPlayerSettings();
 
 // Changes the settings in play: applied at once and written to settings.ini, durably. The file
 // is read again first, so what the player wrote into it by hand meanwhile is kept. False (and a

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/key_codes.h"
+#include "platform/platform.h"
 #include "records/online_rules.h"
 #include "replay/input_rules.h"
 
@@ -88,11 +90,6 @@ const char* screenChoiceName(ScreenChoice choice) {
             return "default";
     }
 }
-
-constexpr int EscapeKeyCode = 0x01;
-constexpr int PauseKeyCode = 0x19;
-constexpr int MuteKeyCode = 0x32;
-constexpr int OptionsKeyCode = 0x18;
 
 bool parseYesNo(std::string_view text, bool& value) {
     if (sameIgnoringCase(text, "yes")) value = true;
@@ -219,7 +216,7 @@ int keyCodeFromName(std::string_view name) {
 }
 
 bool keyKeptByTheGame(int dikCode) {
-    return dikCode == EscapeKeyCode || dikCode == PauseKeyCode || dikCode == MuteKeyCode || dikCode == OptionsKeyCode;
+    return dikCode == DikEscape || dikCode == DikPause || dikCode == DikM || dikCode == DikO;
 }
 
 std::string keyNameFromCode(int dikCode) {

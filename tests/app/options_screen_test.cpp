@@ -17,10 +17,9 @@
 
 namespace {
 
-constexpr int DikDownArrow = 0xD0, DikLeftArrow = 0xCB, DikEnterKey = 0x1C, DikC = 0x2E, DikX = 0x2D;
+constexpr int DikDownArrow = 0xD0, DikLeftArrow = 0xCB, DikEnterKey = 0x1C, DikC = 0x2E;
 constexpr int DikGame_C = 0x2E;
-constexpr std::uint32_t PadDown = 0x1, PadRight = 0x4, PadSouth = 0x20, PadEast = 0x40, PadNorth = 0x80,
-                        PadBack = 0x400;
+constexpr std::uint32_t PadSouth = 0x20, PadEast = 0x40, PadNorth = 0x80;
 constexpr int JumpRow = 7;  // music, effects, screen, window size, pacing, hint cards, prompts, then jump
 constexpr int DikUpArrow = 0xC8, DikBackspaceKey = 0x0E;
 

@@ -129,7 +129,7 @@ TEST_F(ReplayWatchTest, TheRetryKeyInThePauseMenuLeavesTheWatchedRunAsRecorded) 
     };
     pressFor(0x19, 3);  // P opens the pause menu
     ASSERT_TRUE(headless::paused());
-    pressFor(DefaultRetryKey, 3);
+    pressFor(DikR, 3);
     EXPECT_FALSE(retryPending());
     EXPECT_FALSE(requestRetry()) << "a watched run is the recording's, not the player's to retry";
     pressFor(0x19, 3);

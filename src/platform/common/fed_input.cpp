@@ -4,6 +4,7 @@
 
 #include "platform/common/keymap.h"
 #include "platform/common/pad_map.h"
+#include "platform/key_codes.h"
 
 namespace fedinput {
 
@@ -41,7 +42,7 @@ void stop() { fed = Fed{}; }
 
 void keyboard(char table[256], bool escapeHeld) {
     for (int k = 0; k < 256; ++k) table[k] = fed.keys[k] != 0 ? 1 : 0;
-    if (escapeHeld) table[EscapeKey] = 1;
+    if (escapeHeld) table[DikEscape] = 1;
 }
 
 // The keys were recorded as the game saw them, after the player's own key settings,

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace fedinput {
+#include "platform/key_codes.h"
 
-constexpr int EscapeKey = 0x01;  // the DirectInput code of Escape
+namespace fedinput {
 
 bool active();
 void feed(const std::uint8_t keys[256], std::uint32_t padBits, bool mouse, int millis);

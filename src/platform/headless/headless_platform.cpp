@@ -209,7 +209,7 @@ void setWindowScale(int scalePercent) { state.windowScale = scalePercent; }
 
 void readKeyboard(char table[256]) {
     if (fedinput::active()) {
-        fedinput::keyboard(table, state.keys[fedinput::EscapeKey] != 0);
+        fedinput::keyboard(table, state.keys[DikEscape] != 0);
         return;
     }
     char machine[256];

@@ -180,7 +180,7 @@ void readKeyboard(char table[256]) {
     if (fedinput::active()) {
         char machine[256];
         readMachineKeys(machine);
-        fedinput::keyboard(table, machine[fedinput::EscapeKey] != 0);
+        fedinput::keyboard(table, machine[DikEscape] != 0);
         return;
     }
     readKeyTable(table);
