@@ -1,5 +1,5 @@
 // Every field of every record in GameState, named, for the state digest. A
-// field missing here is a field no digest sees; tests/app/state_digest_test.cpp
+// field missing here is a field no digest sees; tests/game/state_digest_test.cpp
 // fails until each record's fields, in order, cover it whole but for padding.
 //
 // A visitor takes field(key, value) for a value or an array of values,

@@ -13,20 +13,9 @@ data=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-shutdown-XXXXXX")
 game_pid=""
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+shots=""
 
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
-
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  stop_private_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/window_test.sh"
 
 require_tools Xvfb xdotool import convert compare
 

@@ -5,15 +5,9 @@
 
 #include "app/shell_fixture.h"
 #include "lib/test_system.h"
+#include "lib/text_files.h"
 
 namespace {
-
-std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

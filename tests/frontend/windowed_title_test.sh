@@ -15,23 +15,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-windowed-XXXXXX")
 game_pid=""
 read -r -a emulator <<<"${PRISMDASH_EMULATOR:-}"
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "screenshots and logs were in $work (kept as $work.kept)" >&2
-  cp -r "$work" "$work.kept" 2>/dev/null
-  exit 1
-}
+shots=""
+# Wine's server outlives the game it ran.
+cleanup_also() { [ ${#emulator[@]} -gt 0 ] && wineserver -k 2>/dev/null; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ ${#emulator[@]} -gt 0 ] && wineserver -k 2>/dev/null
-  stop_private_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/window_test.sh"
 
 require_tools Xvfb xdotool import compare convert
 [ -x "$game" ] || fail "no game at $game"

@@ -1,6 +1,7 @@
 # Sourced by a test of the real game in a window, once it has set work (its own
 # folder, removed at the end), shots (where to keep screenshots, or empty) and
-# game_pid (empty until the game runs). Brings tests/lib/xvfb.sh and:
+# game_pid (empty until the game runs), and cleanup_also where the end asks for
+# more than the game, the display and the folder gone. Brings tests/lib/xvfb.sh and:
 #   fail MESSAGE                 keeps the folder as $work.kept and exits 1
 #   shot NAME                    the window as $work/NAME.png (and in $shots)
 #   key KEY...                   xdotool keys to the window, while the game runs
@@ -18,8 +19,10 @@ fail() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
+# A game still there at the end is past asking: a paused one would wait for its display.
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  if declare -F cleanup_also >/dev/null; then cleanup_also; fi
   stop_private_display
   wait 2>/dev/null
   rm -rf "$work"

@@ -9,15 +9,9 @@
 
 #include "app/shell_fixture.h"
 #include "lib/test_system.h"
+#include "lib/text_files.h"
 
 namespace {
-
-std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The raw text of a scalar field, up to the next comma or closing brace.
 std::string valueOf(const std::string& line, const std::string& key) {

@@ -10,6 +10,7 @@
 
 #include "app/shell_fixture.h"
 #include "lib/test_system.h"
+#include "lib/text_files.h"
 
 class SimProgramTest : public ::testing::Test {
 protected:
@@ -18,20 +19,6 @@ protected:
     // Runs the player with the given arguments, its output in out.txt and err.txt; returns its exit code.
     int runSim(const std::string& arguments) {
         return testsystem::runCommand(testsystem::quoted(PRISMDASH_SIM_PATH) + " " + arguments + " >out.txt 2>err.txt");
-    }
-
-    static std::string fileText(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static std::vector<std::string> fileLines(const std::string& path) {
-        std::ifstream in(path);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
 
     static void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }

@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "app/shell_fixture.h"
+#include "extras/ghost_race.h"
+#include "extras/run_recorder.h"
 #include "platform/platform.h"
 #include "records/player_settings.h"
 
@@ -14,6 +16,14 @@ namespace {
 
 class PlayerSettingsTest : public ShellTest {
 protected:
+    // programMain races and records, as the game does; the tests after these do neither
+    // unless they ask, and read the settings' defaults.
+    void TearDown() override {
+        enableRacing(false);
+        enableRunRecording(false);
+        resetPlayerSettings();
+        ShellTest::TearDown();
+    }
     std::string text(const char* path) {
         const std::vector<std::uint8_t> bytes = readBytes(path);
         return std::string(bytes.begin(), bytes.end());

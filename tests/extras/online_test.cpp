@@ -89,6 +89,8 @@ protected:
     }
     void TearDown() override {
         stopOnlineRuns();
+        // The board stays on in the settings in play, for every run of the tests after this one.
+        resetPlayerSettings();
         ShellTest::TearDown();
     }
 

@@ -14,22 +14,7 @@ shots=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/prismdash-options-XXXXXX")
 game_pid=""
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "screenshots and logs were in $work (kept as $work.kept)" >&2
-  cp -r "$work" "$work.kept" 2>/dev/null
-  exit 1
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  stop_private_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/window_test.sh"
 
 require_tools Xvfb xdotool import convert compare
 [ -x "$game" ] || fail "no game at $game"
@@ -47,33 +32,6 @@ game_pid=$!
 wait_for_window "$game_pid"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
-shot() {
-  import -window "$window" "$work/$1.png" 2>>"$work/import.log" || fail "cannot take the screenshot $1"
-  [ -n "$shots" ] && cp "$work/$1.png" "$shots/$1.png"
-  return 0
-}
-key() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(tail -n 5 "$work/game.log")"
-  xdotool key --window "$window" "$@"
-}
-# The share of the pixels in a W x H box at X, Y that are exactly one colour.
-share() { # NAME W H X Y COLOUR
-  convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage -fill black +opaque "$6" -fill white -opaque "$6" \
-    -format '%[fx:mean]' info:
-}
-nonzero() { awk -v a="$1" 'BEGIN { exit !(a > 0) }'; }
-# Waits (taking screenshots as NAME) until TEST NAME succeeds; the game counts frames, and a busy
-# machine makes frames slow, so this waits for what is shown, never for a fixed time.
-wait_for() { # NAME WHAT TEST...
-  local name=$1 what=$2 _
-  shift 2
-  for _ in $(seq "${tries:-240}"); do
-    shot "$name"
-    "$@" "$name" && return 0
-    sleep 0.25
-  done
-  fail "waited in vain for $what"
-}
 keycap_face="rgb(236,240,252)"
 prism_red="rgb(255,70,70)"
 title_prompt() { nonzero "$(share "$1" 1280 30 0 686 "$keycap_face")"; }
