@@ -30,12 +30,15 @@ require_tools Xvfb xdotool import convert
 target="$data/ghosts/timeattack1.replay"
 [ -f "$target" ] || fail "no shipped finishing run at $target"
 
-# The player's best of stage 1 is the shipped run: the headless player plays it into save.ini.
+# The player's best of stage 1 is the shipped run: the headless player plays it into save.ini
+# (played, not verified: a verified run keeps no records).
 mkdir -p "$work/play/replays"
 ln -s "$(cd "$data" && pwd)" "$work/play/data"
-"$sim" --dir "$work/play" --replay "$target" --verify >"$work/sim.log" 2>&1 ||
-  fail "the headless player did not finish the shipped run: $(cat "$work/sim.log")"
+"$sim" --dir "$work/play" --replay "$target" >"$work/sim.log" 2>&1 ||
+  fail "the headless player did not play the shipped run: $(cat "$work/sim.log")"
 best_line=$(grep -o '[0-9]*:[0-9][0-9]:[0-9][0-9]' "$work/sim.log" | tail -n 1)
+[ -n "$best_line" ] && [ -f "$work/play/save.ini" ] ||
+  fail "the shipped run did not finish into save.ini: $(cat "$work/sim.log")"
 cp "$target" "$work/play/replays/20260101_120000_timeattack1_${best_line//:/-}_record.replay"
 save_before=$(md5sum <"$work/play/save.ini")
 

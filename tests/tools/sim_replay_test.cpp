@@ -32,6 +32,31 @@ TEST_F(SimReplayTest, VerifyPassesOnTheRecordedResultAndFailsOnAnother) {
     EXPECT_EQ(fileText("err.txt"), "prismdash-sim: the replay recorded time 4200 (0:42:00), this run gave fell\n");
 }
 
+// Checking a replay is no game of the player's: a finishing run's record goes
+// into save.ini when it is played, and nowhere when it is verified.
+TEST_F(SimReplayTest, VerifyingWritesNothingWherePlayingKeepsTheRecord) {
+    const std::string finishing =
+        testsystem::quoted(std::string(PRISMDASH_SOURCE_DIR) + "/tests/replays/finish/timeattack1.replay");
+    struct Case {
+        const char* mode;
+        bool writes;
+    };
+    for (const Case& c : {Case{"--verify", false}, Case{"", true}}) {
+        std::filesystem::remove_all("work");
+        std::filesystem::create_directory("work");
+        ASSERT_EQ(runSim("--replay " + finishing + " " + c.mode + " --dir work --no-draw"), 0)
+            << c.mode << ": " << fileText("err.txt");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator("work"))
+            left.push_back(entry.path().filename().string());
+        if (c.writes) {
+            EXPECT_TRUE(std::filesystem::exists("work/save.ini")) << "played, the record is kept";
+        } else {
+            EXPECT_TRUE(left.empty()) << "verified, yet it wrote " << left.front();
+        }
+    }
+}
+
 // The distance is kept to the last bit of its float: what the player prints verifies.
 TEST_F(SimReplayTest, AMugenRangeVerifiesExactly) {
     const std::string header = "prismdash-replay 1 game=test mode=mugen variant=dark seed=00000000000000aa\n31-400 z\n";

@@ -38,6 +38,8 @@ PlayedReplay playReplay(const replay::ReplayFile& file, const std::function<bool
     PlayedReplay played;
     // A run played before this one in the same process leaves its game behind.
     game = GameState{};
+    // A run verified is no game of the player's: no records are read or kept.
+    saveSession.inMemory = true;
     const int started = startSimGame(options);
     if (started == StartFailed) return played;
     played.started = true;

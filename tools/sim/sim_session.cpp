@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "extras/ghost_race.h"
 #include "platform/headless.h"
+#include "records/save_file.h"
 #include "sim_start.h"
 
 int startSimGame(const SimOptions& options) {
@@ -17,6 +18,8 @@ int startSimGame(const SimOptions& options) {
     std::string problem;
     if (options.race && !chooseGhostToRace(options.ghost.empty() ? "best" : options.ghost, problem))
         std::fprintf(stderr, "prismdash-sim: %s\n", problem.c_str());
+    // Verifying a replay checks a run, it plays none of the player's: no records are read or kept.
+    if (options.verify) saveSession.inMemory = true;
     const int started = startUp(0);
     if (started != StartFailed) applyStartChoice(options);
     return started;
