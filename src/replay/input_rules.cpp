@@ -42,29 +42,33 @@ bool addKey(const std::string& name, InputRule& rule) {
     return true;
 }
 
+std::string shownByte(unsigned char c) {
+    constexpr const char* HexDigits = "0123456789abcdef";
+    if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    return {'\\', 'x', HexDigits[c >> 4], HexDigits[c & 0xF]};
+}
+
 }  // namespace
 
 // At most 80 characters inside the quotes, escapes counted as shown: a line
 // of control bytes says as little as a line of letters.
 std::string shortQuote(std::string_view text) {
     constexpr std::size_t Longest = 80;
-    constexpr const char* HexDigits = "0123456789abcdef";
     std::string inside;
     std::size_t taken = 0;
     for (; taken < text.size(); ++taken) {
         const auto c = static_cast<unsigned char>(text[taken]);
-        std::string shown;
-        if (c == '\\') {
-            shown = "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            shown = static_cast<char>(c);
-        } else {
-            shown = {'\\', 'x', HexDigits[c >> 4], HexDigits[c & 0xF]};
-        }
+        const std::string shown = c == '\\' ? "\\\\" : shownByte(c);
         if (inside.size() + shown.size() > Longest) break;
         inside += shown;
     }
     return "'" + inside + "'" + (taken < text.size() ? "..." : "");
+}
+
+std::string quotedPath(std::string_view path) {
+    std::string inside;
+    for (const char c : path) inside += shownByte(static_cast<unsigned char>(c));
+    return "'" + inside + "'";
 }
 
 std::string trimmed(const std::string& text) {

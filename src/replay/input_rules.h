@@ -56,6 +56,11 @@ std::string formatInputRule(const InputRule& rule);
 // backslash as \\, so a line never moves the cursor or changes colours.
 std::string shortQuote(std::string_view text);
 
+// A path goes back whole and as the player typed it, between quotes: only a byte
+// that is not printable ASCII shows as \xNN, so C:\games\run.replay keeps its
+// single backslashes.
+std::string quotedPath(std::string_view path);
+
 // "  text  " -> "text"; spaces, tabs and carriage returns count.
 std::string trimmed(const std::string& text);
 

@@ -437,17 +437,17 @@ bool parseReplay(std::istream& in, const std::string& name, ReplayFile& replay, 
 bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error) {
     std::error_code failed;
     if (!std::filesystem::is_regular_file(path, failed)) {
-        error = "cannot read replay " + shortQuote(path) + ": not a readable file";
+        error = "cannot read replay " + quotedPath(path) + ": not a readable file";
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, failed);
     if (!failed && size > LargestReplayBytes) {
-        error = "cannot read replay " + shortQuote(path) + ": " + tooLargeProblem();
+        error = "cannot read replay " + quotedPath(path) + ": " + tooLargeProblem();
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read replay " + shortQuote(path);
+        error = "cannot read replay " + quotedPath(path);
         return false;
     }
     return parseReplay(in, path, replay, error);

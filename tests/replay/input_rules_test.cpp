@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "replay/input_rules.h"
 
 namespace {
@@ -38,6 +41,28 @@ TEST(HeldKeysTest, WrittenKeysGiveTheGameTheSameReadings) {
         EXPECT_EQ(keys, seen.keys) << "pad mask " << seen.padMask;
         EXPECT_EQ(held.padBits, seen.padBits) << "pad mask " << seen.padMask;
         EXPECT_EQ(held.mouse, seen.mouse) << "pad mask " << seen.padMask;
+    }
+}
+
+// Text read from a file and a path the player typed are both quoted safely for a terminal; only
+// the text doubles its backslashes and is cut short: a Windows path shows as it was typed.
+struct QuoteCase {
+    std::string text;
+    std::string asPath;
+    std::string asText;
+};
+
+TEST(QuoteTest, PathsShowAsTypedAndTextStaysUnambiguous) {
+    const std::string longPath = "/home/player/" + std::string(90, 'r') + ".replay";
+    const std::vector<QuoteCase> cases = {
+        {"C:\\users\\me\\run.replay", "'C:\\users\\me\\run.replay'", "'C:\\\\users\\\\me\\\\run.replay'"},
+        {"runs/\x1b[2J.replay", "'runs/\\x1b[2J.replay'", "'runs/\\x1b[2J.replay'"},
+        {"\xc3\xa9t\xc3\xa9", "'\\xc3\\xa9t\\xc3\\xa9'", "'\\xc3\\xa9t\\xc3\\xa9'"},
+        {longPath, "'" + longPath + "'", "'" + longPath.substr(0, 80) + "'..."},
+    };
+    for (const QuoteCase& c : cases) {
+        EXPECT_EQ(replay::quotedPath(c.text), c.asPath);
+        EXPECT_EQ(replay::shortQuote(c.text), c.asText);
     }
 }
 
