@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         resetSettingsNotice();
-        std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
+        testsystem::linkFolder(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
     }
 
     void startWithSettings() {

@@ -36,7 +36,7 @@ class PauseTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
+        testsystem::linkFolder(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
         options_.start = StartChoice{Scene::TimeAttack, 1};
         options_.seed = 11;
         std::string error;

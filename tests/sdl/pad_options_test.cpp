@@ -30,7 +30,7 @@ protected:
         work_ = testsystem::makeTempFolder("prismdash-pad");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(work_);
-        std::filesystem::create_directory_symlink(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
+        testsystem::linkFolder(std::filesystem::path(PRISMDASH_BUILD_DIR) / "data", "data");
         ASSERT_EQ(startWithPlayerSettings(1, true), StartRunning);
         const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                      SDL_CONTROLLER_BUTTON_MAX, 0);
