@@ -31,7 +31,7 @@ packages=(
 # Only the fuzz mode needs these.
 fuzz_packages=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 # And these the Windows mode: the cross compilers, Wine, and what unpacks and builds Debian's sources.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make meson)
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev make meson unzip)
 # And these the web mode: the compiler, and the browser its test drives.
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium dpkg-dev)
 
@@ -117,7 +117,22 @@ windows_release() {
   wineserver -k 2>/dev/null || true
   [ "$status" -eq 0 ] || return "$status"
   (cd "$dir" && cpack >/dev/null) || return $?
+  check_zip_licences "$dir"/dist/prismdash-*-windows-x64.zip || return $?
   ls -l "$dir"/dist/prismdash-*-windows-x64.zip
+}
+
+# Every licence text the zip's README and copyright name (licenses\X.txt) is in the zip:
+# a Windows machine has no /usr/share/common-licenses to look in.
+check_zip_licences() {
+  local zip=$1 listed named missing=()
+  listed=$(unzip -Z1 "$zip") || return 1
+  for named in $(unzip -p "$zip" '*/README.txt' '*/licenses/prismdash.txt' |
+    grep -o 'licenses[\\/][A-Za-z0-9_.-]*\.txt' | tr '\\' '/' | sort -u); do
+    grep -q "/$named\$" <<<"$listed" || missing+=("$named")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "prismdash: the Windows zip names licence texts it lacks: ${missing[*]}" >&2
+  return 1
 }
 
 # The web release is built with the host build's data, tested under node (the
