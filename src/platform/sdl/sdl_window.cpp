@@ -152,6 +152,7 @@ bool openWindow() {
     if (state.window == nullptr) return false;
     sdlplatform::watchForDisplayLoss(state.window);
     SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
+    if (!state.windowed) sdlplatform::coverScreenWithoutWindowManager(state.window);
     if (!openPresenter()) return false;
     if (!state.windowed) SDL_ShowCursor(SDL_DISABLE);
     applyIcon();
@@ -278,6 +279,8 @@ void switchFullScreen() {
     if (full) {
         SDL_SetWindowResizable(state.window, SDL_TRUE);
         SDL_SetWindowSize(state.window, ScreenWidth * state.windowScale / 100, ScreenHeight * state.windowScale / 100);
+    } else {
+        sdlplatform::coverScreenWithoutWindowManager(state.window);
     }
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -7,5 +7,6 @@ void watchForDisplayLoss(SDL_Window*) {}
 bool displayLost() { return false; }
 void chooseDisplaySystem() {}
 std::string whyNoWindow(const char* libraryError) { return libraryError; }
+void coverScreenWithoutWindowManager(SDL_Window*) {}
 
 }  // namespace sdlplatform
