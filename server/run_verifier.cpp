@@ -20,6 +20,11 @@ namespace {
 constexpr int VerifierNiceness = 10;
 // The title's curtain and the Ready before GO, with room for a pause.
 constexpr int FramesBeforeGo = 60 * 60;
+// The whole state is digested in GO's frame, every 15th frame after it and in
+// the frame the run ends. Digesting every frame cost five times the play itself
+// (the state holds pools of thousands of trails); a difference between two
+// plays that leaves no trace 15 frames on has left them the same run.
+constexpr int DigestEvery = 15;
 
 bool inRunScene() { return scene.current == Scene::Mugen || scene.current == Scene::TimeAttack; }
 
@@ -139,7 +144,7 @@ Verified RunVerifier::play(replay::ReplayFile& replay) {
     int ended = 0;
     const auto afterFrame = [&](int frame) {
         if (go == 0 && inRunScene() && run.goStarted) go = frame;
-        if (go != 0 && ended == 0) {
+        if (go != 0 && ended == 0 && (run.ended || (frame - go) % DigestEvery == 0)) {
             std::uint64_t digest = playDigest();
             unsigned char bytes[8];
             for (unsigned char& byte : bytes) {
@@ -147,8 +152,8 @@ Verified RunVerifier::play(replay::ReplayFile& replay) {
                 digest >>= 8;
             }
             digests.add(bytes, sizeof bytes);
-            if (run.ended) ended = frame;
         }
+        if (go != 0 && ended == 0 && run.ended) ended = frame;
         verified.overLong = (go == 0 && frame > FramesBeforeGo) ||
                             (go != 0 && ended == 0 && frame - go > limits_.longestRun) ||
                             (ended != 0 && frame - ended > limits_.longestAfterEnd);

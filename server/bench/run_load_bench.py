@@ -30,7 +30,9 @@ for database in databases:
             url = postgres.url()
         # Every client comes from 127.0.0.1: only the rate limits are lifted.
         server = Server(os.path.join(build, "server", "prismdash-server"), os.path.join(build, "data"), url,
-                        "--per-address", "1000000", "--per-name", "1000000", *server_options)
+                        "--per-address", "1000000", "--per-name", "1000000",
+                        # Every client of the benchmark comes from the one loopback address.
+                        "--per-address-connections", "1000", *server_options)
         try:
             port = server.base.rsplit(":", 1)[1]
             before = os.getloadavg()[0]

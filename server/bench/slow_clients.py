@@ -84,7 +84,8 @@ def main():
     options = parser.parse_args()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
-    server = Server(os.path.join(options.build, "server", "prismdash-server"), os.path.join(options.build, "data"),
+    build = os.path.abspath(options.build)
+    server = Server(os.path.join(build, "server", "prismdash-server"), os.path.join(build, "data"),
                     "sqlite", "--config", "none")
     try:
         until = time.monotonic() + options.seconds
