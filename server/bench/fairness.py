@@ -2,9 +2,12 @@
 
     fairness.py BUILD_DIR [--long 6] [--paused-frames 200000]
 
-Each long run is a MUGEN run paused for --paused-frames frames (200,000: 55 minutes)
-and left through the pause menu, every frame of which the server plays. They are sent at once from 127.0.7.1; once the
-server is playing the first, TIME ATTACK 1 is sent from 127.0.7.2 and timed."""
+Each long replay is a MUGEN run that ends soon after GO and then sits on its result
+for --paused-frames frames (200,000: 55 minutes) before it leaves for the title: the
+server plays it up to ten minutes past the run's end and refuses it there
+(over-limits), the most a replay can make it play beyond its run. They are sent at
+once from 127.0.7.1; once the server is playing the first, TIME ATTACK 1 is sent
+from 127.0.7.2 and timed."""
 import argparse
 import concurrent.futures
 import os
@@ -24,8 +27,9 @@ HEADER = b"prismdash-replay 1 game=1.0.0 mode=mugen variant=normal seed=00000000
 
 
 def paused_run(build, paused):
-    """The light held, the pause key at frame 250 (after GO) and again `paused` frames later, the light held until
-    the run leaves for the title: that frame, from the headless player, is its end."""
+    """The light held, W at frame 250 and again `paused` frames later (it changes nothing: the run has
+    ended by then), the light held until the run leaves for the title: that frame, from the headless
+    player, is its end."""
     sim = os.path.join(build, "tools", "sim", "prismdash-sim")
     with tempfile.TemporaryDirectory() as folder:
         os.symlink(os.path.join(build, "data"), os.path.join(folder, "data"))
@@ -41,8 +45,7 @@ def paused_run(build, paused):
         keys = f"31-249 z\n250 w\n{250 + paused} w\n".encode()
         left = int(re.search(r"left for the title in frame (\d+)", play(
             HEADER + keys + f"{251 + paused}-{paused + 5000} z\nend {paused + 9000} range 0\n".encode()))[1])
-        # Its end line is the frame it leaves for the title: the server plays all of it before it
-        # finds that the run never ended (the second press of the key leaves the run through the pause menu).
+        # Its end line is the frame it leaves for the title, far past the run's end.
         return HEADER + keys + f"{251 + paused}-{left} z\nend {left} range 0\n".encode()
 
 
