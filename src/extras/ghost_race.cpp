@@ -259,6 +259,13 @@ void enableRacing(bool enabled) {
     job.started = false;
 }
 
+void resetGhostRace() {
+    job = GhostJob{};
+    racingPair = 0;
+    raceBoard() = RaceBoard{};
+    showRace(false);
+}
+
 bool ghostChoiceNamed(const std::string& word, GhostChoice& choice) {
     std::string lower;
     for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -20,6 +20,9 @@ enum class GhostChoice {
 // The game races ghosts and shows the race (splits, records, markers, the
 // retry prompt); the headless player and the tests do neither unless they ask.
 void enableRacing(bool enabled);
+// Forgets the racing, the chosen ghost and every track, as at the program's start, for a test's
+// fresh start.
+void resetGhostRace();
 // best, target, board or none; false for any other word.
 bool ghostChoiceNamed(const std::string& word, GhostChoice& choice);
 // The command line's choice wins over settings.ini's (its ghost) for the whole session.

@@ -527,3 +527,5 @@ void drawOnlinePlace() {
 }
 
 void stopOnlineRuns() { stopOnlineThread(); }
+
+void resetOnlineRuns() { online = OnlineRuns{}; }

@@ -23,6 +23,9 @@ void tendOnlineRuns();
 // Over a run's end: its place on the board, or a short word why there is none yet.
 void drawOnlinePlace();
 void stopOnlineRuns();
+// Forgets the queue, the tokens and every answer without touching the records folder, for a
+// test's fresh start.
+void resetOnlineRuns();
 
 // The first place of a TIME ATTACK board, the ghost raced under settings.ini's ghost = board:
 // asked for as the stage list's cursor reaches a stage, fetched when no run is being sent.

@@ -14,6 +14,7 @@
 #include "frontend/title.h"
 #include "game/input.h"
 #include "game/scene.h"
+#include "lib/fresh_game.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
 #include "records/save_file.h"
@@ -53,17 +54,8 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<std:
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        headless::reset();
-        saveData = SaveData{};
-        saveSession = SaveSession{};
-        keys = KeyCounters{};
-        scene = SceneState{};
-        curtain = CurtainState{};
-        // The title runs under Scene::Title: start it fresh, before its credits fade.
-        title = TitleState{};
-        runner = Runner{};
-    }
+    // The title runs under Scene::Title: it starts fresh, before its credits fade.
+    void SetUp() override { testgame::resetWholeGame(); }
     void TearDown() override { headless::reset(); }
 
     TempWorkDir workDir_;

@@ -18,6 +18,7 @@
 #include "frontend/title.h"
 #include "game/input.h"
 #include "game/scene.h"
+#include "lib/fresh_game.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -116,14 +117,8 @@ inline SampleDataDir::~SampleDataDir() {
 }
 
 inline void resetToStartUp() {
-    headless::reset();
+    testgame::resetWholeGame();
     headless::checkPictureSizes(false);  // the sample pictures are 4 x 4
-    for (const AssetEntry& entry : assetCatalogue) forgetHandle(entry);
-    for (const AssetEntry& entry : extraAssets) forgetHandle(entry);
-    title = TitleState{};
-    scene = SceneState{};
-    curtain = CurtainState{};
-    saveData = SaveData{};
     for (int& time : saveData.bestTimes) time = NoTimeYet;
     loadCreditImage();
 }

@@ -10,17 +10,13 @@
 #include "level/block.h"
 #include "level/level_state.h"
 #include "level/map_grid.h"
+#include "lib/fresh_game.h"
 #include "platform/headless.h"
 #include "runner/runner.h"
 
 class LevelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        headless::reset();
-        level = LevelState{};
-        scene.dark = false;
-        runner = Runner{};
-    }
+    void SetUp() override { testgame::resetWholeGame(); }
     void TearDown() override { scene.dark = false; }
 
     static int activeBlocks() {

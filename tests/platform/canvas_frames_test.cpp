@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/fresh_game.h"
 #include "platform/common/canvas.h"
 #include "platform/common/canvas_lines.h"
 #include "platform/headless.h"
@@ -27,7 +28,7 @@ Frame snapshot() {
 class CanvasFrames : public testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
+        testgame::resetWholeGame();
         dark = loadImage(testfiles::writePng("dark.png", 640, 720, [](int x, int y) {
                              return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | (y & 0xFFu) << 8 |
                                     0x30u;

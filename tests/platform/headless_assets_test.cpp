@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/fresh_game.h"
 #include "platform/common/image.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -13,7 +14,7 @@ namespace {
 class HeadlessAssets : public testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
+        testgame::resetWholeGame();
         clearScreen();
     }
     void TearDown() override {

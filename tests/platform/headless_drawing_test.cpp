@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lib/fresh_game.h"
 #include "platform/common/text_cache.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -45,7 +46,7 @@ int channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >
 class HeadlessDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
+        testgame::resetWholeGame();
         clearScreen();
     }
     void TearDown() override { headless::reset(); }

@@ -16,7 +16,6 @@ class RunEndTest : public runtest::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        saveData = SaveData{};
         for (int& time : saveData.bestTimes) time = NoTimeYet;
         run.ended = true;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/scene.h"
+#include "lib/fresh_game.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/test_files.h"
@@ -46,11 +47,7 @@ inline std::vector<headless::LogEntry> callsOf(headless::Call call) {
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        ::runner = Runner{};
-        clearEffectPools();
-        clearRunState();
-        scene.dark = false;
+        testgame::resetWholeGame();
         scene.current = scene.next = Scene::Mugen;
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "game/scene.h"
 #include "level/block.h"
 #include "level/level_state.h"
+#include "lib/fresh_game.h"
 #include "lib/test_system.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -105,10 +106,7 @@ inline void controlsStep() { runnerControls(runner, readPad()); }
 class RunnerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        ::runner.slowed = ::runner.sliding = 0;
-        ::runner.firstJumpPose = ::runner.secondJumpPose = 0;
-        scene.dark = false;
+        testgame::resetWholeGame();
         runReset();
         run.goStarted = true;
         saveData.keyMasks = KeyMasks{};
