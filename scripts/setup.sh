@@ -12,6 +12,9 @@
 #                              Chromium and write build-web/dist/ and build-web/prismdash-<version>-web.zip
 #                              (PRISMDASH_WEB_LIBRARIES=cached-only: stop with status 3 when the web
 #                              libraries are not built yet, rather than build them)
+#   scripts/setup.sh windows-libraries, web-libraries
+#                              install what that release needs and build its libraries only (CI
+#                              builds them beside the test suite, which builds the tree)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,8 +49,10 @@ install_missing_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  # Another mode may be installing at the same time (CI builds libraries beside the suite).
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+    "${missing[@]}"
 }
 
 # Our own builds keep the code free of warnings; a packager's build does not need to.
@@ -201,8 +206,18 @@ case "$mode" in
   web)
     cross_release "${PRISMDASH_WEB_LIBRARIES:-}" web_libraries.sh web_release "${web_packages[@]}"
     ;;
+  windows-libraries)
+    packages=("${windows_packages[@]}")
+    install_missing_packages
+    bash "$root/scripts/windows_libraries.sh"
+    ;;
+  web-libraries)
+    packages=("${web_packages[@]}")
+    install_missing_packages
+    bash "$root/scripts/web_libraries.sh"
+    ;;
   *)
-    echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows|web" >&2
+    echo "usage: scripts/setup.sh play|test|sanitize|fuzz|windows|web|windows-libraries|web-libraries" >&2
     exit 2
     ;;
 esac
