@@ -129,6 +129,28 @@ int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, ImageId image, K
 // drawBox covers x1..x2-1, y1..y2-1 (the second corner is exclusive).
 void drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill);
 void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
+// A frame of trails and blocks makes thousands of these three: while no one would
+// see them (a run played only to learn its result, a ghost played ahead) each costs
+// a load and a branch instead of a call.
+namespace platform_detail {
+extern bool drawingIdle;
+void setBlendSeen(int mode, int alpha);
+void drawImagePartSeen(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed, Flip flip,
+                       int& status);
+void drawLineSeen(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness);
+}  // namespace platform_detail
+inline void setBlend(int mode, int alpha) {
+    if (!platform_detail::drawingIdle) platform_detail::setBlendSeen(mode, alpha);
+}
+inline int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed, Flip flip) {
+    int status = 0;
+    if (!platform_detail::drawingIdle)
+        platform_detail::drawImagePartSeen(dx, dy, sx, sy, w, h, image, keyed, flip, status);
+    return status;
+}
+inline void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
+    if (!platform_detail::drawingIdle) platform_detail::drawLineSeen(x1, y1, x2, y2, colour, thickness);
+}
 
 // --- text --------------------------------------------------------------------
 constexpr int DefaultFontSize = 16;

@@ -62,8 +62,7 @@ ImageId loadImageOfSize(const char* path, int width, int height) {
     return ImageId{handle};
 }
 
-void setBlend(int mode, int alpha) {
-    if (playingUnseen()) return;
+void platform_detail::setBlendSeen(int mode, int alpha) {
     const int clamped = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
     canvasSetBlend(mode, clamped);
     noteCall(headless::Call::SetBlend, -1, mode, clamped, 0, 0, 0, nullptr);
@@ -75,7 +74,7 @@ std::uint32_t makeColor(int r, int g, int b) {
 }
 
 int drawImage(int x, int y, ImageId image, Keyed keyed) {
-    if (playingUnseen()) return 0;
+    if (drawingIdle()) return 0;
     noteCall(headless::Call::DrawImage, static_cast<int>(image), x, y, 0, 0, 0, nullptr);
     const Image* picture = imageFor(static_cast<int>(image));
     if (picture == nullptr) return -1;
@@ -84,23 +83,22 @@ int drawImage(int x, int y, ImageId image, Keyed keyed) {
     return 0;
 }
 
-int drawImagePart(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed, Flip flip) {
-    if (playingUnseen()) return 0;
+void platform_detail::drawImagePartSeen(int dx, int dy, int sx, int sy, int w, int h, ImageId image, Keyed keyed,
+                                        Flip flip, int& status) {
     noteCall(headless::Call::DrawImagePart, static_cast<int>(image), dx, dy, sx, sy, 0, nullptr);
     const Image* picture = imageFor(static_cast<int>(image));
-    if (picture == nullptr) return -1;
-    if (drawsPixels()) canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
-    return 0;
+    status = picture == nullptr ? -1 : 0;
+    if (picture != nullptr && drawsPixels())
+        canvasDrawImage(*picture, dx, dy, sx, sy, w, h, keyed == Keyed::Yes, flip == Flip::Yes);
 }
 
 void drawBox(int x1, int y1, int x2, int y2, std::uint32_t colour, Fill fill) {
-    if (playingUnseen()) return;
+    if (drawingIdle()) return;
     noteCall(headless::Call::DrawBox, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawBox(x1, y1, x2, y2, colour, fill == Fill::Solid);
 }
 
-void drawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
-    if (playingUnseen()) return;
+void platform_detail::drawLineSeen(int x1, int y1, int x2, int y2, std::uint32_t colour, int thickness) {
     noteCall(headless::Call::DrawLine, -1, x1, y1, x2, y2, colour, nullptr);
     if (drawsPixels()) canvasDrawLine(x1, y1, x2, y2, colour, thickness);
 }
@@ -118,7 +116,7 @@ int textWidth(const char* text) {
 
 void drawText(int x, int y, const char* text, std::uint32_t colour, std::uint32_t edgeColour) {
     if (text == nullptr) return;
-    if (playingUnseen()) return;
+    if (drawingIdle()) return;
     noteCall(headless::Call::DrawText, -1, x, y, fontSize, 0, colour, text);
     if (drawsPixels()) drawCachedText(x, y, text, fontSize, colour, edgeColour);
 }

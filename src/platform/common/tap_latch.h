@@ -9,15 +9,22 @@
 class TapLatch {
 public:
     void noteKey(int dikCode) {
-        if (dikCode > 0 && dikCode < 256) keys_[dikCode] = 1;
+        if (dikCode <= 0 || dikCode >= 256) return;
+        keys_[dikCode] = 1;
+        anyKey_ = true;
     }
     void notePadBits(std::uint32_t bits) { padBits_ |= bits; }
     // Once a frame, before the next presses are heard.
     void clear() {
-        for (std::uint8_t& key : keys_) key = 0;
+        if (anyKey_) {
+            for (std::uint8_t& key : keys_) key = 0;
+        }
+        anyKey_ = false;
         padBits_ = 0;
     }
+    // The keyboard is read several times a frame, and nearly always no tap is waiting.
     void addKeys(char table[256]) const {
+        if (!anyKey_) return;
         for (int k = 0; k < 256; ++k) {
             if (keys_[k] != 0) table[k] = 1;
         }
@@ -26,5 +33,6 @@ public:
 
 private:
     std::uint8_t keys_[256] = {};
+    bool anyKey_ = false;
     std::uint32_t padBits_ = 0;
 };

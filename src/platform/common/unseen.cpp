@@ -6,10 +6,21 @@
 namespace {
 
 bool unseen = false;
+bool platformIdle = false;
 
 }  // namespace
 
-void setUnseen(bool on) { unseen = on; }
+bool platform_detail::drawingIdle = false;
+
+void setUnseen(bool on) {
+    unseen = on;
+    platform_detail::drawingIdle = unseen || platformIdle;
+}
+
+void setPlatformDrawingIdle(bool idle) {
+    platformIdle = idle;
+    platform_detail::drawingIdle = unseen || platformIdle;
+}
 
 bool playingUnseen() { return unseen; }
 

@@ -75,11 +75,13 @@ void logCall(headless::Call call, int handle, int a = 0, int b = 0, int c = 0, i
     noteCall(call, handle, a, b, c, d, 0, nullptr);
 }
 
+// Neither pixels nor a log: nothing a draw call does would be seen.
+void settleDrawingIdle() { setPlatformDrawingIdle(!state.drawing && !state.logging); }
+
+// Read three or four times a frame: a key is kept as 0 or 1 already, so the table is a copy.
 void machineKeys(char table[256]) {
-    for (int k = 0; k < 256; ++k) {
-        table[k] = state.keys[k] ? 1 : 0;
-        state.unseenKeys[k] = 0;
-    }
+    std::memcpy(table, state.keys, sizeof state.keys);
+    std::memset(state.unseenKeys, 0, sizeof state.unseenKeys);
     state.taps.addKeys(table);
 }
 
@@ -102,6 +104,7 @@ void reset() {
     state = State{};
     fedinput::stop();
     setUnseen(false);
+    settleDrawingIdle();
     resetMovedKeys();
     clearImages();
     resetDrawing();
@@ -147,9 +150,15 @@ PlayerSettings playerSettings() {
     return settings;
 }
 bool paused() { return state.clock.stopped(); }
-void setDrawingEnabled(bool enabled) { state.drawing = enabled; }
+void setDrawingEnabled(bool enabled) {
+    state.drawing = enabled;
+    settleDrawingIdle();
+}
 void checkPictureSizes(bool check) { state.checkPictureSizes = check; }
-void setLogging(bool enabled) { state.logging = enabled; }
+void setLogging(bool enabled) {
+    state.logging = enabled;
+    settleDrawingIdle();
+}
 const std::uint32_t* framebuffer() { return canvasPixels(); }
 std::uint32_t pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
