@@ -72,10 +72,20 @@ bool spawnCell(BlockKind code, int x, int y) {
     return true;
 }
 
+// Nearly every frame the grid is empty (each cell became blocks the frame it
+// was written): a row is looked at cell by cell only when it holds one.
+static_assert(static_cast<int>(BlockKind::Empty) == 0, "an empty row's cells OR to nothing");
+bool rowHoldsCells(const BlockKind (&row)[MapColumns]) {
+    std::uint32_t any = 0;
+    for (const BlockKind cell : row) any |= static_cast<std::uint32_t>(cell);
+    return any != 0;
+}
+
 }  // namespace
 
 void spawnMapCells() {
     for (int r = 0; r < MapRows; ++r) {
+        if (!rowHoldsCells(level.grid[r])) continue;
         for (int c = 0; c < MapColumns; ++c) {
             BlockKind& cell = level.grid[r][c];
             if (cell != BlockKind::Empty && spawnCell(cell, c * MapCellSize, r * MapCellSize)) cell = BlockKind::Empty;

@@ -61,7 +61,7 @@ void spawnStreak(int x, int y, int type);
 void moveStreaks();
 void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour);
 void drawStreakTrails();
-// Whoever puts trails in the pool other than by spawning them (a copy of the
-// game put back, a test filling the pool) calls this before the next fade:
-// the fade then walks the whole pool again.
+// Whoever puts trails or streaks in their pools other than by spawning them (a
+// copy of the game put back, a test filling a pool) calls this before the next
+// frame: the fade and the streaks' move then walk the whole pools again.
 void forgetTrailReach();

@@ -22,10 +22,15 @@ constexpr int TrailLastAlpha = 10;
 // from outside (a copy of the game put back) has it forgotten, and the next
 // fade walks the whole pool and finds it again.
 int trailReach = StreakTrailCount;
+// The same for the streaks: a few dozen fly at once in a pool of five thousand.
+int streakReach = StreakCount;
 
 Streak* firstFreeStreak() {
-    for (Streak& streak : effects.streaks) {
-        if (!streak.active) return &streak;
+    for (int slot = 0; slot < StreakCount; ++slot) {
+        Streak& streak = effects.streaks[slot];
+        if (streak.active) continue;
+        if (slot >= streakReach) streakReach = slot + 1;
+        return &streak;
     }
     return nullptr;
 }
@@ -132,7 +137,9 @@ void moveStreaks() {
     const std::uint32_t white = makeColor(255, 255, 255);
     // No trail dies while the streaks move, so each search goes on where the last one stopped.
     int trailSearch = 0;
-    for (Streak& streak : effects.streaks) {
+    int reach = 0;
+    for (int slot = 0; slot < streakReach; ++slot) {
+        Streak& streak = effects.streaks[slot];
         if (!streak.active) continue;
         streak.prevX = streak.x;
         streak.prevY = streak.y;
@@ -144,8 +151,13 @@ void moveStreaks() {
         streak.vx += streak.ax;
         streak.vy += streak.ay;
         trailSearch = placeTrail(trailSearch, streak.x, streak.prevX, streak.y, streak.prevY, streak.colour);
-        if (streak.x < StreakGone) streak.active = 0;
+        if (streak.x < StreakGone) {
+            streak.active = 0;
+        } else {
+            reach = slot + 1;
+        }
     }
+    streakReach = reach;
 }
 
 void spawnStreakTrail(int x1, int x2, int y1, int y2, std::uint32_t colour) { placeTrail(0, x1, x2, y1, y2, colour); }
@@ -169,4 +181,7 @@ void drawStreakTrails() {
     trailReach = reach;
 }
 
-void forgetTrailReach() { trailReach = StreakTrailCount; }
+void forgetTrailReach() {
+    trailReach = StreakTrailCount;
+    streakReach = StreakCount;
+}

@@ -26,7 +26,10 @@ inline SoundId loadTestSound(const std::string& name) {
     return loadSound(testfiles::writeWav("run_" + name + ".wav", 8000, 50).c_str());
 }
 
-inline void clearEffectPools() { effects = EffectPools{}; }
+inline void clearEffectPools() {
+    effects = EffectPools{};
+    forgetTrailReach();
+}
 
 inline void clearRunState() {
     run = RunState{};
