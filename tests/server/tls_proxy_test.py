@@ -1,7 +1,8 @@
 """The board as operators run it: nginx from Debian ends TLS (with a
 certificate this test makes) in front of two prismdash-servers that share one
 PostgreSQL database, all on loopback. Players submit and read through nginx
-only; the servers take each player's address from nginx's X-Forwarded-For.
+only; the servers trust nginx's address alone (--trusted-proxy) to tell them
+each player's, in X-Forwarded-For.
 
     tls_proxy_test.py SERVER DATA_DIR FINISH_REPLAYS_DIR
 """
@@ -21,6 +22,7 @@ from board_fixture import SKIP, Postgres, Server, free_port, wait_until
 PROGRAM, DATA, FINISH = sys.argv[1:4]
 NGINX = shutil.which("nginx") or "/usr/sbin/nginx"
 PLAYER = "127.0.0.2"  # the players' own loopback address, so that nginx's is told apart from theirs
+NGINX_ADDRESS = "127.0.0.1"  # where nginx connects to the servers from
 
 NGINX_CONFIG = """
 worker_processes 1;
@@ -43,6 +45,7 @@ http {{
     }}
     server {{
         listen 127.0.0.1:{port} ssl;
+        proxy_bind {nginx_address};
         ssl_certificate {folder}/board.crt;
         ssl_certificate_key {folder}/board.key;
         ssl_protocols TLSv1.2 TLSv1.3;
@@ -88,7 +91,8 @@ class BehindNginx(unittest.TestCase):
     def start(cls):
         url = cls.postgres.create_database("board")
         # Longer than nginx's idle time for the connections it keeps to them (60 s).
-        cls.servers = [Server(PROGRAM, DATA, url, "--behind-proxy", "--keep-alive", "75") for _ in range(2)]
+        cls.servers = [Server(PROGRAM, DATA, url, "--trusted-proxy", NGINX_ADDRESS, "--keep-alive", "75")
+                       for _ in range(2)]
         subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes", "-days", "2", "-subj", "/CN=localhost", "-addext",
                         "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", os.path.join(cls.folder, "board.key"),
@@ -98,7 +102,7 @@ class BehindNginx(unittest.TestCase):
         config = os.path.join(cls.folder, "nginx.conf")
         with open(config, "w") as file:
             # As root nginx would hand its workers to nobody, who cannot read this folder.
-            file.write(NGINX_CONFIG.format(folder=cls.folder, port=cls.port, first=ports[0], second=ports[1],
+            file.write(NGINX_CONFIG.format(folder=cls.folder, port=cls.port, first=ports[0], second=ports[1], nginx_address=NGINX_ADDRESS,
                                            user="user root;" if os.geteuid() == 0 else ""))
         cls.nginx = subprocess.Popen([NGINX, "-c", config, "-p", cls.folder], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, text=True)
