@@ -11,6 +11,7 @@
 #include "menus/settings_notice.h"
 #include "platform/headless.h"
 #include "records/player_settings.h"
+#include "run/run_end.h"
 #include "run/run_hooks.h"
 #include "shared/assets.h"
 
@@ -24,6 +25,8 @@ void resetWholeGame() {
     levelRandomUpTo = drawFromGameRandom;
     // Start-up attaches the additions at the game's hooks; before it they are empty.
     runHooks() = RunHooks{};
+    // The time a finished run kept lives beside the state, and the result screen shows it.
+    runResult() = RunResult{};
     sceneHooks() = SceneHooks{};
     // The platform has dropped what was loaded: no handle may point into it.
     for (const AssetEntry& entry : assetCatalogue) forgetHandle(entry);
